@@ -1,0 +1,3 @@
+#include "editor/mrvcfg_app.h"
+
+int main(int argc, char** argv) { return mrv::RunMrvcfg(argc, argv); }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace mrv {
+
+// The DOS names of the entries of one host directory.
+//
+// A host name that is a valid 8.3 name (after UTF-8 -> CP437) appears upper
+// cased. Several host names may upper-case to the same DOS name
+// ("README.TXT" and "readme.txt"): the first in byte order keeps it, and as
+// upper-case letters sort before lower-case ones, an all-upper spelling always
+// wins. Every other host name gets the alias "BASIS~k.EXT" with the smallest
+// k not taken, handed out in byte order of the host names.
+//
+// Stability: an entry's DOS name depends only on the names in its directory
+// that sort before it and share its alias basis, so it stays the same from
+// run to run as long as no such name is added or removed.
+class DirectoryNames {
+public:
+    struct Entry {
+        std::string host;  // the host file name, as the host spells it
+        std::string dos;   // its DOS name, CP437, upper case
+    };
+
+    static DirectoryNames FromHostNames(std::vector<std::string> host_names);
+
+    const std::string* host_for(std::string_view dos_name) const;
+    const std::string* dos_for_host(std::string_view host_name) const;
+    // Sorted by DOS name.
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t> by_dos_;
+};
+
+// The DOS name a host name has on its own, without looking at its
+// neighbours: nothing when the name is not a valid 8.3 name.
+std::optional<std::string> PlainDosName(std::string_view host_name);
+
+// The host spelling of a DOS name for a new entry: its CP437 bytes as UTF-8.
+std::string HostSpelling(std::string_view dos_name);
+
+}  // namespace mrv

@@ -1,0 +1,518 @@
+#include "platform/dos_filesystem.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "common/dos_path_text.h"
+#include "common/string_helpers.h"
+#include "platform/dos_attributes.h"
+#include "platform/host_clock.h"
+#include "platform/host_error.h"
+#include "platform/platform_notices.h"
+#include "platform/share_lock.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr std::size_t kMaxCachedDirs = 256;
+// A listing made less than this long after the directory last changed may
+// miss a change made within the same time-stamp tick.
+constexpr long kRacyWindowNs = 2'000'000'000L;
+
+int DriveIndex(char letter) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    return (letter >= 'A' && letter <= 'Z') ? letter - 'A' : -1;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+long long NsBetween(const timespec& earlier, const timespec& later) {
+    return (static_cast<long long>(later.tv_sec) - earlier.tv_sec) * 1'000'000'000LL + (later.tv_nsec - earlier.tv_nsec);
+}
+
+std::optional<std::vector<std::string>> ReadHostDir(const std::string& host_dir) {
+    DIR* d = opendir(host_dir.c_str());
+    if (!d) return std::nullopt;
+    std::vector<std::string> names;
+    while (const dirent* e = readdir(d)) {
+        const std::string_view n = e->d_name;
+        if (n == "." || n == "..") continue;
+        names.emplace_back(n);
+    }
+    closedir(d);
+    return names;
+}
+
+std::uint32_t Clamp32(off_t v) { return v > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<std::uint32_t>(v); }
+
+// DOS hides entries with the hidden, system or directory bit unless the
+// search asks for them.
+bool PassesAttributeMask(std::uint8_t entry_attr, std::uint8_t mask) {
+    constexpr std::uint8_t kSpecial = attr::kHidden | attr::kSystem | attr::kDirectory;
+    return (entry_attr & kSpecial & ~mask) == 0;
+}
+
+}  // namespace
+
+DosFileSystem::DosFileSystem(DriveMap map) : map_(std::move(map)) {
+    const auto letters = map_.letters();
+    if (!letters.empty()) current_drive_ = map_.root('C') ? 'C' : letters.front();
+}
+
+std::unique_ptr<DosFileSystem> DosFileSystem::FromEnvironment(std::string* error) {
+    auto map = DriveMap::FromEnvironment(error);
+    if (!map) return nullptr;
+    auto fs = std::make_unique<DosFileSystem>(std::move(*map));
+    std::error_code ec;
+    const auto host_cwd = std::filesystem::current_path(ec);
+    if (!ec) {
+        if (auto dos = fs->dos_path_of_host(host_cwd.string())) {
+            if (auto p = fs->absolute(*dos)) {
+                fs->current_drive_ = p->drive;
+                fs->cwd(p->drive) = p->parts;
+            }
+        }
+    }
+    return fs;
+}
+
+std::vector<std::string>& DosFileSystem::cwd(char drive) {
+    return cwd_[static_cast<std::size_t>(DriveIndex(drive))];
+}
+
+Status DosFileSystem::select_drive(char letter) {
+    if (DriveIndex(letter) < 0 || !map_.root(letter)) return DosError::InvalidDrive;
+    current_drive_ = static_cast<char>(DriveIndex(letter) + 'A');
+    return Ok();
+}
+
+Result<std::string> DosFileSystem::current_dir(char drive) const {
+    if (drive == 0) drive = current_drive_;
+    const int i = DriveIndex(drive);
+    if (i < 0 || !map_.root(drive)) return DosError::InvalidDrive;
+    std::string out;
+    for (const auto& part : cwd_[static_cast<std::size_t>(i)]) out += "\\" + part;
+    return out.empty() ? std::string("\\") : out;
+}
+
+Result<DosPath> DosFileSystem::absolute(std::string_view text, Wildcards wildcards) const {
+    if (text.empty()) return DosError::PathNotFound;
+    DosPath path;
+    path.drive = current_drive_;
+    if (text.size() >= 2 && text[1] == ':') {
+        if (DriveIndex(text[0]) < 0 || !map_.root(text[0])) return DosError::InvalidDrive;
+        path.drive = static_cast<char>(DriveIndex(text[0]) + 'A');
+        text.remove_prefix(2);
+    }
+    const bool rooted = !text.empty() && (text.front() == '\\' || text.front() == '/');
+    if (!rooted) path.parts = cwd_[static_cast<std::size_t>(DriveIndex(path.drive))];
+    if (rooted) text.remove_prefix(1);
+
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        auto end = text.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view comp = text.substr(start, end - start);
+        const bool last = end == text.size();
+        if (comp.empty()) {
+            if (!last) return DosError::PathNotFound;  // "\\" inside a path
+        } else if (comp == ".") {
+        } else if (comp == "..") {
+            if (path.parts.empty()) return DosError::PathNotFound;
+            path.parts.pop_back();
+        } else {
+            auto canonical = CanonicalDosName(comp, last ? wildcards : Wildcards::Refused, Truncation::LikeDos);
+            if (!canonical) return DosError::PathNotFound;
+            path.parts.push_back(std::move(*canonical));
+        }
+        start = end + 1;
+    }
+    return path;
+}
+
+const DosFileSystem::CachedNames* DosFileSystem::names_of(const std::string& host_dir, Freshness freshness) {
+    struct stat st {};
+    if (stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        cache_.erase(host_dir);
+        return nullptr;
+    }
+    if (freshness == Freshness::Cached) {
+        const auto it = cache_.find(host_dir);
+        if (it != cache_.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+            SameTime(it->second.mtime, st.st_mtim) && SameTime(it->second.ctime, st.st_ctim)) {
+            return &it->second;
+        }
+    }
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    auto host_names = ReadHostDir(host_dir);
+    if (!host_names) {
+        cache_.erase(host_dir);
+        return nullptr;
+    }
+    if (cache_.size() >= kMaxCachedDirs && !cache_.contains(host_dir)) cache_.clear();
+    CachedNames& entry = cache_[host_dir];
+    entry.dev = st.st_dev;
+    entry.ino = st.st_ino;
+    entry.mtime = st.st_mtim;
+    entry.ctime = st.st_ctim;
+    entry.racy = NsBetween(st.st_mtim, now) < kRacyWindowNs || NsBetween(st.st_ctim, now) < kRacyWindowNs;
+    entry.names = DirectoryNames::FromHostNames(std::move(*host_names));
+    return &entry;
+}
+
+void DosFileSystem::forget(const std::string& host_dir) { cache_.erase(host_dir); }
+
+std::optional<std::string> DosFileSystem::lookup(const std::string& host_dir, const std::string& dos_name) {
+    // An entry spelled exactly as the DOS name always owns that name (an
+    // all-upper spelling sorts before its case variants), so no listing is
+    // needed for it.
+    std::string spelled = HostSpelling(dos_name);
+    struct stat st {};
+    if (lstat(JoinHost(host_dir, spelled).c_str(), &st) == 0) return spelled;
+
+    const CachedNames* cached = names_of(host_dir, Freshness::Cached);
+    if (!cached) return std::nullopt;
+    if (const std::string* host = cached->names.host_for(dos_name)) {
+        if (lstat(JoinHost(host_dir, *host).c_str(), &st) == 0) return *host;
+    } else if (!cached->racy) {
+        return std::nullopt;
+    }
+    cached = names_of(host_dir, Freshness::Fresh);
+    if (!cached) return std::nullopt;
+    if (const std::string* host = cached->names.host_for(dos_name)) return *host;
+    return std::nullopt;
+}
+
+Result<HostLocation> DosFileSystem::locate(const DosPath& path) {
+    const std::string* root = map_.root(path.drive);
+    if (!root) return DosError::InvalidDrive;
+    HostLocation loc;
+    loc.host_path = *root;
+    loc.parent_host = *root;
+    for (std::size_t i = 0; i < path.parts.size(); ++i) {
+        const bool last = i + 1 == path.parts.size();
+        auto host_name = lookup(loc.host_path, path.parts[i]);
+        if (!host_name) {
+            if (!last) return DosError::PathNotFound;
+            struct stat st {};
+            if (stat(loc.host_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DosError::PathNotFound;
+            loc.parent_host = loc.host_path;
+            loc.host_path = JoinHost(loc.host_path, HostSpelling(path.parts[i]));
+            loc.exists = false;
+            return loc;
+        }
+        loc.parent_host = loc.host_path;
+        loc.host_path = JoinHost(loc.host_path, *host_name);
+    }
+    struct stat st {};
+    if (stat(loc.host_path.c_str(), &st) != 0) {
+        if (path.is_root()) return DosError::PathNotFound;  // the drive's directory is gone
+        loc.exists = false;  // a dangling link: the name is taken but leads nowhere
+        return loc;
+    }
+    loc.exists = true;
+    loc.is_dir = S_ISDIR(st.st_mode);
+    if (!path.is_root()) {
+        // The directory part must be a directory, not a file.
+        struct stat parent {};
+        if (stat(loc.parent_host.c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode)) return DosError::PathNotFound;
+    }
+    return loc;
+}
+
+Result<HostLocation> DosFileSystem::locate_text(std::string_view dos_path, DosPath* out) {
+    auto path = absolute(dos_path);
+    if (!path) return path.error();
+    if (out) *out = *path;
+    return locate(*path);
+}
+
+Result<std::string> DosFileSystem::host_path_of(std::string_view dos_path) {
+    auto loc = locate_text(dos_path);
+    if (!loc) return loc.error();
+    return loc->host_path;
+}
+
+Result<std::string> DosFileSystem::dos_path_of_host(std::string_view host_path) {
+    std::error_code ec;
+    std::filesystem::path p(host_path);
+    if (p.is_relative()) p = std::filesystem::current_path(ec) / p;
+    auto canonical = std::filesystem::weakly_canonical(p, ec);
+    if (ec) canonical = p.lexically_normal();
+    std::string full = canonical.string();
+    while (full.size() > 1 && full.back() == '/') full.pop_back();
+
+    const auto drive = map_.drive_for(full);
+    if (!drive) return DosError::InvalidDrive;
+    std::string host_dir = *map_.root(*drive);
+    std::string rest = full.substr(host_dir == "/" ? 1 : host_dir.size());
+    DosPath path{*drive, {}};
+    std::size_t start = rest.empty() || rest.front() != '/' ? 0 : 1;
+    while (start < rest.size()) {
+        auto end = rest.find('/', start);
+        if (end == std::string::npos) end = rest.size();
+        const std::string comp = rest.substr(start, end - start);
+        start = end + 1;
+        if (comp.empty()) continue;
+        const std::string* dos = nullptr;
+        if (const CachedNames* names = names_of(host_dir, Freshness::Cached)) dos = names->names.dos_for_host(comp);
+        if (dos) {
+            path.parts.push_back(*dos);
+        } else if (auto plain = PlainDosName(comp)) {
+            path.parts.push_back(*plain);  // not there (yet): its own name
+        } else {
+            return DosError::PathNotFound;
+        }
+        host_dir = JoinHost(host_dir, comp);
+    }
+    return path.text();
+}
+
+Status DosFileSystem::change_dir(std::string_view dos_path) {
+    DosPath path;
+    auto loc = locate_text(dos_path, &path);
+    if (!loc) return loc.error();
+    if (!loc->exists || !loc->is_dir) return DosError::PathNotFound;
+    cwd(path.drive) = path.parts;
+    return Ok();
+}
+
+Result<DosFile> DosFileSystem::open(std::string_view dos_path, OpenMode mode) {
+    auto loc = locate_text(dos_path);
+    if (!loc) return loc.error();
+    if (!loc->exists) return DosError::FileNotFound;
+    if (loc->is_dir) return DosError::AccessDenied;
+    return DosFile::OpenHost(loc->host_path, mode);
+}
+
+Result<DosFile> DosFileSystem::create(std::string_view dos_path) {
+    DosPath path;
+    auto loc = locate_text(dos_path, &path);
+    if (!loc) return loc.error();
+    if (path.is_root() || loc->is_dir) return DosError::AccessDenied;
+    auto file = DosFile::CreateHost(loc->host_path);
+    if (file && !loc->exists) forget(loc->parent_host);
+    return file;
+}
+
+Status DosFileSystem::remove_file(std::string_view dos_path) {
+    auto loc = locate_text(dos_path);
+    if (!loc) return loc.error();
+    if (!loc->exists) return DosError::FileNotFound;
+    struct stat st {};
+    if (lstat(loc->host_path.c_str(), &st) != 0) return DosErrorFromErrno(errno);
+    if (S_ISDIR(st.st_mode)) return DosError::AccessDenied;
+    if (!S_ISLNK(st.st_mode)) {
+        if (!(st.st_mode & S_IWUSR)) return DosError::AccessDenied;  // read-only
+        if (IsHeldByAnother(loc->host_path.c_str())) return DosError::AccessDenied;
+    }
+    if (unlink(loc->host_path.c_str()) != 0) return DosErrorFromErrno(errno);
+    forget(loc->parent_host);
+    return Ok();
+}
+
+Status DosFileSystem::rename(std::string_view from, std::string_view to) {
+    DosPath from_path, to_path;
+    auto src = locate_text(from, &from_path);
+    if (!src) return src.error();
+    auto target_abs = absolute(to);
+    if (!target_abs) return target_abs.error();
+    if (target_abs->drive != from_path.drive) return DosError::NotSameDevice;
+    if (!src->exists) return DosError::FileNotFound;
+    if (from_path.is_root()) return DosError::AccessDenied;
+    auto dst = locate(*target_abs);
+    if (!dst) return dst.error();
+    if (dst->exists || target_abs->is_root()) return DosError::AccessDenied;
+    if (src->is_dir && dst->parent_host != src->parent_host) return DosError::AccessDenied;
+    if (!src->is_dir && IsHeldByAnother(src->host_path.c_str())) return DosError::AccessDenied;
+
+    if (renameat2(AT_FDCWD, src->host_path.c_str(), AT_FDCWD, dst->host_path.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return DosErrorFromErrno(errno, DosError::PathNotFound);
+        // A file system without no-replace renames: the target was checked above.
+        if (::rename(src->host_path.c_str(), dst->host_path.c_str()) != 0) {
+            return DosErrorFromErrno(errno, DosError::PathNotFound);
+        }
+    }
+    forget(src->parent_host);
+    forget(dst->parent_host);
+    forget(src->host_path);
+    return Ok();
+}
+
+Result<std::uint8_t> DosFileSystem::get_attributes(std::string_view dos_path) {
+    auto loc = locate_text(dos_path);
+    if (!loc) return loc.error();
+    if (!loc->exists) return DosError::FileNotFound;
+    struct stat st {};
+    if (stat(loc->host_path.c_str(), &st) != 0) return DosErrorFromErrno(errno);
+    return DosAttributesOf(loc->host_path, st);
+}
+
+Status DosFileSystem::set_attributes(std::string_view dos_path, std::uint8_t attributes) {
+    auto loc = locate_text(dos_path);
+    if (!loc) return loc.error();
+    if (!loc->exists) return DosError::FileNotFound;
+    return SetDosAttributes(loc->host_path, attributes);
+}
+
+Result<std::uint32_t> DosFileSystem::get_file_time(std::string_view dos_path) {
+    auto loc = locate_text(dos_path);
+    if (!loc) return loc.error();
+    if (!loc->exists) return DosError::FileNotFound;
+    struct stat st {};
+    if (stat(loc->host_path.c_str(), &st) != 0) return DosErrorFromErrno(errno);
+    return PackedFromHostTime(st.st_mtime);
+}
+
+Status DosFileSystem::set_file_time(std::string_view dos_path, std::uint32_t packed) {
+    auto loc = locate_text(dos_path);
+    if (!loc) return loc.error();
+    if (!loc->exists) return DosError::FileNotFound;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = HostTimeFromPacked(packed);
+    times[1].tv_nsec = 0;
+    if (utimensat(AT_FDCWD, loc->host_path.c_str(), times, 0) != 0) return DosErrorFromErrno(errno);
+    return Ok();
+}
+
+Status DosFileSystem::make_dir(std::string_view dos_path) {
+    DosPath path;
+    auto loc = locate_text(dos_path, &path);
+    if (!loc) return loc.error();
+    if (path.is_root() || loc->exists) return DosError::AccessDenied;
+    if (mkdir(loc->host_path.c_str(), 0777) != 0) return DosErrorFromErrno(errno, DosError::PathNotFound);
+    forget(loc->parent_host);
+    return Ok();
+}
+
+Status DosFileSystem::remove_dir(std::string_view dos_path) {
+    DosPath path;
+    auto loc = locate_text(dos_path, &path);
+    if (!loc) return loc.error();
+    if (!loc->exists || !loc->is_dir) return DosError::PathNotFound;
+    if (path.is_root()) return DosError::AccessDenied;
+    if (path.parts == cwd(path.drive)) return DosError::CurrentDirectory;
+    if (rmdir(loc->host_path.c_str()) != 0) return DosErrorFromErrno(errno, DosError::PathNotFound);
+    forget(loc->parent_host);
+    forget(loc->host_path);
+    return Ok();
+}
+
+std::optional<DosDirEntry> DosFileSystem::entry_for(const std::string& host_dir, const std::string& host_name,
+                                                    const std::string& dos_name) {
+    DosDirEntry e;
+    e.host_path = JoinHost(host_dir, host_name);
+    struct stat st {};
+    if (stat(e.host_path.c_str(), &st) != 0) return std::nullopt;  // vanished, or a dangling link
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;  // devices, pipes, sockets
+    e.name = dos_name;
+    e.attr = DosAttributesOf(e.host_path, st);
+    e.time = PackedFromHostTime(st.st_mtime);
+    e.size = S_ISDIR(st.st_mode) ? 0 : Clamp32(st.st_size);
+    return e;
+}
+
+Result<std::vector<DosDirEntry>> DosFileSystem::find_all(std::string_view pattern, std::uint8_t attr_mask) {
+    auto abs = absolute(pattern, Wildcards::Allowed);
+    if (!abs) return abs.error();
+    if (abs->is_root()) return DosError::PathNotFound;
+    const std::string name_pattern = abs->parts.back();
+    auto dir = locate(abs->parent());
+    if (!dir) return dir.error();
+    if (!dir->exists || !dir->is_dir) return DosError::PathNotFound;
+
+    std::vector<DosDirEntry> found;
+    if (!abs->parent().is_root() && (attr_mask & attr::kDirectory)) {
+        for (const char* dot : {".", ".."}) {
+            if (!MatchesDosPattern(dot, name_pattern)) continue;
+            if (auto e = entry_for(dir->host_path, dot, dot)) {
+                e->attr = attr::kDirectory;
+                found.push_back(std::move(*e));
+            }
+        }
+    }
+    if (!HasWildcard(name_pattern)) {
+        if (auto host_name = lookup(dir->host_path, name_pattern)) {
+            if (auto e = entry_for(dir->host_path, *host_name, name_pattern); e && PassesAttributeMask(e->attr, attr_mask)) {
+                found.push_back(std::move(*e));
+            }
+        }
+    } else {
+        const CachedNames* names = names_of(dir->host_path, Freshness::Fresh);
+        if (!names) return DosError::PathNotFound;  // vanished while we looked
+        for (const auto& n : names->names.entries()) {
+            if (!MatchesDosPattern(n.dos, name_pattern)) continue;
+            auto e = entry_for(dir->host_path, n.host, n.dos);
+            if (e && PassesAttributeMask(e->attr, attr_mask)) found.push_back(std::move(*e));
+        }
+    }
+    if (found.empty()) return DosError::NoMoreFiles;
+    return found;
+}
+
+Result<int> DosFileSystem::delete_matching(std::string_view pattern) {
+    auto entries = find_all(pattern, 0);
+    if (!entries) return entries.error() == DosError::NoMoreFiles ? DosError::FileNotFound : entries.error();
+    auto abs = absolute(pattern, Wildcards::Allowed);
+    int deleted = 0;
+    for (const auto& e : *entries) {
+        if (e.attr & (attr::kReadOnly | attr::kHidden | attr::kSystem | attr::kDirectory)) continue;
+        if (IsHeldByAnother(e.host_path.c_str())) continue;
+        if (unlink(e.host_path.c_str()) == 0) ++deleted;
+    }
+    if (abs) {
+        if (auto dir = locate(abs->parent())) forget(dir->host_path);
+    }
+    if (deleted == 0) return DosError::FileNotFound;
+    return deleted;
+}
+
+Result<DiskSpace> DosFileSystem::disk_space(char drive) {
+    if (drive == 0) drive = current_drive_;
+    const std::string* root = map_.root(drive);
+    if (!root) return DosError::InvalidDrive;
+    struct statvfs vfs {};
+    if (statvfs(root->c_str(), &vfs) != 0) return DosErrorFromErrno(errno, DosError::InvalidDrive);
+    return DiskSpace{static_cast<std::uint64_t>(vfs.f_blocks) * vfs.f_frsize,
+                     static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize};
+}
+
+namespace {
+std::unique_ptr<DosFileSystem>& Installed() {
+    static std::unique_ptr<DosFileSystem> fs;
+    return fs;
+}
+}  // namespace
+
+DosFileSystem& Dos() {
+    auto& fs = Installed();
+    if (!fs) {
+        std::string error;
+        fs = DosFileSystem::FromEnvironment(&error);
+        if (!fs) {
+            // A broken MRV_DRIVES must not leave the program without drives.
+            AddPlatformNotice("! " + std::string(DriveMap::kEnvVar) + ": " + error + "; using the default drives");
+            fs = std::make_unique<DosFileSystem>(DriveMap::Default());
+        }
+    }
+    return *fs;
+}
+
+std::unique_ptr<DosFileSystem> InstallDos(std::unique_ptr<DosFileSystem> fs) {
+    return std::exchange(Installed(), std::move(fs));
+}
+
+}  // namespace mrv

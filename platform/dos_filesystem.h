@@ -1,0 +1,141 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <unordered_map>
+#include <vector>
+
+#include "common/result.h"
+#include "platform/directory_names.h"
+#include "platform/dos_file.h"
+#include "platform/dos_name.h"
+#include "platform/dos_path.h"
+#include "platform/drive_map.h"
+
+namespace mrv {
+
+// One entry found by a directory search.
+struct DosDirEntry {
+    std::string name;       // DOS name, CP437 ("." and ".." included)
+    std::uint8_t attr = 0;  // DOS attribute bits
+    std::uint32_t time = 0; // packed DOS date and time
+    std::uint32_t size = 0; // bytes (clamped to 4 GiB - 1)
+    std::string host_path;
+};
+
+struct DiskSpace {
+    std::uint64_t total_bytes = 0;
+    std::uint64_t free_bytes = 0;
+};
+
+// Where a DOS path lands on the host.
+struct HostLocation {
+    std::string host_path;    // the entry, or the name a new entry would get
+    std::string parent_host;  // its directory
+    bool exists = false;
+    bool is_dir = false;
+};
+
+// The DOS file system of this process, laid over the host file system: the
+// drive map, the current drive and a current directory per drive, and the
+// DOS services on files and directories with DOS names, rules and error
+// codes. Everything above this layer reaches files only through here.
+//
+// Paths are CP437 text: "C:\MRV\FOO.ZIP", "FOO.ZIP" (current drive and
+// directory), "D:FOO.ZIP" (D's current directory), "\MRV" (current drive's
+// root); "/" counts as "\". Over-long names are cut to 8.3 as DOS does;
+// names with bytes DOS refuses give "path not found".
+class DosFileSystem {
+public:
+    explicit DosFileSystem(DriveMap map);
+
+    // The map from MRV_DRIVES (or the default), with the host's current
+    // directory as the current DOS drive and directory.
+    static std::unique_ptr<DosFileSystem> FromEnvironment(std::string* error);
+
+    const DriveMap& drive_map() const { return map_; }
+
+    // Current drive and directories.
+    char current_drive() const { return current_drive_; }
+    Status select_drive(char letter);
+    // "\" or "\MRV\WORK" for the drive (0 = current).
+    Result<std::string> current_dir(char drive = 0) const;
+    // Like DOS: changes the current directory of the path's drive, not the
+    // current drive.
+    Status change_dir(std::string_view dos_path);
+
+    // Names.
+    Result<DosPath> absolute(std::string_view dos_path, Wildcards wildcards = Wildcards::Refused) const;
+    Result<HostLocation> locate(const DosPath& path);
+    // The host path of an existing entry or of the one a create would make.
+    Result<std::string> host_path_of(std::string_view dos_path);
+    // The DOS name of a host path (absolute, or relative to the host's
+    // current directory); for a path that does not exist yet its missing
+    // names must be valid 8.3 names.
+    Result<std::string> dos_path_of_host(std::string_view host_path);
+
+    // Files.
+    Result<DosFile> open(std::string_view dos_path, OpenMode mode);
+    Result<DosFile> create(std::string_view dos_path);
+    Status remove_file(std::string_view dos_path);
+    Status rename(std::string_view from, std::string_view to);
+    Result<std::uint8_t> get_attributes(std::string_view dos_path);
+    Status set_attributes(std::string_view dos_path, std::uint8_t attributes);
+    Result<std::uint32_t> get_file_time(std::string_view dos_path);
+    Status set_file_time(std::string_view dos_path, std::uint32_t packed);
+
+    // Directories.
+    Status make_dir(std::string_view dos_path);
+    Status remove_dir(std::string_view dos_path);
+
+    // Directory search: every entry matching the pattern under the DOS
+    // attribute rules (hidden, system and directory entries only when the
+    // mask asks for them), "." and ".." first where they exist, then the
+    // others in byte order of their DOS names. NoMoreFiles when nothing
+    // matches, PathNotFound when the directory does not exist.
+    Result<std::vector<DosDirEntry>> find_all(std::string_view pattern, std::uint8_t attr_mask);
+
+    // DOS's delete by wildcard: removes every plain file matching the
+    // pattern (hidden, system and read-only files are left). FileNotFound
+    // when nothing was deleted.
+    Result<int> delete_matching(std::string_view pattern);
+
+    Result<DiskSpace> disk_space(char drive = 0);
+
+private:
+    struct CachedNames {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        struct timespec mtime {};
+        struct timespec ctime {};
+        bool racy = true;  // built so soon after a change that a later one may share its time stamp
+        DirectoryNames names;
+    };
+    enum class Freshness { Cached, Fresh };
+
+    std::vector<std::string>& cwd(char drive);
+    const CachedNames* names_of(const std::string& host_dir, Freshness freshness);
+    std::optional<std::string> lookup(const std::string& host_dir, const std::string& dos_name);
+    void forget(const std::string& host_dir);
+    Result<HostLocation> locate_text(std::string_view dos_path, DosPath* out = nullptr);
+    std::optional<DosDirEntry> entry_for(const std::string& host_dir, const std::string& host_name,
+                                         const std::string& dos_name);
+
+    DriveMap map_;
+    char current_drive_ = 'C';
+    std::array<std::vector<std::string>, 26> cwd_;
+    std::unordered_map<std::string, CachedNames> cache_;
+};
+
+// The DOS file system of the process. Built from the environment on first
+// use unless a program or test installed its own.
+DosFileSystem& Dos();
+// Installs fs as the process's DOS file system; returns the one it replaces.
+std::unique_ptr<DosFileSystem> InstallDos(std::unique_ptr<DosFileSystem> fs);
+
+}  // namespace mrv

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Refuses an include of a higher layer, and any use of the host's file API
+# outside platform/. Layers, lowest first:
+#   common/  <  platform/  <  common/files/  <  config/  <  tui/ exec/  <  checker/ editor/
+set -u
+top=${1:-.}
+cd "$top" || exit 2
+fail=0
+
+allowed() {  # folder -> include prefixes it may use
+  case "$1" in
+    common) echo "common/[^/]*\\.h" ;;
+    platform) echo "common/[^/]*\\.h|platform/" ;;
+    common/files) echo "common/|platform/" ;;
+    config) echo "common/|platform/|config/" ;;
+    tui) echo "common/|platform/|config/|tui/" ;;
+    exec) echo "common/|platform/|config/|tui/|exec/" ;;
+    checker) echo "common/|platform/|config/|tui/|exec/|checker/" ;;
+    editor) echo "common/|platform/|config/|tui/|editor/" ;;
+  esac
+}
+
+for dir in common platform common/files config tui exec checker editor; do
+  [ -d "$dir" ] || continue
+  pattern=$(allowed "$dir")
+  depth=$([ "$dir" = common ] && echo "-maxdepth 1" || echo "")
+  while IFS= read -r file; do
+    while IFS= read -r inc; do
+      path=$(sed -E 's/^#include "([^"]+)".*/\1/' <<<"$inc")
+      if ! grep -qE "^($pattern)" <<<"$path"; then
+        echo "$file: includes $path from a higher layer"
+        fail=1
+      fi
+    done < <(grep -E '^#include "' "$file")
+  done < <(find "$dir" $depth \( -name '*.h' -o -name '*.cpp' \) | sort)
+done
+
+# Only platform/ talks to the host's file system.
+host_api='#include <(filesystem|fstream|dirent\.h|fcntl\.h|unistd\.h|sys/stat\.h|sys/xattr\.h)>|\b(fopen|opendir|unlink|rmdir|mkdir)\s*\('
+hits=$(grep -rnE "$host_api" common config tui exec checker editor 2>/dev/null)
+if [ -n "$hits" ]; then
+  echo "host file API outside platform/:"
+  echo "$hits"
+  fail=1
+fi
+
+[ $fail -eq 0 ] && echo "layering: ok"
+exit $fail
