@@ -30,7 +30,9 @@ std::string EntryLine(const std::string& dir, const DosDirEntry& e) {
     }
     char when[40];
     std::snprintf(when, sizeof when, "%02d.%02d.%04d %02d:%02d", dt.day, dt.month, dt.year, dt.hour, dt.minute);
-    return dir + e.name + "  " + buf + "  " + when + "  " + AttrLetters(e.attr);
+    char name[16];
+    std::snprintf(name, sizeof name, "%-12s", e.name.c_str());
+    return dir + name + buf + "  " + when + "  " + AttrLetters(e.attr);
 }
 
 }  // namespace
