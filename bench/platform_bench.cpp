@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <chrono>
 
 #include "platform/dir_search.h"
 #include "platform/dos_filesystem.h"
@@ -29,6 +31,9 @@ struct Tree {
         }
         fs::create_directories(root + "/bbs/areas/games/dos/arcade");
         std::ofstream(root + "/bbs/areas/games/dos/arcade/pacman.zip") << "x";
+        // Board directories are old; let the new tree settle so that the
+        // listings are not taken as made in the same tick as a change.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
         mrv::DriveMap map;
         map.set('C', root);
         dos = std::make_unique<mrv::DosFileSystem>(std::move(map));

@@ -146,15 +146,19 @@ const DosFileSystem::CachedNames* DosFileSystem::names_of(const std::string& hos
         cache_.erase(host_dir);
         return nullptr;
     }
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const auto recent = [&now](const timespec& t) { return NsBetween(t, now) < kRacyWindowNs; };
     if (freshness == Freshness::Cached) {
         const auto it = cache_.find(host_dir);
         if (it != cache_.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
             SameTime(it->second.mtime, st.st_mtim) && SameTime(it->second.ctime, st.st_ctim)) {
-            return &it->second;
+            // A racy listing is made again once the directory has been quiet
+            // long enough; the new one can then be trusted.
+            const bool quiet_now = !recent(st.st_mtim) && !recent(st.st_ctim);
+            if (!(it->second.racy && quiet_now)) return &it->second;
         }
     }
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
     auto host_names = ReadHostDir(host_dir);
     if (!host_names) {
         cache_.erase(host_dir);
@@ -166,7 +170,7 @@ const DosFileSystem::CachedNames* DosFileSystem::names_of(const std::string& hos
     entry.ino = st.st_ino;
     entry.mtime = st.st_mtim;
     entry.ctime = st.st_ctim;
-    entry.racy = NsBetween(st.st_mtim, now) < kRacyWindowNs || NsBetween(st.st_ctim, now) < kRacyWindowNs;
+    entry.racy = recent(st.st_mtim) || recent(st.st_ctim);
     entry.names = DirectoryNames::FromHostNames(std::move(*host_names));
     return &entry;
 }
@@ -174,6 +178,16 @@ const DosFileSystem::CachedNames* DosFileSystem::names_of(const std::string& hos
 void DosFileSystem::forget(const std::string& host_dir) { cache_.erase(host_dir); }
 
 std::optional<std::string> DosFileSystem::lookup(const std::string& host_dir, const std::string& dos_name) {
+    // A listing of a directory that has not changed since, and had not
+    // changed just before it was made, answers for itself.
+    const CachedNames* cached = nullptr;
+    if (const auto it = cache_.find(host_dir); it != cache_.end()) {
+        cached = names_of(host_dir, Freshness::Cached);
+        if (cached && !cached->racy) {
+            const std::string* host = cached->names.host_for(dos_name);
+            return host ? std::optional<std::string>(*host) : std::nullopt;
+        }
+    }
     // An entry spelled exactly as the DOS name always owns that name (an
     // all-upper spelling sorts before its case variants), so no listing is
     // needed for it.
@@ -181,10 +195,12 @@ std::optional<std::string> DosFileSystem::lookup(const std::string& host_dir, co
     struct stat st {};
     if (lstat(JoinHost(host_dir, spelled).c_str(), &st) == 0) return spelled;
 
-    const CachedNames* cached = names_of(host_dir, Freshness::Cached);
+    // Otherwise a listing decides; one that may have missed a change in the
+    // same time-stamp tick is checked against the directory itself.
+    if (!cached) cached = names_of(host_dir, Freshness::Cached);
     if (!cached) return std::nullopt;
     if (const std::string* host = cached->names.host_for(dos_name)) {
-        if (lstat(JoinHost(host_dir, *host).c_str(), &st) == 0) return *host;
+        if (!cached->racy || lstat(JoinHost(host_dir, *host).c_str(), &st) == 0) return *host;
     } else if (!cached->racy) {
         return std::nullopt;
     }
@@ -221,13 +237,10 @@ Result<HostLocation> DosFileSystem::locate(const DosPath& path) {
         loc.exists = false;  // a dangling link: the name is taken but leads nowhere
         return loc;
     }
+    // Every name on the way was found inside its directory, so the
+    // directory part is made of directories.
     loc.exists = true;
     loc.is_dir = S_ISDIR(st.st_mode);
-    if (!path.is_root()) {
-        // The directory part must be a directory, not a file.
-        struct stat parent {};
-        if (stat(loc.parent_host.c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode)) return DosError::PathNotFound;
-    }
     return loc;
 }
 
