@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "checker/dos_listing.h"
+#include "checker/startup_files.h"
 #include "common/cp437.h"
 #include "platform/dos_filesystem.h"
 #include "platform/multitasker.h"
@@ -39,6 +40,17 @@ int RunMorvante(int argc, char** argv) {
         ShowDrives();
         return 0;
     }
+    ConfigState state;
+    if (!ReadStartupFiles(state)) return 2;
+    PutLine("Configuration " + state.CfgFileName + ", home " + state.HomeDir);
+    for (std::size_t row = 1; row < PackerTable::kRows; ++row) {
+        const PackerEntry& e = state.packers.rows[row];
+        if (!e.active()) continue;
+        const std::string pack = e.PackProgram.empty() ? "(not found)" : e.PackProgram.str();
+        const std::string unpack = e.UnpackProgram.empty() ? "(not found)" : e.UnpackProgram.str();
+        PutLine("  " + e.Extension.str() + ": pack " + pack + ", unpack " + unpack);
+    }
+    PutLine("Conversion packer: " + (state.CvtPack.active() ? state.CvtPack.Extension.str() : std::string("none")));
     auto cwd = Dos().current_dir();
     PutLine(std::string("Current directory ") + Dos().current_drive() + ":" + cwd.value_or("\\"));
     for (int i = 1; i < argc; ++i) {

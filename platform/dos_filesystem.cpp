@@ -363,6 +363,30 @@ Status DosFileSystem::rename(std::string_view from, std::string_view to) {
     return Ok();
 }
 
+Status DosFileSystem::replace(std::string_view from, std::string_view to) {
+    DosPath from_path, to_path;
+    auto src = locate_text(from, &from_path);
+    if (!src) return src.error();
+    auto dst = locate_text(to, &to_path);
+    if (!dst) return dst.error();
+    if (to_path.drive != from_path.drive) return DosError::NotSameDevice;
+    if (!src->exists) return DosError::FileNotFound;
+    if (src->is_dir || from_path.is_root() || to_path.is_root()) return DosError::AccessDenied;
+    if (IsHeldByAnother(src->host_path.c_str())) return DosError::AccessDenied;
+    if (dst->exists) {
+        struct stat st {};
+        if (lstat(dst->host_path.c_str(), &st) != 0) return DosErrorFromErrno(errno);
+        if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return DosError::AccessDenied;
+        if (IsHeldByAnother(dst->host_path.c_str())) return DosError::AccessDenied;
+    }
+    if (::rename(src->host_path.c_str(), dst->host_path.c_str()) != 0) {
+        return DosErrorFromErrno(errno, DosError::PathNotFound);
+    }
+    forget(src->parent_host);
+    forget(dst->parent_host);
+    return Ok();
+}
+
 Result<std::uint8_t> DosFileSystem::get_attributes(std::string_view dos_path) {
     auto loc = locate_text(dos_path);
     if (!loc) return loc.error();

@@ -84,6 +84,11 @@ public:
     Result<DosFile> create(std::string_view dos_path);
     Status remove_file(std::string_view dos_path);
     Status rename(std::string_view from, std::string_view to);
+    // Puts the file `from` in the place of `to` in one step, so that another
+    // node sees either the old or the new file, never none. Unlike rename, an
+    // existing target is replaced; it must be a plain file that is not
+    // read-only and that no one holds open. Both names on one drive.
+    Status replace(std::string_view from, std::string_view to);
     Result<std::uint8_t> get_attributes(std::string_view dos_path);
     Status set_attributes(std::string_view dos_path, std::uint8_t attributes);
     Result<std::uint32_t> get_file_time(std::string_view dos_path);

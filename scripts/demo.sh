@@ -8,4 +8,5 @@ cmake --build build -j "$(nproc 2>/dev/null || echo 2)"
 board=$(mktemp -d /tmp/mrv-demo.XXXXXX)
 cp -r demo/board/. "$board"
 echo "Demo board copied to $board (drive C:)"
-MRV_DRIVES="C=$board" ./build/checker/morvante 'C:\FILES\UPLOADS\*.*' "$board/FILES/UPLOADS/Linux Upload 2026.zip"
+mkdir -p "$board/MRV"
+MRV_DRIVES="C=$board" MRV_HOME="$board/MRV" ./build/checker/morvante 'C:\FILES\UPLOADS\*.*' "$board/FILES/UPLOADS/Linux Upload 2026.zip"

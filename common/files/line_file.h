@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+#include "platform/dos_file.h"
+
+namespace mrv {
+
+// A text file of CR LF lines, read and written byte-wise.
+//
+// ReadLine gives at most 255 characters: the text before the first line end
+// among the next 255 bytes, the position then set behind that line end; with
+// no line end among them, all 255 bytes form the line and the rest comes on
+// the next call. A bare LF also ends a line (lists edited on Linux), and a
+// CR right before it is dropped with it. End of file is asked separately.
+class LineFile {
+public:
+    static constexpr std::size_t kMaxLine = 255;
+
+    static Result<LineFile> OpenForRead(std::string_view dos_path);
+    static Result<LineFile> CreateForWrite(std::string_view dos_path);
+    // Opens for writing at the end; a missing file is created.
+    static Result<LineFile> OpenForAppend(std::string_view dos_path);
+
+    bool eof();
+    Result<std::string> ReadLine();
+    Status WriteText(std::string_view text);
+    Status WriteLine(std::string_view text);
+    void close() { file_.close(); }
+
+private:
+    explicit LineFile(DosFile file) : file_(std::move(file)) {}
+    // Pre: reading. Tops the buffer up to at least `want` unread bytes where
+    // the file has them.
+    Status fill(std::size_t want);
+
+    DosFile file_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t next_ = 0;  // first unread byte in buffer_
+    bool at_end_ = false;
+};
+
+}  // namespace mrv

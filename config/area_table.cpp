@@ -1,0 +1,48 @@
+#include "config/area_table.h"
+
+#include <vector>
+
+#include "common/debug_hook.h"
+#include "config/packer_table.h"
+#include "platform/dos_filesystem.h"
+
+namespace mrv {
+
+bool AreaTable::is_checked(int area) const {
+    if (area < 1 || area > static_cast<int>(kSlots)) return false;
+    const auto& slot = slots[static_cast<std::size_t>(area - 1)];
+    return slot && (*slot)[0] != 0;
+}
+
+void ReadAreaFile(AreaTable& table, std::string_view base_name, const PackerTable& packers, DosFileSystem& fs) {
+    table = AreaTable{};
+    auto file = fs.open(std::string(base_name) + ".ARE", OpenMode::ReadOnly);
+    if (!file) {
+        table.announced = AreaTable::kSlots;
+        for (auto& slot : table.slots) slot = AreaTable::Record{};
+        return;
+    }
+    std::array<std::uint8_t, 2> count{};
+    auto got = file->read(count);
+    if (!got || *got < count.size()) return;  // not even a count: no area
+    table.announced = static_cast<std::uint16_t>(count[0] | (count[1] << 8));
+
+    for (std::size_t n = 1; n <= table.announced; ++n) {
+        AreaTable::Record record{};
+        got = file->read(record);
+        if (!got || *got < record.size()) break;
+        if (n > AreaTable::kSlots) {
+            table.beyond_last_slot.append(record.begin(), record.end());
+            continue;
+        }
+        const std::size_t row = record[3];
+        if (row >= PackerTable::kRows || !packers.rows[row].active()) record[3] = 0;
+        table.slots[n - 1] = record;
+    }
+    if (!table.beyond_last_slot.empty()) {
+        EmitDebugLine("Area-File : " + std::to_string(table.beyond_last_slot.size() / 4) +
+                      " areas beyond 1024 not checked");
+    }
+}
+
+}  // namespace mrv

@@ -1,0 +1,90 @@
+#include "config/board_files.h"
+
+#include <array>
+#include <vector>
+
+#include "common/debug_hook.h"
+#include "common/dos_path_text.h"
+#include "config/config_messages.h"
+#include "platform/dos_environment.h"
+#include "platform/dos_filesystem.h"
+#include "platform/program_lookup.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr std::size_t kConfigRaSize = 6331;
+constexpr std::size_t kConfigRaFileBasePath = 3089;
+constexpr std::size_t kMaxDirText = 79;
+
+// CONFIG.RA of RemoteAccess 2.00 names the file base directory.
+std::string FileBaseDirFromConfigRa(const std::string& bbs_dir, DosFileSystem& fs) {
+    auto file = fs.open(bbs_dir + "CONFIG.RA", OpenMode::ReadOnly);
+    if (!file) {
+        Messages().alert("Fand CONFIG.RA nicht !");
+        return {};
+    }
+    std::vector<std::uint8_t> record(kConfigRaSize);
+    auto got = file->read(record);
+    file->close();
+    if (!got || *got < kConfigRaSize) {
+        Messages().alert("Falsche CONFIG.RA Version !");
+        return {};
+    }
+    const std::size_t length = std::min<std::size_t>(record[kConfigRaFileBasePath], kMaxDirText);
+    const auto* text = reinterpret_cast<const char*>(record.data() + kConfigRaFileBasePath + 1);
+    return AddBackslash(std::string(text, length));
+}
+
+}  // namespace
+
+void ReadColor(ColourTable& colours, std::string_view home_dir, DosFileSystem& fs) {
+    EmitDebugLine("ReadColor : " + std::string(home_dir) + "MORVANTE.CLR");
+    auto file = fs.open(std::string(home_dir) + "MORVANTE.CLR", OpenMode::ReadOnly);
+    if (!file) return;
+    std::array<std::uint8_t, ColourTable::kFileSize> record{};
+    auto got = file->read(record);
+    if (!got || *got < record.size()) return;  // not a colour file of ours
+    std::copy_n(record.begin(), ColourTable::kCount, colours.attr.begin());
+}
+
+std::string_view BbsVariableFor(std::uint8_t base_mode) {
+    std::string_view name;
+    if (base_mode & 1) name = "RA";
+    if (base_mode & 2) name = "RA";
+    if (base_mode & 4) name = "RAFM";
+    if (base_mode & 8) name = "SBBS";
+    if (base_mode & 16) name = "EZY";
+    if (base_mode & 32) name = "WME";
+    return name;
+}
+
+bool FindBbsDir(ConfigState& state, DosFileSystem& fs) {
+    const std::string name(BbsVariableFor(state.cfg.BaseMode));
+    std::string value = name.empty() ? std::string() : GetDosEnvironment(fs, name).value_or("");
+    // A Linux sysop may give the host directory; the board's files speak DOS.
+    if (!value.empty() && value.front() == '/') {
+        auto dos = fs.dos_path_of_host(value);
+        value = dos ? *dos : std::string();
+    }
+    if (value.size() > kMaxDirText) value.resize(kMaxDirText);
+    if (value.empty()) {
+        Messages().alert("Fand die ENV Variable " + name + " nicht !");
+        Messages().log("! Couldn't find ENV Variable " + name + " !");
+        state.BbsDir.clear();
+        return false;
+    }
+    state.BbsDir = AddBackslash(value);
+    if (state.cfg.BaseMode & 2) state.FdbDir = FileBaseDirFromConfigRa(state.BbsDir, fs);
+    return true;
+}
+
+void FindScanner(ConfigState& state, DosFileSystem& fs) {
+    if (!state.cfg.ScannerPath.empty()) return;
+    const std::string search_path = GetDosEnvironment(fs, "PATH").value_or("");
+    auto found = FindProgram(fs, "SCAN.EXE", search_path);
+    if (found && found->size() <= kMaxDirText) state.cfg.ScannerPath = *found;
+}
+
+}  // namespace mrv

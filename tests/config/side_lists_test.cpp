@@ -1,0 +1,194 @@
+#include "config/side_lists.h"
+
+#include "config/area_table.h"
+#include "config/board_files.h"
+#include "config/packer_table.h"
+#include "tests/config/recording_messages.h"
+#include "tests/support/temp_drives.h"
+
+namespace mrv {
+namespace {
+
+TEST(CrcList, ParsingRules) {
+    struct Case {
+        const char* line;
+        bool valid;
+        const char* crc;
+        std::int32_t size;
+    };
+    const Case cases[] = {
+        {"1234    0BADF00D   \"ADVERT.TXT\"", true, "0BADF00D", 1234},
+        {"7       DEADBEEF   \"X\"", true, "DEADBEEF", 7},
+        {"12345678DEADBEEF   \"BIG.EXE\"", false, "", 0},  // eight digits leave no blank
+        {"abc     DEADBEEF", false, "", 0},
+        {"", false, "", 0},
+        {"; comment", false, "", 0},
+        {"5 12345678901 rest", true, "12345678", 5},  // the CRC text is cut to 8
+        {"42", true, "", 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto e = ParseCrcLine(c.line);
+        ASSERT_EQ(e.has_value(), c.valid);
+        if (!e) continue;
+        EXPECT_EQ(e->crc.view(), c.crc);
+        EXPECT_EQ(e->size, c.size);
+    }
+    EXPECT_EQ(FormatCrcLine(1234, 0xBADF00D, "ADVERT.TXT"), "1234    0BADF00D   \"ADVERT.TXT\"");
+    EXPECT_TRUE(ParseCrcLine(FormatCrcLine(99, 0xABCDEF01, "A")));
+}
+
+class SideLists : public test::TempDrives {
+protected:
+    void SetUp() override {
+        TempDrives::SetUp();
+        previous_ = InstallMessages(std::make_unique<test::RecordingMessages>(&sink_));
+    }
+    void TearDown() override {
+        InstallMessages(std::move(previous_));
+        TempDrives::TearDown();
+    }
+    test::RecordingMessages::Sink sink_;
+    std::unique_ptr<ConfigMessages> previous_;
+};
+
+TEST_F(SideLists, CrcFileSkipsGarbageLines) {
+    write_host("c/MORVANTE.CRC",
+               "1234    0BADF00D   \"ADVERT.TXT\"\r\ngarbage\r\n\r\n12345678DEADBEEF   \"BIG\"\r\n9       00000001   \"Z\"");
+    const auto list = ReadCrcFile("C:\\", "MORVANTE");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].crc.view(), "0BADF00D");
+    EXPECT_EQ(list[1].size, 9);
+    EXPECT_TRUE(ReadCrcFile("C:\\", "MRVCFG").empty());
+    EXPECT_TRUE(ReadCrcFile("D:\\", "MORVANTE").empty());
+}
+
+TEST_F(SideLists, DummyList) {
+    write_host("c/dummy.lst", "no description\r\n;comment\r\n\r\nUpload\n");
+    EXPECT_EQ(ReadDummyDesc("C:\\DUMMY.LST", "MORVANTE"), (std::vector<std::string>{"NO DESCRIPTION", "UPLOAD"}));
+    EXPECT_TRUE(ReadDummyDesc("", "MORVANTE").empty());
+    EXPECT_TRUE(ReadDummyDesc("C:\\DUMMY.LST", "MRVCFG").empty());
+    EXPECT_TRUE(ReadDummyDesc("C:\\NONE.LST", "MORVANTE").empty());
+    EXPECT_EQ(sink_.logged, std::vector<std::string>{"! Error while reading list of Dummy-Descriptions"});
+    EXPECT_EQ(sink_.bells, 1);
+}
+
+std::string AreaFile(std::uint16_t announced, int records, std::uint8_t row = 0) {
+    std::string f{static_cast<char>(announced & 0xFF), static_cast<char>(announced >> 8)};
+    for (int i = 0; i < records; ++i) f += std::string{'\x01', '\0', '\0', static_cast<char>(row)};
+    return f;
+}
+
+TEST_F(SideLists, AreaFiles) {
+    const PackerTable packers = BuildDefaultPackers();
+    AreaTable t;
+    write_host("c/CFG.ARE", AreaFile(3, 3, 2));
+    ReadAreaFile(t, "C:\\CFG", packers, fs());
+    EXPECT_TRUE(t.is_checked(3));
+    EXPECT_FALSE(t.is_checked(4));
+    EXPECT_FALSE(t.slots[3].has_value());
+    EXPECT_EQ((*t.slots[0])[3], 2);  // ZIP row kept
+
+    write_host("c/CFG.ARE", AreaFile(5, 2, 15) + "\x01\x00");  // announces more than it holds, torn tail
+    ReadAreaFile(t, "C:\\CFG", packers, fs());
+    EXPECT_TRUE(t.is_checked(2));
+    EXPECT_FALSE(t.slots[2].has_value());
+    EXPECT_EQ((*t.slots[0])[3], 0);  // row 15 is empty
+
+    write_host("c/CFG.ARE", AreaFile(1030, 1030));
+    ReadAreaFile(t, "C:\\CFG", packers, fs());
+    EXPECT_TRUE(t.is_checked(1024));
+    EXPECT_FALSE(t.is_checked(1025));
+    EXPECT_EQ(t.announced, 1030);
+    EXPECT_EQ(t.beyond_last_slot.size(), 6u * 4u);
+
+    write_host("c/CFG.ARE", "\x01");  // not even a count
+    ReadAreaFile(t, "C:\\CFG", packers, fs());
+    EXPECT_FALSE(t.is_checked(1));
+}
+
+TEST_F(SideLists, ColourFile) {
+    ColourTable colours;
+    std::string record(ColourTable::kFileSize, '\0');
+    for (int i = 0; i < 16; ++i) record[static_cast<std::size_t>(i)] = static_cast<char>(0x40 + i);
+    write_host("c/MORVANTE.CLR", record);
+    ReadColor(colours, "C:\\", fs());
+    EXPECT_EQ(colours[ColourTable::WindowTitle], 0x40);
+    EXPECT_EQ(colours[ColourTable::CfgHelp], 0x4F);
+
+    ColourTable fresh;
+    write_host("c/MORVANTE.CLR", record.substr(0, 16));  // the wrong size
+    ReadColor(fresh, "C:\\", fs());
+    EXPECT_EQ(fresh, ColourTable{});
+    EXPECT_EQ(fresh[ColourTable::WindowFrame], 0x18);
+}
+
+class BoardLocation : public SideLists {
+protected:
+    void TearDown() override {
+        unsetenv("RA");
+        unsetenv("SBBS");
+        SideLists::TearDown();
+    }
+};
+
+TEST_F(BoardLocation, VariableGivesBbsDir) {
+    ConfigState state;
+    state.cfg.BaseMode = base_mode::Sbbs116;
+    setenv("SBBS", "C:\\SBBS", 1);
+    EXPECT_TRUE(FindBbsDir(state, fs()));
+    EXPECT_EQ(state.BbsDir, "C:\\SBBS\\");
+    setenv("SBBS", "C:\\SBBS\\", 1);
+    EXPECT_TRUE(FindBbsDir(state, fs()));
+    EXPECT_EQ(state.BbsDir, "C:\\SBBS\\");
+    make_host_dir("d/sbbs");
+    setenv("SBBS", host("d/sbbs").c_str(), 1);  // a host path
+    EXPECT_TRUE(FindBbsDir(state, fs()));
+    EXPECT_EQ(state.BbsDir, "D:\\SBBS\\");
+    unsetenv("SBBS");
+    EXPECT_FALSE(FindBbsDir(state, fs()));
+    EXPECT_EQ(sink_.alerts, std::vector<std::string>{"Fand die ENV Variable SBBS nicht !"});
+    EXPECT_EQ(sink_.logged, std::vector<std::string>{"! Couldn't find ENV Variable SBBS !"});
+}
+
+TEST_F(BoardLocation, ConfigRaGivesFileBaseDirectory) {
+    ConfigState state;
+    state.cfg.BaseMode = base_mode::Ra200;
+    setenv("RA", "C:\\RA", 1);
+    make_host_dir("c/ra");
+    EXPECT_TRUE(FindBbsDir(state, fs()));
+    EXPECT_EQ(state.FdbDir, "");
+    EXPECT_EQ(sink_.alerts.back(), "Fand CONFIG.RA nicht !");
+
+    write_host("c/ra/CONFIG.RA", std::string(6330, '\0'));
+    EXPECT_TRUE(FindBbsDir(state, fs()));
+    EXPECT_EQ(sink_.alerts.back(), "Falsche CONFIG.RA Version !");
+
+    std::string config(6331, '\0');
+    const std::string fdb = "C:\\RA\\FDB";
+    config[3089] = static_cast<char>(fdb.size());
+    config.replace(3090, fdb.size(), fdb);
+    write_host("c/ra/CONFIG.RA", config);
+    EXPECT_TRUE(FindBbsDir(state, fs()));
+    EXPECT_EQ(state.FdbDir, "C:\\RA\\FDB\\");
+    EXPECT_EQ(BbsVariableFor(base_mode::Ra111), "RA");
+    EXPECT_EQ(BbsVariableFor(base_mode::Wme100), "WME");
+}
+
+TEST_F(BoardLocation, FindScannerCompletesEmptyPathOnly) {
+    write_host("d/av/scan", "#!/bin/sh\n");
+    chmod(host("d/av/scan").c_str(), 0755);
+    const char* old_path = getenv("PATH");
+    const std::string saved = old_path ? old_path : "";
+    setenv("PATH", host("d/av").c_str(), 1);
+    ConfigState state;
+    FindScanner(state, fs());
+    EXPECT_EQ(state.cfg.ScannerPath.view(), "D:\\AV\\SCAN");
+    state.cfg.ScannerPath = "C:\\TBAV\\TBSCAN.EXE";
+    FindScanner(state, fs());
+    EXPECT_EQ(state.cfg.ScannerPath.view(), "C:\\TBAV\\TBSCAN.EXE");
+    setenv("PATH", saved.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace mrv
