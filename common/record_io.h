@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "common/byte_reader.h"
 #include "common/byte_writer.h"
@@ -50,5 +52,27 @@ private:
     void at([[maybe_unused]] std::size_t offset) const { assert(!w_.ok() || w_.position() == offset); }
     ByteWriter& w_;
 };
+
+// Decodes exactly one record of Record::kSize bytes through a field list
+// (an object whose call operator takes an adapter and a record).
+template <typename Record, typename FieldList>
+std::optional<Record> DecodeRecord(std::span<const std::uint8_t> bytes, FieldList fields) {
+    if (bytes.size() != Record::kSize) return std::nullopt;
+    ByteReader reader(bytes);
+    RecordDecoder io(reader);
+    Record record;
+    fields(io, record);
+    if (!io.ok()) return std::nullopt;
+    return record;
+}
+
+template <typename Record, typename FieldList>
+std::array<std::uint8_t, Record::kSize> EncodeRecord(const Record& record, FieldList fields) {
+    std::array<std::uint8_t, Record::kSize> bytes{};
+    ByteWriter writer(bytes);
+    RecordEncoder io(writer);
+    fields(io, record);
+    return bytes;
+}
 
 }  // namespace mrv

@@ -8,8 +8,9 @@ namespace {
 
 // The field list of the record, in file order; Rec is CfgRecord or const
 // CfgRecord, Io a RecordDecoder or RecordEncoder.
+struct CfgFields {
 template <typename Io, typename Rec>
-void Fields(Io& io, Rec& r) {
+void operator()(Io& io, Rec& r) const {
     using O = CfgRecord::Offset;
     io.field(O::Reserved0, r.reserved0);
     io.field(O::TmpDrive, r.TmpDrive);
@@ -79,6 +80,7 @@ void Fields(Io& io, Rec& r) {
         io.field(O::HackFlags + i * ShortStr<3>::kFieldSize, r.HackFlags[i]);
     }
 }
+};
 
 }  // namespace
 
@@ -114,21 +116,9 @@ CfgRecord CfgRecord::Defaults() {
 }
 
 std::optional<CfgRecord> CfgRecord::Decode(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() != kSize) return std::nullopt;
-    ByteReader reader(bytes);
-    RecordDecoder io(reader);
-    CfgRecord r;
-    Fields(io, r);
-    if (!io.ok()) return std::nullopt;
-    return r;
+    return DecodeRecord<CfgRecord>(bytes, CfgFields{});
 }
 
-std::array<std::uint8_t, CfgRecord::kSize> CfgRecord::Encode() const {
-    std::array<std::uint8_t, kSize> bytes{};
-    ByteWriter writer(bytes);
-    RecordEncoder io(writer);
-    Fields(io, *this);
-    return bytes;
-}
+std::array<std::uint8_t, CfgRecord::kSize> CfgRecord::Encode() const { return EncodeRecord(*this, CfgFields{}); }
 
 }  // namespace mrv

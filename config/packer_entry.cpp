@@ -6,8 +6,9 @@ namespace mrv {
 
 namespace {
 
+struct PackerFields {
 template <typename Io, typename Row>
-void Fields(Io& io, Row& r) {
+void operator()(Io& io, Row& r) const {
     using O = PackerEntry::Offset;
     io.field(O::Reserved0, r.reserved0);
     io.field(O::PackProgram, r.PackProgram);
@@ -33,25 +34,14 @@ void Fields(Io& io, Row& r) {
     io.field(O::LevelPassword, r.LevelPassword);
     io.field(O::Reserved399, r.reserved399);
 }
+};
 
 }  // namespace
 
 std::optional<PackerEntry> PackerEntry::Decode(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() != kSize) return std::nullopt;
-    ByteReader reader(bytes);
-    RecordDecoder io(reader);
-    PackerEntry r;
-    Fields(io, r);
-    if (!io.ok()) return std::nullopt;
-    return r;
+    return DecodeRecord<PackerEntry>(bytes, PackerFields{});
 }
 
-std::array<std::uint8_t, PackerEntry::kSize> PackerEntry::Encode() const {
-    std::array<std::uint8_t, kSize> bytes{};
-    ByteWriter writer(bytes);
-    RecordEncoder io(writer);
-    Fields(io, *this);
-    return bytes;
-}
+std::array<std::uint8_t, PackerEntry::kSize> PackerEntry::Encode() const { return EncodeRecord(*this, PackerFields{}); }
 
 }  // namespace mrv

@@ -80,18 +80,13 @@ TEST(CfgRecord, RoundTripKeepsReservedBytesAndOddValues) {
     EXPECT_FALSE(CfgRecord::Decode(std::span(image).first(CfgRecord::kSize - 1)));
 }
 
-class ReadConfig : public test::TempDrives {
+class ReadConfig : public test::DrivesAndMessages {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        previous_ = InstallMessages(std::make_unique<test::RecordingMessages>(&sink_));
+        DrivesAndMessages::SetUp();
         make_host_dir("c/mrv");
         state_.HomeDir = "C:\\MRV\\";
         state_.CfgFileName = "C:\\MRV\\MORVANTE.CFG";
-    }
-    void TearDown() override {
-        InstallMessages(std::move(previous_));
-        TempDrives::TearDown();
     }
     void write_record(std::string_view rel, const CfgRecord& r) {
         const auto bytes = r.Encode();
@@ -99,8 +94,6 @@ protected:
     }
 
     ConfigState state_;
-    test::RecordingMessages::Sink sink_;
-    std::unique_ptr<ConfigMessages> previous_;
 };
 
 TEST_F(ReadConfig, NameRules) {

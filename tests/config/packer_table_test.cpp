@@ -65,16 +65,8 @@ TEST(PackerTable, FindPacker) {
     EXPECT_EQ(FindPacker(t, "RAR"), 0);
 }
 
-class PackerFile : public test::TempDrives {
+class PackerFile : public test::DrivesAndMessages {
 protected:
-    void SetUp() override {
-        TempDrives::SetUp();
-        previous_ = InstallMessages(std::make_unique<test::RecordingMessages>(&sink_));
-    }
-    void TearDown() override {
-        InstallMessages(std::move(previous_));
-        TempDrives::TearDown();
-    }
     static PackerEntry Row(std::string_view ext) {
         PackerEntry e;
         e.Extension = ext;
@@ -89,9 +81,6 @@ protected:
         }
         return out;
     }
-
-    test::RecordingMessages::Sink sink_;
-    std::unique_ptr<ConfigMessages> previous_;
 };
 
 TEST_F(PackerFile, PartialAndFullFiles) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/config_messages.h"
+#include "tests/support/temp_drives.h"
 
 namespace mrv::test {
 
@@ -22,6 +23,24 @@ public:
 
 private:
     Sink* sink_;
+};
+
+// Temp drives with the configuration messages captured.
+class DrivesAndMessages : public TempDrives {
+protected:
+    void SetUp() override {
+        TempDrives::SetUp();
+        previous_ = InstallMessages(std::make_unique<RecordingMessages>(&sink_));
+    }
+    void TearDown() override {
+        InstallMessages(std::move(previous_));
+        TempDrives::TearDown();
+    }
+
+    RecordingMessages::Sink sink_;
+
+private:
+    std::unique_ptr<ConfigMessages> previous_;
 };
 
 }  // namespace mrv::test

@@ -38,19 +38,7 @@ TEST(CrcList, ParsingRules) {
     EXPECT_TRUE(ParseCrcLine(FormatCrcLine(99, 0xABCDEF01, "A")));
 }
 
-class SideLists : public test::TempDrives {
-protected:
-    void SetUp() override {
-        TempDrives::SetUp();
-        previous_ = InstallMessages(std::make_unique<test::RecordingMessages>(&sink_));
-    }
-    void TearDown() override {
-        InstallMessages(std::move(previous_));
-        TempDrives::TearDown();
-    }
-    test::RecordingMessages::Sink sink_;
-    std::unique_ptr<ConfigMessages> previous_;
-};
+using SideLists = test::DrivesAndMessages;
 
 TEST_F(SideLists, CrcFileSkipsGarbageLines) {
     write_host("c/MORVANTE.CRC",
