@@ -1,13 +1,25 @@
 #include "checker/morvante_app.h"
 
-#include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include "checker/dos_listing.h"
-#include "checker/startup_files.h"
+#include "checker/checker_screen.h"
+#include "checker/command_line.h"
+#include "checker/init_config.h"
+#include "checker/run_end.h"
+#include "checker/run_state.h"
 #include "common/cp437.h"
+#include "common/debug_hook.h"
+#include "common/log/error_report.h"
+#include "common/run_error.h"
+#include "common/log/log_file.h"
+#include "config/board_files.h"
+#include "config/config_messages.h"
+#include "config/program_home.h"
 #include "platform/dos_filesystem.h"
+#include "platform/fatal_signals.h"
 #include "platform/multitasker.h"
 #include "platform/platform_notices.h"
 
@@ -15,49 +27,104 @@ namespace mrv {
 
 namespace {
 
-constexpr const char* kVersion = "0.1.0";
+constexpr const char* kProgramTitle = "Morvante v.4.0";
+constexpr const char* kVersionLine = "MORVANTE 4.0 (Linux) - upload checker for BBS file areas";
 
-void PutLine(std::string_view cp437) { std::printf("%s\n", Cp437ToUtf8(cp437).c_str()); }
+// The loaders' messages: screen lines on the checker's screen, log lines in
+// the run's log.
+class CheckerMessages : public ConfigMessages {
+public:
+    void print(std::string_view text, std::uint8_t attribute) override { Screen().write_line(text, attribute); }
+    void log(std::string_view text) override { LogLine(text); }
+};
 
-void ShowDrives() {
-    for (char letter : Dos().drive_map().letters()) {
-        PutLine(std::string{' ', letter, ':', ' ', '=', ' '} + *Dos().drive_map().root(letter));
+void ShowLinuxHelp() {
+    ShowUsage();
+    Screen().write_line("");
+    Screen().write_line("");
+    Screen().write_line(" Linux: <Archiv> may be a host path (/srv/bbs/up/foo.zip, up/*.zip).");
+    Screen().write_line(" MRV_DRIVES=\"C=/srv/bbs;D=/srv/files\" maps DOS drives, MRV_HOME the");
+    Screen().write_line(" directory of MORVANTE.CFG and the logs. --version shows the version.");
+}
+
+// Which driver serves the run. None of them is part of this build yet: the
+// run says so in its log and ends normally.
+void Dispatch() {
+    struct Driver {
+        bool applies;
+        const char* name;
+    };
+    const Driver drivers[] = {
+        {IsBase(16), "DO_EZY"},  {IsBase(1), "DORA"},  {IsBase(2), "DORA200"}, {IsBase(8), "DOSBBS"},
+        {IsBase(32), "DoWme"},   {IsRunMode(OneFileB), "the /B pass"},
+    };
+    const char* name = "DOFILE";
+    for (const auto& d : drivers) {
+        if (d.applies) {
+            name = d.name;
+            break;
+        }
     }
+    if (IsRunMode(Base) && name == std::string("DOFILE")) return;  // RAFM: no driver, nothing to check
+    EmitDebugLine(name);
+    LogLine(std::string("! ") + name + " is not available in this version; nothing was checked.");
 }
 
 }  // namespace
 
 int RunMorvante(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    RunState& run = Checker().run;
+    run.argv.assign(argv, argv + argc);
+
+    // Module initialisations: no multitasker, the error report without a
+    // path or title yet, cancel signals instead of the Esc key.
     DetectMultitasker();
-    if (argc >= 2 && std::string_view(argv[1]) == "--version") {
-        PutLine(std::string("MORVANTE ") + kVersion);
-        return 0;
+    {
+        const ProgramHome home = LocateProgramHome(Dos(), "MORVANTE");
+        InitErrorReport(home.HomeDir, home.ProgramName);
     }
-    PutLine(std::string("MORVANTE ") + kVersion + " - upload checker for BBS file areas");
-    if (argc < 2 || std::string_view(argv[1]) == "--help") {
-        PutLine("Usage: morvante NAME...   (DOS path, wildcard or host path)");
-        PutLine("Shows what each NAME stands for in the checker's DOS view. Drives:");
-        ShowDrives();
-        return 0;
+    InstallCancelSignals();
+    InstallMessages(std::make_unique<CheckerMessages>());
+
+    ErrorReport().ErrTitle = kProgramTitle;
+    ErrorReport().ReportOn = true;
+
+    try {
+        ReadColor(Checker().config.colours, LocateProgramHome(Dos(), "MORVANTE").HomeDir, Dos());
+        run.ProcessedCount = 0;
+        run.UploaderName.clear();
+
+        switch (FindLinuxRequest(args)) {
+            case LinuxRequest::Version: Screen().write_line(kVersionLine); return 0;
+            case LinuxRequest::Help: ShowLinuxHelp(); Screen().write_line(""); return 0;
+            case LinuxRequest::None: break;
+        }
+        if (args.empty() || args.front() == "/?") {
+            Screen().show_start_screen();
+            ShowUsage();
+            Screen().write_line("");
+            return 0;
+        }
+        run.params = DosParameters(args);
+
+        InitConfig();
+        SetRunMode(run);
+        OPENLOG();
+        for (const auto& notice : TakePlatformNotices()) LogLine(notice);
+        EmitDebugLine("E_HAND_INST");
+        ErrorReport().ErrPath = Checker().config.cfg.LogFile.str();
+        SetErrFile();
+        Screen().save_screen();
+        CheckTmpDrive();
+        Screen().show_action_screen();
+        Dispatch();
+        ENDELOG(0);
+    } catch (const RunTimeError& e) {
+        OnFatalError(e.code(), ProgramOffsetOf(e.code_address()));
+    } catch (const std::bad_alloc&) {
+        OnFatalError(203, 0);
     }
-    ConfigState state;
-    if (!ReadStartupFiles(state)) return 2;
-    PutLine("Configuration " + state.CfgFileName + ", home " + state.HomeDir);
-    for (std::size_t row = 1; row < PackerTable::kRows; ++row) {
-        const PackerEntry& e = state.packers.rows[row];
-        if (!e.active()) continue;
-        const std::string pack = e.PackProgram.empty() ? "(not found)" : e.PackProgram.str();
-        const std::string unpack = e.UnpackProgram.empty() ? "(not found)" : e.UnpackProgram.str();
-        PutLine("  " + e.Extension.str() + ": pack " + pack + ", unpack " + unpack);
-    }
-    PutLine("Conversion packer: " + (state.CvtPack.active() ? state.CvtPack.Extension.str() : std::string("none")));
-    auto cwd = Dos().current_dir();
-    PutLine(std::string("Current directory ") + Dos().current_drive() + ":" + cwd.value_or("\\"));
-    for (int i = 1; i < argc; ++i) {
-        for (const auto& line : ListDosView(argv[i])) PutLine(line);
-    }
-    for (const auto& notice : TakePlatformNotices()) PutLine(notice);
-    return 0;
 }
 
 }  // namespace mrv

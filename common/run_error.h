@@ -11,20 +11,21 @@ namespace mrv {
 // up to the run-time error report at the top of the program.
 class RunTimeError : public std::runtime_error {
 public:
-    RunTimeError(std::uint16_t code, std::string where)
+    RunTimeError(std::uint16_t code, std::string where, const void* code_address = nullptr)
         : std::runtime_error("run-time error " + std::to_string(code) + " at " + where),
-          code_(code), where_(std::move(where)) {}
+          code_(code), where_(std::move(where)), code_address_(code_address) {}
 
     std::uint16_t code() const { return code_; }
     const std::string& where() const { return where_; }
+    // The code that raised the error, for the report's address line.
+    const void* code_address() const { return code_address_; }
 
 private:
     std::uint16_t code_;
     std::string where_;
+    const void* code_address_;
 };
 
-[[noreturn]] inline void RaiseRunTimeError(std::uint16_t code, std::string where) {
-    throw RunTimeError(code, std::move(where));
-}
+[[noreturn]] void RaiseRunTimeError(std::uint16_t code, std::string where);
 
 }  // namespace mrv

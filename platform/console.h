@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 namespace mrv {
 
@@ -15,6 +16,9 @@ public:
     virtual void set_cursor_shape(int first_line, int last_line) { (void)first_line; (void)last_line; }
     // The speaker's beep (BEL).
     virtual void bell() {}
+    // The next key code as the BIOS keyboard gives it (an extended key comes
+    // as 0 and then its scan code), or nothing when no key is waiting.
+    virtual std::optional<int> poll_key() { return std::nullopt; }
 };
 
 Console& ActiveConsole();

@@ -25,4 +25,11 @@ std::time_t HostTimeFromPacked(std::uint32_t packed) {
 
 std::uint32_t NowPacked() { return PackedFromHostTime(std::time(nullptr)); }
 
+DosDateTime LocalNow() {
+    const std::time_t t = std::time(nullptr);
+    struct tm tm {};
+    localtime_r(&t, &tm);
+    return DosDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
 }  // namespace mrv

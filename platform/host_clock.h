@@ -13,4 +13,8 @@ std::time_t HostTimeFromPacked(std::uint32_t packed);
 // The current date and time, packed.
 std::uint32_t NowPacked();
 
+// The current local date and time to the second (not rounded).
+struct DosDateTime;
+DosDateTime LocalNow();
+
 }  // namespace mrv

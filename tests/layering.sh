@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Refuses an include of a higher layer, and any use of the host's file API
 # outside platform/. Layers, lowest first:
-#   common/  <  platform/  <  common/files/  <  config/  <  tui/ exec/  <  checker/ editor/
+#   common/  <  platform/  <  common/files/  <  common/log/  <  config/  <  tui/ exec/  <  checker/ editor/
 set -u
 top=${1:-.}
 cd "$top" || exit 2
@@ -11,7 +11,8 @@ allowed() {  # folder -> include prefixes it may use
   case "$1" in
     common) echo "common/[^/]*\\.h" ;;
     platform) echo "common/[^/]*\\.h|platform/" ;;
-    common/files) echo "common/|platform/" ;;
+    common/files) echo "common/[^/]*\\.h|common/files/|platform/" ;;
+    common/log) echo "common/|platform/" ;;
     config) echo "common/|platform/|config/" ;;
     tui) echo "common/|platform/|config/|tui/" ;;
     exec) echo "common/|platform/|config/|tui/|exec/" ;;
@@ -20,7 +21,7 @@ allowed() {  # folder -> include prefixes it may use
   esac
 }
 
-for dir in common platform common/files config tui exec checker editor; do
+for dir in common platform common/files common/log config tui exec checker editor; do
   [ -d "$dir" ] || continue
   pattern=$(allowed "$dir")
   depth=$([ "$dir" = common ] && echo "-maxdepth 1" || echo "")

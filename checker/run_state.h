@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config_state.h"
+
+namespace mrv {
+
+// How the checker was started.
+enum RunModeValue : std::uint8_t { OneFile = 1, OneFileA = 2, OneFileB = 3, WildCard = 4, Base = 5 };
+
+// The run state of the checker, held from start to end.
+struct RunState {
+    std::vector<std::string> params;  // the parameters, host paths turned into DOS paths
+    std::vector<std::string> argv;    // as given, program path first (for the debug head)
+
+    std::uint8_t RunMode = OneFile;
+    std::uint16_t NodeNr = 0;
+    std::string NodeSuffix = "000";
+    std::string TmpDirName = "\\MRV-TMP.000";
+    std::string StartDrive;  // "C:"
+    std::string StartDir;    // "\MRV", without the drive
+    std::string UploaderName;
+    bool WithSubdirs = false;
+    std::uint8_t TouchOverride = 0;  // 0 none, 2 "/T:+", 1 "/T:-"
+    std::optional<std::uint8_t> cvt_override;
+    std::optional<std::uint8_t> port_override;
+
+    std::int32_t ProcessedCount = 0;
+    bool BadFlag = false;
+    bool VirusFlag = false;
+
+    // The archive being checked, and its date before the check.
+    std::string ArcDir;
+    std::string ArcName;
+    std::string ArcExt;
+    std::optional<std::uint32_t> ArcOldTime;
+};
+
+// The checker's configuration and run state.
+struct CheckerContext {
+    ConfigState config;
+    RunState run;
+};
+CheckerContext& Checker();
+
+bool IsRunMode(std::uint8_t mode);
+bool IsBase(std::uint8_t bits);
+bool EftEnabled(std::uint8_t bits);
+bool XfdEnabled(std::uint8_t bits);
+bool HasBaseFlag(std::uint8_t bits);
+
+// The node number as four lower-case hex digits without the first: node 10
+// gives "00a", node 4096 "000".
+std::string NodeSuffixFor(std::uint16_t node);
+
+// Per-node work names, for the current NodeSuffix.
+std::string DizWorkFile();        // HomeDir + "MRVDIZ." + suffix
+std::string PreparedDizFile();    // HomeDir + "MRVODIZ." + suffix
+std::string UnwantedWorkList();   // HomeDir + "MRVHK" + suffix + ".UNW"
+std::string NodeLogName();        // HomeDir + "MRVHK" + suffix + ".LOG"
+
+}  // namespace mrv

@@ -1,0 +1,36 @@
+#include "common/log/log_file.h"
+
+#include "common/log/append_file.h"
+
+namespace mrv {
+
+namespace {
+constexpr std::size_t kHeadNameWidth = 54;
+constexpr std::size_t kHeadNameMax = 50;
+}  // namespace
+
+LogState& Log() {
+    static LogState state;
+    return state;
+}
+
+std::uint16_t LogText(std::string_view text) {
+    if (!Log().LogOpen) return 0;
+    return AppendToFile(Log().path, text);
+}
+
+std::uint16_t LogLine(std::string_view text) {
+    if (!Log().LogOpen) return 0;
+    std::string line(text);
+    line += "\r\n";
+    return AppendToFile(Log().path, line);
+}
+
+void LogFileHead(std::string_view arc_name_ext, std::string_view text) {
+    std::string name = std::string(arc_name_ext) + std::string(text);
+    if (name.size() > kHeadNameMax) name = ".." + name.substr(name.size() - kHeadNameMax);
+    if (name.size() < kHeadNameWidth) name.append(kHeadNameWidth - name.size(), '.');
+    LogText(std::string("  \x10 ") + name);
+}
+
+}  // namespace mrv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mrv {
+
+// The run's log. Every line is written with its own open-append-close, so a
+// crash loses nothing already written and other nodes can append between two
+// lines. Until the log is opened for the run, nothing is written.
+struct LogState {
+    std::string path;
+    bool LogOpen = false;
+};
+LogState& Log();
+
+// Appends text + CR LF / text alone. The DOS error code of the open, or 0.
+std::uint16_t LogLine(std::string_view text);
+std::uint16_t LogText(std::string_view text);
+
+// Starts the log line of an archive: two blanks, byte 10h, a blank, the
+// archive's name and extension followed by text (cut to its last 50
+// characters behind ".." when longer), and dots up to 54 characters. The
+// caller completes the line with the step's result.
+void LogFileHead(std::string_view arc_name_ext, std::string_view text);
+
+}  // namespace mrv

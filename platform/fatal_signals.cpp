@@ -1,0 +1,118 @@
+#include "platform/fatal_signals.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <link.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+namespace mrv {
+
+namespace {
+
+FatalSignalHandler g_handler = nullptr;
+std::uintptr_t g_program_base = 0;
+std::atomic<bool> g_cancel{false};
+
+int FindProgramBase(struct dl_phdr_info* info, std::size_t, void*) {
+    g_program_base = info->dlpi_addr;  // the first object is the program itself
+    return 1;
+}
+
+std::uintptr_t FaultPc(void* context) {
+#if defined(__x86_64__)
+    return static_cast<std::uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return static_cast<std::uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.pc);
+#else
+    (void)context;
+    return 0;
+#endif
+}
+
+void OnSignal(int sig, siginfo_t* info, void* context) {
+    (void)info;
+    const std::uintptr_t pc = FaultPc(context);
+    const auto address = static_cast<std::uint32_t>(pc >= g_program_base ? pc - g_program_base : pc);
+    if (g_handler) g_handler(RunTimeCodeForSignal(sig), address);
+    _exit(0);
+}
+
+void OnCancel(int) { g_cancel.store(true); }
+
+}  // namespace
+
+std::uint16_t RunTimeCodeForSignal(int signal_number) {
+    switch (signal_number) {
+        case SIGSEGV:
+        case SIGBUS: return 204;
+        case SIGFPE: return 200;
+        default: return 216;
+    }
+}
+
+void InstallFatalSignalHandler(FatalSignalHandler handler) {
+    g_handler = handler;
+    dl_iterate_phdr(FindProgramBase, nullptr);
+    // A stack overflow must still find a stack to report on.
+    static char alt_stack[64 * 1024];
+    stack_t ss{};
+    ss.ss_sp = alt_stack;
+    ss.ss_size = sizeof alt_stack;
+    sigaltstack(&ss, nullptr);
+    struct sigaction sa {};
+    sa.sa_sigaction = OnSignal;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
+}
+
+std::uint32_t ProgramOffsetOf(const void* code_address) {
+    if (g_program_base == 0) dl_iterate_phdr(FindProgramBase, nullptr);
+    const auto pc = reinterpret_cast<std::uintptr_t>(code_address);
+    return static_cast<std::uint32_t>(pc >= g_program_base ? pc - g_program_base : pc);
+}
+
+void InstallCancelSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnCancel;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+bool CancelRequested() { return g_cancel.load(); }
+void ClearCancelRequest() { g_cancel.store(false); }
+
+}  // namespace mrv
+
+#include <ctime>
+#include <fcntl.h>
+
+namespace mrv {
+
+bool SignalSafeAppend(const char* host_path, const char* bytes, std::size_t length) {
+    const int fd = open(host_path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = write(fd, bytes + done, length - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    return done == length;
+}
+
+std::int64_t SignalSafeEpochSeconds() { return static_cast<std::int64_t>(time(nullptr)); }
+
+std::int64_t LocalUtcOffsetSeconds() {
+    const std::time_t now = std::time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    return local.tm_gmtoff;
+}
+
+}  // namespace mrv

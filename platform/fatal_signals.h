@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mrv {
+
+// What a fatal signal stands for in the run-time error numbering: invalid
+// memory access and bus errors as an invalid pointer operation (204), an
+// arithmetic fault as a division by zero (200), anything else (illegal
+// instruction, abort) as an undefined error (216).
+std::uint16_t RunTimeCodeForSignal(int signal_number);
+
+// Called on a fatal signal with its run-time error code and the fault
+// location as a 32-bit offset into the program. Runs on an alternate stack
+// inside the signal handler: it may only use async-signal-safe calls, and
+// it must end the process.
+using FatalSignalHandler = void (*)(std::uint16_t code, std::uint32_t address);
+
+// Catches SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT.
+void InstallFatalSignalHandler(FatalSignalHandler handler);
+
+// The program offset of a code address (for faults that are not signals).
+std::uint32_t ProgramOffsetOf(const void* code_address);
+
+// Cancel requests from outside (SIGINT, SIGTERM, SIGHUP): they set a flag
+// that the program polls where it would look for the Esc key.
+void InstallCancelSignals();
+bool CancelRequested();
+void ClearCancelRequest();
+
+}  // namespace mrv
+
+namespace mrv {
+
+// For writing a report from inside a signal handler: appends the bytes to a
+// host file with plain system calls only.
+bool SignalSafeAppend(const char* host_path, const char* bytes, std::size_t length);
+// Seconds since the epoch, and the local time's distance from UTC now.
+std::int64_t SignalSafeEpochSeconds();
+std::int64_t LocalUtcOffsetSeconds();
+
+}  // namespace mrv

@@ -1,0 +1,98 @@
+// The real morvante program, run as an upload processor would run it.
+#include <regex>
+
+#include "config/cfg_record.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_drives.h"
+
+namespace mrv {
+namespace {
+
+class Morvante : public test::TempDrives {
+protected:
+    void SetUp() override {
+        TempDrives::SetUp();
+        make_host_dir("c/mrv");
+        write_host("c/up/foo.zip", "PK");
+    }
+    test::ProgramRun run(const std::vector<std::string>& args) {
+        return test::RunProgram(MORVANTE_BIN, args,
+                                {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
+                                 {"MRV_HOME", host("c/mrv")},
+                                 {"PATH", "/usr/bin:/bin"}},
+                                host("c/up"));
+    }
+    void write_config(const CfgRecord& r, std::string_view name = "c/mrv/MORVANTE.CFG") {
+        const auto bytes = r.Encode();
+        write_host(name, std::string(bytes.begin(), bytes.end()));
+    }
+};
+
+TEST_F(Morvante, UsageWritesNoLog) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"/?"}}) {
+        const auto r = run(args);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_NE(r.output.find(" /N:<Nr>  : Node-Nummer für MultiNode-Boxen"), std::string::npos);
+        EXPECT_NE(r.output.find(" <Archiv>        Nur für nicht-Base-Modes"), std::string::npos);
+    }
+    EXPECT_EQ(run({"--help"}).exit_code, 0);
+    EXPECT_NE(run({"--version"}).output.find("MORVANTE 4.0"), std::string::npos);
+    EXPECT_FALSE(host_exists("c/mrv/MORVANTE.LOG"));
+}
+
+TEST_F(Morvante, LogHeadAndSummaryByteForByte) {
+    ASSERT_EQ(run({"FOO.ZIP", "/N:10"}).exit_code, 0);
+    ASSERT_EQ(run({host("c/up/foo.zip"), "/N:10"}).exit_code, 0);
+    const std::string log = read_host("c/mrv/MRVHK00A.LOG");
+    const std::string date = R"(\d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Okt|Nov|Dec) \d\d)";
+    const std::string time = R"(\d\d:\d\d:\d\d)";
+    const std::string one_run = std::string(78, '_') + "\r\n\r\n\xFE " + date + " " + time +
+                                " Initiated in OneFile-Mode\r\n"
+                                "! SCAN.EXE not found, check your configuration.\r\n"
+                                "! DOFILE is not available in this version; nothing was checked.\r\n"
+                                "\xFE 0 Files found and processed.\r\n"
+                                "\xFE " + date + " " + time + " Completed the session.\r\n";
+    EXPECT_TRUE(std::regex_match(log, std::regex(one_run + one_run))) << log;
+}
+
+TEST_F(Morvante, ConfigurationErrorsEndWithTwo) {
+    auto r = run({"FOO.ZIP", "/C:nothere"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.output.find("Couldn't find CFG-File: C:\\MRV\\NOTHERE.CFG"), std::string::npos);
+    write_host("c/mrv/MORVANTE.CFG", std::string(3884, '\0'));
+    r = run({"FOO.ZIP"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.output.find("Wrong Cfg-File-Format (or not this Version) !"), std::string::npos);
+    EXPECT_FALSE(host_exists("c/mrv/MORVANTE.LOG"));
+}
+
+TEST_F(Morvante, UnwritableLogAndMissingTempDrive) {
+    CfgRecord cfg = CfgRecord::Defaults();
+    cfg.LogFile = "C:\\NODIR\\MRV.LOG";
+    write_config(cfg);
+    auto r = run({"FOO.ZIP"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.output.find("Error while doing log, please check CFG!"), std::string::npos);
+
+    cfg.LogFile = "D:\\MRV.LOG";
+    cfg.TmpDrive = "Q:";
+    write_config(cfg);
+    r = run({"FOO.ZIP", "/U", "Hans", "Meier"});
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string log = read_host("d/MRV.LOG");
+    EXPECT_NE(log.find("\x10 Uploader: Hans Meier \r\n! Tmp-Drive Q not installed!\r\n\xFE 0 Files"), std::string::npos);
+}
+
+TEST_F(Morvante, BaseModeFromAnywhereButNotFromAHostPath) {
+    write_host("c/bbs/base/bar.zip");
+    CfgRecord cfg = CfgRecord::Defaults();
+    cfg.BaseMode = 8;
+    write_config(cfg);
+    ASSERT_EQ(run({host("c/bbs/base/bar.zip")}).exit_code, 0);
+    EXPECT_NE(read_host("c/mrv/MORVANTE.LOG").find("Initiated in OneFile-Mode"), std::string::npos);
+    ASSERT_EQ(run({"/N:1", "/BASE"}).exit_code, 0);
+    EXPECT_NE(read_host("c/mrv/MRVHK001.LOG").find("Initiated in SBBS-Mode"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mrv
