@@ -118,7 +118,9 @@ int RunMorvante(int argc, char** argv) {
         Screen().save_screen();
         CheckTmpDrive();
         Screen().show_action_screen();
+        if (EscPressed()) CANCELLESC(true);
         Dispatch();
+        if (EscPressed()) CANCELLESC(true);
         ENDELOG(0);
     } catch (const RunTimeError& e) {
         OnFatalError(e.code(), ProgramOffsetOf(e.code_address()));

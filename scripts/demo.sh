@@ -9,4 +9,6 @@ board=$(mktemp -d /tmp/mrv-demo.XXXXXX)
 cp -r demo/board/. "$board"
 echo "Demo board copied to $board (drive C:)"
 mkdir -p "$board/MRV"
-MRV_DRIVES="C=$board" MRV_HOME="$board/MRV" ./build/checker/morvante 'C:\FILES\UPLOADS\*.*' "$board/FILES/UPLOADS/Linux Upload 2026.zip"
+MRV_DRIVES="C=$board" MRV_HOME="$board/MRV" ./build/checker/morvante "$board/FILES/UPLOADS/Linux Upload 2026.zip" /N:1 || true
+echo "--- the node's log, $board/MRV/MRVHK001.LOG:"
+iconv -f CP437 -t UTF-8 "$board/MRV/MRVHK001.LOG"
