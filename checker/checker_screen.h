@@ -22,6 +22,10 @@ public:
     // The message line and the action boxes of the action screen.
     virtual void SetMessie(std::string_view cp437) { (void)cp437; }
     virtual void SetAction(int action) { (void)action; }
+    virtual void ResetActions() {}
+    virtual void ShowArcName(std::string_view cp437) { (void)cp437; }
+    virtual void ShowDiskLabel(std::string_view name, std::string_view extension) { (void)name; (void)extension; }
+    virtual void ShowStatusLine(std::string_view cp437) { (void)cp437; }
 };
 
 CheckerScreen& Screen();

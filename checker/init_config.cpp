@@ -20,6 +20,7 @@
 #include "platform/dos_filesystem.h"
 #include "platform/host_clock.h"
 #include "platform/multitasker.h"
+#include "tui/toolkit.h"
 
 namespace mrv {
 
@@ -69,6 +70,8 @@ void InitConfig() {
     if (run.cvt_override) config.cfg.CvtPackIndex = *run.cvt_override;
     if (run.port_override) config.cfg.ComPort = *run.port_override;
     if (!read) ENDELOG(2);
+    Toolkit().ZoomOn = config.ZoomOn;
+    Toolkit().SoundOn = config.SoundOn;
     if (run.TouchOverride == 2) config.cfg.TouchFiles = 1;
     if (run.TouchOverride == 1) config.cfg.TouchFiles = 0;
     config.DummyDescs = ReadDummyDesc(config.cfg.DummyList.view(), config.ProgramName);

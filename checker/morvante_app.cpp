@@ -8,6 +8,7 @@
 #include "checker/checker_screen.h"
 #include "checker/command_line.h"
 #include "checker/init_config.h"
+#include "checker/local_screens.h"
 #include "checker/run_end.h"
 #include "checker/run_state.h"
 #include "common/cp437.h"
@@ -22,6 +23,9 @@
 #include "platform/fatal_signals.h"
 #include "platform/multitasker.h"
 #include "platform/platform_notices.h"
+#include "platform/terminal_console.h"
+#include "tui/internal_error.h"
+#include "tui/toolkit.h"
 
 namespace mrv {
 
@@ -37,6 +41,20 @@ public:
     void print(std::string_view text, std::uint8_t attribute) override { Screen().write_line(text, attribute); }
     void log(std::string_view text) override { LogLine(text); }
 };
+
+// On a terminal the checker shows its screens; without one (under an upload
+// processor) it writes its running text to standard output.
+void UseTerminalIfThere() {
+    auto terminal = OpenTerminalConsole();
+    if (!terminal) return;
+    InstallConsole(std::move(terminal));
+    InitToolkit(25);
+    UseColourTable(Checker().config.colours);
+    InstallScreen(std::make_unique<LocalScreens>());
+    ErrorReport().ErrHook = ShowInternalError;
+    PushScreen();  // the terminal's own screen, restored at the end
+    Screen().show_start_screen();
+}
 
 void ShowLinuxHelp() {
     ShowUsage();
@@ -101,12 +119,14 @@ int RunMorvante(int argc, char** argv) {
             case LinuxRequest::None: break;
         }
         if (args.empty() || args.front() == "/?") {
-            Screen().show_start_screen();
+            // The usage is plain text on standard output, where it stays
+            // readable after the program ends.
             ShowUsage();
             Screen().write_line("");
             return 0;
         }
         run.params = DosParameters(args);
+        UseTerminalIfThere();
 
         InitConfig();
         SetRunMode(run);

@@ -20,9 +20,10 @@ struct ConfigState {
 
     CfgRecord cfg = CfgRecord::Defaults();
     // Copies of record fields the window toolkit and the program runner keep
-    // for themselves, made whenever a record is loaded.
+    // for themselves, made whenever a record is loaded; until then the
+    // toolkit's own start values.
     bool ZoomOn = false;
-    bool SoundOn = false;
+    bool SoundOn = true;
     bool SwapOn = false;
 
     PackerTable packers = BuildDefaultPackers();

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <deque>
+#include <string_view>
+
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+
+#include "platform/console.h"
+#include "tui/toolkit.h"
+
+namespace mrv::test {
+
+// A console whose keyboard plays a script of BIOS key codes; when the script
+// is used up it answers Esc, as a console without a keyboard does. Installed,
+// with a fresh toolkit and screen, for the life of the object.
+class ScriptedConsole : public Console {
+public:
+    int read_key() override {
+        if (keys_.empty()) return 27;
+        const int k = keys_.front();
+        keys_.pop_front();
+        return k;
+    }
+    void bell() override { ++bells; }
+    void set_cursor_shape(int first, int last) override { cursor = {first, last}; }
+
+    void keys(std::initializer_list<int> codes) { keys_.insert(keys_.end(), codes); }
+    // An extended key: 0, then its scan code.
+    void ext(int scan) { keys({0, scan}); }
+    void text(std::string_view s) {
+        for (char c : s) keys_.push_back(static_cast<unsigned char>(c));
+    }
+
+    int bells = 0;
+    std::pair<int, int> cursor{12, 14};
+
+private:
+    std::deque<int> keys_;
+};
+
+class ConsoleScript {
+public:
+    explicit ConsoleScript(int rows = 25) {
+        auto c = std::make_unique<ScriptedConsole>();
+        console_ = c.get();
+        previous_ = InstallConsole(std::move(c));
+        InitToolkit(rows);
+    }
+    ~ConsoleScript() { InstallConsole(std::move(previous_)); }
+    ScriptedConsole& operator*() { return *console_; }
+    ScriptedConsole* operator->() { return console_; }
+
+private:
+    ScriptedConsole* console_;
+    std::unique_ptr<Console> previous_;
+};
+
+}  // namespace mrv::test
