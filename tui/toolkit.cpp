@@ -142,7 +142,7 @@ void ZoomFrames(int x1, int y1, int x2, int y2) {
         if (cy < ry) ry = cy;
         OpenWindow(cx - rx, cy - ry, cx + rx, cy + ry);
         S().present();
-        SleepMilliseconds(kZoomStepMs);
+        if (ActiveConsole().interactive()) SleepMilliseconds(kZoomStepMs);  // an animation only a person sees
         rx += sx;
         ry += sy;
     }

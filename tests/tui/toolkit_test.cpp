@@ -216,3 +216,26 @@ TEST(Prompts, EditLineLeavesTheFieldInItsColour) {
 
 }  // namespace
 }  // namespace mrv
+
+namespace mrv {
+namespace {
+
+TEST(Toolkit, ZoomOpensToTheFullWindowAndRestoresTheSwitches) {
+    test::ConsoleScript script;
+    Toolkit().ZoomOn = true;
+    OpenWindow(10, 5, 30, 15);
+    EXPECT_TRUE(Toolkit().ZoomOn);
+    EXPECT_TRUE(Toolkit().ShadowOn);
+    EXPECT_EQ(Screen80().row_text(5).substr(9, 21), "\xD5" + std::string(19, '\xCD') + "\xB8");
+    EXPECT_EQ(Screen80().row_text(14).substr(9, 21), "\xD4" + std::string(19, '\xCD') + "\xBE");
+    EXPECT_EQ(Screen80().cell(31, 15).attr, 8);  // the real window's shadow
+    EXPECT_EQ(Screen80().window_rect(), (TextScreen::Rect{11, 6, 29, 13}));
+    // Clearing zoomed draws blank frames and leaves the window cleared.
+    Screen80().write("x");
+    ClearScreenZoomed();
+    EXPECT_EQ(Screen80().cell(11, 6).ch, ' ');
+    EXPECT_EQ(Toolkit().FrameChars, "\xD5\xB8\xD4\xBE\xB3\xCD\xB5\xC6");
+}
+
+}  // namespace
+}  // namespace mrv
