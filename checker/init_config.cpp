@@ -16,6 +16,7 @@
 #include "config/config_messages.h"
 #include "config/program_home.h"
 #include "config/read_config.h"
+#include "exec/program_exec.h"
 #include "platform/dos_environment.h"
 #include "platform/dos_filesystem.h"
 #include "platform/host_clock.h"
@@ -64,6 +65,9 @@ void InitConfig() {
 
     run.NodeSuffix = NodeSuffixFor(run.NodeNr);
     run.TmpDirName = "\\MRV-TMP." + run.NodeSuffix;
+    Exec().swap_name = "MRVSWAP$." + run.NodeSuffix;
+    Exec().redirect_dir = config.HomeDir;
+    Exec().swap_dir_candidate = config.HomeDir;
     (void)fs.remove_file(DizWorkFile());
 
     const bool read = READCONFIG(config, config.CfgFileName, true);
@@ -72,6 +76,7 @@ void InitConfig() {
     if (!read) ENDELOG(2);
     Toolkit().ZoomOn = config.ZoomOn;
     Toolkit().SoundOn = config.SoundOn;
+    Exec().SwapOn = config.SwapOn;
     if (run.TouchOverride == 2) config.cfg.TouchFiles = 1;
     if (run.TouchOverride == 1) config.cfg.TouchFiles = 0;
     config.DummyDescs = ReadDummyDesc(config.cfg.DummyList.view(), config.ProgramName);

@@ -19,6 +19,7 @@
 #include "config/board_files.h"
 #include "config/config_messages.h"
 #include "config/program_home.h"
+#include "exec/program_exec.h"
 #include "platform/dos_filesystem.h"
 #include "platform/fatal_signals.h"
 #include "platform/multitasker.h"
@@ -127,6 +128,7 @@ int RunMorvante(int argc, char** argv) {
         }
         run.params = DosParameters(args);
         UseTerminalIfThere();
+        InitExec(Screen80().cols(), Screen80().rows());
 
         InitConfig();
         SetRunMode(run);

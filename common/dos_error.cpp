@@ -12,6 +12,7 @@ std::string_view describe(DosError e) {
         case DosError::AccessDenied: return "access denied";
         case DosError::InvalidHandle: return "invalid handle";
         case DosError::InsufficientMemory: return "insufficient memory";
+        case DosError::InvalidFormat: return "invalid format";
         case DosError::InvalidAccess: return "invalid access code";
         case DosError::InvalidData: return "invalid data";
         case DosError::InvalidDrive: return "invalid drive";

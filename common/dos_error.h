@@ -16,6 +16,7 @@ enum class DosError : std::uint16_t {
     AccessDenied = 5,
     InvalidHandle = 6,
     InsufficientMemory = 8,
+    InvalidFormat = 11,
     InvalidAccess = 12,
     InvalidData = 13,
     InvalidDrive = 15,

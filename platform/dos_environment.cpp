@@ -21,6 +21,14 @@ std::string ToCp437(std::string_view host) {
 
 std::string DosValue(DosFileSystem& fs, std::string_view name, std::string_view value) {
     if (name == "PATH") return DosViewOfHostPath(fs, value);
+    // Directories a DOS program reads from its environment: a host path in
+    // them becomes its DOS name.
+    if ((name == "TMP" || name == "TEMP" || name == "COMSPEC") && !value.empty() && value.front() == '/') {
+        const auto space = value.find(' ');
+        if (auto dos = fs.dos_path_of_host(value.substr(0, space))) {
+            return *dos + (space == std::string_view::npos ? std::string() : ToCp437(value.substr(space)));
+        }
+    }
     return ToCp437(value);
 }
 

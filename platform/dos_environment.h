@@ -10,9 +10,9 @@ namespace mrv {
 
 class DosFileSystem;
 
-// The environment as a DOS program sees it: values in CP437 and PATH as a
-// list of DOS directories joined by ";" (host PATH entries that have no DOS
-// name are left out).
+// The environment as a DOS program sees it: values in CP437, PATH as a list
+// of DOS directories joined by ";" (host PATH entries that have no DOS name
+// are left out), and a host path in TMP, TEMP or COMSPEC as its DOS name.
 std::optional<std::string> GetDosEnvironment(DosFileSystem& fs, std::string_view name);
 std::vector<std::pair<std::string, std::string>> DosEnvironmentTable(DosFileSystem& fs);
 

@@ -257,6 +257,22 @@ Result<std::string> DosFileSystem::host_path_of(std::string_view dos_path) {
     return loc->host_path;
 }
 
+Result<std::string> DosFileSystem::host_path_for_child(std::string_view dos_path) {
+    auto path = absolute(dos_path, Wildcards::Allowed);
+    if (!path) return path.error();
+    const std::string* root = map_.root(path->drive);
+    if (!root) return DosError::InvalidDrive;
+    std::string host = *root;
+    bool existing = true;
+    for (const auto& part : path->parts) {
+        std::optional<std::string> name;
+        if (existing) name = lookup(host, part);
+        existing = name.has_value();
+        host = JoinHost(host, name ? *name : HostSpelling(part));
+    }
+    return host;
+}
+
 Result<std::string> DosFileSystem::dos_path_of_host(std::string_view host_path) {
     std::error_code ec;
     std::filesystem::path p(host_path);

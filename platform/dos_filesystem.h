@@ -74,6 +74,9 @@ public:
     Result<HostLocation> locate(const DosPath& path);
     // The host path of an existing entry or of the one a create would make.
     Result<std::string> host_path_of(std::string_view dos_path);
+    // The same, but directories that do not exist yet are spelled as the DOS
+    // side gives them (for paths a child program will create).
+    Result<std::string> host_path_for_child(std::string_view dos_path);
     // The DOS name of a host path (absolute, or relative to the host's
     // current directory); for a path that does not exist yet its missing
     // names must be valid 8.3 names.

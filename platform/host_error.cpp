@@ -27,6 +27,7 @@ DosError DosErrorFromErrno(int host_errno, DosError when_missing) {
         case ENOSPC:
         case EDQUOT: return DosError::WriteFault;
         case EBADF: return DosError::InvalidHandle;
+        case ENOEXEC: return DosError::InvalidFormat;
         case EINVAL: return DosError::InvalidAccess;
         default: return DosError::GeneralFailure;
     }
