@@ -123,7 +123,7 @@ void CheckTmpDrive() {
         LogLine(text);
         ENDELOG(0);
     }
-    config.SearchPath = GetDosEnvironment(Dos(), "PATH").value_or("");
+    config.SearchPath = ToolSearchPath(Dos());
     config.CvtPack = INSTALLPACK(config.packers, config.cfg.CvtPackIndex, config.SearchPath, Dos());
 }
 

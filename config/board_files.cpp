@@ -6,6 +6,7 @@
 #include "common/debug_hook.h"
 #include "common/dos_path_text.h"
 #include "config/config_messages.h"
+#include "config/program_home.h"
 #include "platform/dos_environment.h"
 #include "platform/dos_filesystem.h"
 #include "platform/program_lookup.h"
@@ -82,8 +83,7 @@ bool FindBbsDir(ConfigState& state, DosFileSystem& fs) {
 
 void FindScanner(ConfigState& state, DosFileSystem& fs) {
     if (!state.cfg.ScannerPath.empty()) return;
-    const std::string search_path = GetDosEnvironment(fs, "PATH").value_or("");
-    auto found = FindProgram(fs, "SCAN.EXE", search_path);
+    auto found = FindProgram(fs, "SCAN.EXE", ToolSearchPath(fs));
     if (found && found->size() <= kMaxDirText) state.cfg.ScannerPath = *found;
 }
 

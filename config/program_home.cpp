@@ -4,6 +4,7 @@
 
 #include "common/dos_path_text.h"
 #include "platform/dos_filesystem.h"
+#include "platform/dos_environment.h"
 #include "platform/program_lookup.h"
 
 namespace mrv {
@@ -21,6 +22,16 @@ ProgramHome LocateProgramHome(DosFileSystem& fs, std::string program_name) {
     auto dos = fs.dos_path_of_host(host_dir);
     home.HomeDir = AddBackslash(dos ? *dos : std::string());
     return home;
+}
+
+std::string ToolSearchPath(DosFileSystem& fs) {
+    const char* env = std::getenv("MRV_TOOLS");
+    const std::string tools = env && *env ? env : MRV_TOOLS_DIR;  // MRV_TOOLS_DIR comes from the build
+    std::string path = GetDosEnvironment(fs, "PATH").value_or("");
+    if (!tools.empty()) {
+        if (auto dos = fs.dos_path_of_host(tools)) path = path.empty() ? *dos : *dos + ";" + path;
+    }
+    return path;
 }
 
 }  // namespace mrv

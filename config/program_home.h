@@ -19,4 +19,11 @@ struct ProgramHome {
 
 ProgramHome LocateProgramHome(DosFileSystem& fs, std::string program_name);
 
+// The search path for packers and the scanner: the directory of the DOS tool
+// personalities (MRV_TOOLS, or the one this build was made with) first, then
+// the PATH, as DOS directories joined by ";". The personalities live in a
+// directory of their own so that they never shadow system commands (Linux
+// has an "lha" of its own).
+std::string ToolSearchPath(DosFileSystem& fs);
+
 }  // namespace mrv

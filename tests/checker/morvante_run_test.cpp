@@ -19,6 +19,7 @@ protected:
         return test::RunProgram(MORVANTE_BIN, args,
                                 {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
                                  {"MRV_HOME", host("c/mrv")},
+                                 {"MRV_TOOLS", host("c/no-tools")},  // no scanner anywhere
                                  {"PATH", "/usr/bin:/bin"}},
                                 host("c/up"));
     }

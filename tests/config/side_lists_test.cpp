@@ -166,12 +166,20 @@ TEST_F(BoardLocation, ConfigRaGivesFileBaseDirectory) {
 TEST_F(BoardLocation, FindScannerCompletesEmptyPathOnly) {
     write_host("d/av/scan", "#!/bin/sh\n");
     chmod(host("d/av/scan").c_str(), 0755);
+    write_host("d/tools/scan", "#!/bin/sh\n");
+    chmod(host("d/tools/scan").c_str(), 0755);
     const char* old_path = getenv("PATH");
     const std::string saved = old_path ? old_path : "";
     setenv("PATH", host("d/av").c_str(), 1);
+    setenv("MRV_TOOLS", host("d/tools").c_str(), 1);  // the personalities come first
     ConfigState state;
     FindScanner(state, fs());
+    EXPECT_EQ(state.cfg.ScannerPath.view(), "D:\\TOOLS\\SCAN");
+    setenv("MRV_TOOLS", host("d/none").c_str(), 1);
+    state.cfg.ScannerPath = "";
+    FindScanner(state, fs());
     EXPECT_EQ(state.cfg.ScannerPath.view(), "D:\\AV\\SCAN");
+    unsetenv("MRV_TOOLS");
     state.cfg.ScannerPath = "C:\\TBAV\\TBSCAN.EXE";
     FindScanner(state, fs());
     EXPECT_EQ(state.cfg.ScannerPath.view(), "C:\\TBAV\\TBSCAN.EXE");
