@@ -277,8 +277,15 @@ Result<std::string> DosFileSystem::dos_path_of_host(std::string_view host_path) 
     std::error_code ec;
     std::filesystem::path p(host_path);
     if (p.is_relative()) p = std::filesystem::current_path(ec) / p;
-    auto canonical = std::filesystem::weakly_canonical(p, ec);
-    if (ec) canonical = p.lexically_normal();
+    p = p.lexically_normal();
+    if (p.has_filename() == false && p.has_parent_path() && p != p.root_path()) p = p.parent_path();
+    // Links on the way are resolved; the last name is kept, so that a link
+    // keeps its own name (a tool installed as a link under several names).
+    std::filesystem::path canonical = p;
+    if (p != p.root_path()) {
+        auto parent = std::filesystem::weakly_canonical(p.parent_path(), ec);
+        canonical = ec ? p : parent / p.filename();
+    }
     std::string full = canonical.string();
     while (full.size() > 1 && full.back() == '/') full.pop_back();
 

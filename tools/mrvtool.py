@@ -168,9 +168,21 @@ def arj_main(args):
     differ on Linux: its "*.*" only matches names with a dot, where DOS means
     every file, and unpacking is checked for escaping members first."""
     args = ["*" if a == "*.*" else a for a in args]
-    if args and args[0].upper() in ("E", "X") and len(args) > 2:
-        archive = [a for a in args[1:] if not a.startswith("-")][0]
-        member_names(archive)
+    command = args[0].upper() if args else ""
+    plain = [a for a in args[1:] if not a.startswith("-")]
+    if command in ("E", "X") and plain:
+        member_names(plain[0])
+    if command == "D" and len(plain) > 1:
+        # The checker's list holds DOS names with CR LF line ends: the members
+        # are matched by name in any case and named to arj exactly.
+        wanted = []
+        for item in plain[1:]:
+            wanted += list_file_names(item[1:]) if item.startswith("!") else [item]
+        members = matching_members(member_names(plain[0]), wanted)
+        if not members:
+            return 0
+        switches = [a for a in args[1:] if a.startswith("-")]
+        return run([tool("arj"), args[0]] + switches + [plain[0]] + members)
     return run([tool("arj")] + args)
 
 
@@ -241,8 +253,10 @@ def lzh_family(args, bad, can_pack):
     if archive is None:
         return unsupported("no archive named", bad)
     if command == "T":
-        return 0 if quiet([tool("lsar"), "-t", archive]) == 0 else bad
+        return 0 if lzh_intact(archive) else bad
     if command in ("E", "X"):
+        if not lzh_intact(archive):
+            return bad
         code = unpack_into_place(archive, lambda target: quiet([tool("lhasa"), "xfq2w=" + target, os.path.abspath(archive)]), command == "E")
         return 0 if code == 0 else bad
     if command == "A" and can_pack:
@@ -260,6 +274,20 @@ def lzh_family(args, bad, can_pack):
             return 0
         return 0 if quiet([tool("jlha"), "d", archive] + members) == 0 else bad
     return unsupported(f"{command} on this archive type", bad)
+
+
+def lzh_intact(archive):
+    """Every member's CRC is right, and the archive ends with the zero byte
+    that closes an LHA archive (a cut one lacks it, and the tools read the
+    members it still has without complaint)."""
+    if quiet([tool("lsar"), "-t", archive]) != 0 or quiet([tool("lhasa"), "t", archive]) != 0:
+        return False
+    with open(archive, "rb") as f:
+        f.seek(0, os.SEEK_END)
+        if f.tell() == 0:
+            return False
+        f.seek(-1, os.SEEK_END)
+        return f.read(1) == b"\0"
 
 
 def lha_main(args):

@@ -1,0 +1,286 @@
+// The DOS tool personalities, driven with the command lines the checker
+// builds from the built-in packer rows, on archives the real tools make.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "config/packer_table.h"
+#include "exec/program_exec.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scripted_console.h"
+#include "tests/support/temp_drives.h"
+
+namespace mrv {
+namespace {
+
+class Personalities : public test::TempDrives {
+protected:
+    void SetUp() override {
+        TempDrives::SetUp();
+        previous_ = InstallConsole(std::make_unique<test::ScriptedConsole>());
+        InitToolkit(25);
+        InitExec(80, 25);
+        make_host_dir("c/work");
+        make_host_dir("c/up");
+        // What an upload holds: a file, a file without extension, a subdirectory.
+        write_host("c/src/README.TXT", "read me\n");
+        write_host("c/src/NOEXT", "no extension\n");
+        write_host("c/src/SUB/DEEP.TXT", std::string(3000, 'd'));
+        table_ = BuildDefaultPackers();
+        const std::string tools = *fs().dos_path_of_host(TOOLS_DIR);
+        INSTALLPACK(table_, 2, tools, fs());
+        ASSERT_TRUE(fs().change_dir("C:\\WORK"));
+    }
+    void TearDown() override {
+        InstallConsole(std::move(previous_));
+        TempDrives::TearDown();
+    }
+
+    const PackerEntry& row(int n) const { return table_.rows[static_cast<std::size_t>(n)]; }
+
+    // Makes an archive of c/src with a real tool, run in c/src.
+    void make(const std::vector<std::string>& argv) {
+        const auto r = test::RunProgram(argv[0], {argv.begin() + 1, argv.end()}, {}, host("c/src"));
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+    }
+    int test_archive(int n, const std::string& a) { return PlainExec(row(n).UnpackProgram.str(), row(n).TestParams.str() + " " + a); }
+    int unpack(int n, const std::string& a, bool dirs) {
+        const std::string params = dirs ? row(n).UnpackDirParams.str() : row(n).UnpackParams.str();
+        return PlainExec(row(n).UnpackProgram.str(), params + " " + a + " *.*");
+    }
+    int pack(int n, const std::string& a, bool dirs) {
+        const std::string params = dirs ? row(n).PackDirParams.str() : row(n).PackParams.str();
+        return PlainExec(row(n).PackProgram.str(), params + " " + a + " *.*");
+    }
+    std::vector<std::string> members(const std::string& rel) {
+        const auto r = test::RunProgram("/usr/bin/lsar", {host(rel)}, {});
+        std::vector<std::string> names;
+        std::size_t start = r.output.find('\n') + 1;
+        while (start < r.output.size()) {
+            const auto end = r.output.find('\n', start);
+            std::string line = r.output.substr(start, end - start);
+            for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (!line.empty() && line.back() != '/') names.push_back(line);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void copy_src_to_work() {
+        for (const char* f : {"README.TXT", "NOEXT", "SUB/DEEP.TXT"}) write_host(std::string("c/work/") + f, read_host(std::string("c/src/") + f));
+    }
+    bool work_has(const std::string& rel) { return host_exists("c/work/" + rel) || host_exists("c/work/" + Lower(rel)); }
+    static std::string Lower(std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }
+    void clear_work() {
+        std::filesystem::remove_all(host("c/work"));
+        make_host_dir("c/work");
+    }
+
+    PackerTable table_;
+    std::unique_ptr<Console> previous_;
+};
+
+TEST_F(Personalities, InstallPackFindsThemAll) {
+    for (int n = 1; n <= 9; ++n) {
+        SCOPED_TRACE(row(n).Extension.str());
+        EXPECT_FALSE(row(n).PackProgram.empty());
+        EXPECT_FALSE(row(n).UnpackProgram.empty());
+    }
+    EXPECT_NE(row(2).UnpackProgram.view().find("\\PKUNZIP"), std::string_view::npos) << row(2).UnpackProgram.str();
+}
+
+struct Format {
+    int row;
+    const char* ext;
+    std::vector<std::string> make;  // the real tool's command, in c/src
+    bool dirs;                      // the format keeps directories
+};
+
+class EachFormat : public Personalities, public ::testing::WithParamInterface<Format> {};
+
+TEST_P(EachFormat, TestUnpackPackAndCorruption) {
+    const Format f = GetParam();
+    const std::string archive = host(std::string("c/up/T.") + f.ext);
+    std::vector<std::string> cmd = f.make;
+    cmd.push_back(archive);
+    cmd.insert(cmd.end(), {"README.TXT", "NOEXT", "SUB"});
+    if (std::string(f.ext) == "ARC") cmd.pop_back();  // ARC keeps no directories
+    make(cmd);
+    const std::string dos = std::string("C:\\UP\\T.") + f.ext;
+
+    EXPECT_EQ(test_archive(f.row, dos), 0);
+    EXPECT_EQ(Exec().StartError, 0);
+
+    EXPECT_EQ(unpack(f.row, dos, false), 0);
+    EXPECT_TRUE(work_has("README.TXT"));
+    EXPECT_TRUE(work_has("NOEXT"));
+    if (f.dirs) {
+        EXPECT_TRUE(work_has("DEEP.TXT"));  // flat: the file without its directory
+        EXPECT_FALSE(host_exists("c/work/SUB") || host_exists("c/work/sub"));
+        clear_work();
+        EXPECT_EQ(unpack(f.row, dos, true), 0);
+        EXPECT_TRUE(work_has("SUB/DEEP.TXT"));
+    }
+
+    // Packing the work directory anew, flat and with directories.
+    clear_work();
+    copy_src_to_work();
+    const std::string packed = std::string("C:\\UP\\NEW.") + f.ext;
+    EXPECT_EQ(pack(f.row, packed, false), 0);
+    const auto flat = members(std::string("c/up/NEW.") + f.ext);
+    EXPECT_NE(std::find(flat.begin(), flat.end(), "NOEXT"), flat.end());
+    EXPECT_NE(std::find(flat.begin(), flat.end(), "README.TXT"), flat.end());
+    if (f.dirs) {
+        const std::string tree = std::string("C:\\UP\\TREE.") + f.ext;
+        EXPECT_EQ(pack(f.row, tree, true), 0);
+        const auto all = members(std::string("c/up/TREE.") + f.ext);
+        EXPECT_NE(std::find(all.begin(), all.end(), "SUB/DEEP.TXT"), all.end()) << all.size();
+    }
+
+    // A damaged archive: half of it.
+    const std::string whole = read_host(std::string("c/up/T.") + f.ext);
+    write_host(std::string("c/up/BAD.") + f.ext, whole.substr(0, whole.size() / 2));
+    const std::string bad = std::string("C:\\UP\\BAD.") + f.ext;
+    const int tested = test_archive(f.row, bad);
+    EXPECT_NE(tested, 0);
+    EXPECT_NE(tested, row(f.row).LevelSecured);
+    clear_work();
+    EXPECT_NE(unpack(f.row, bad, true), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EachFormat,
+    ::testing::Values(Format{1, "ARJ", {"/usr/bin/arj", "a", "-r", "-y"}, true},
+                      Format{2, "ZIP", {"/usr/bin/zip", "-q", "-r"}, true},
+                      Format{3, "LZH", {"/usr/bin/jlha", "a"}, true},
+                      Format{5, "ARC", {"/usr/bin/arc", "a"}, false}),
+    [](const ::testing::TestParamInfo<Format>& p) { return std::string(p.param.ext); });
+
+TEST_F(Personalities, DeleteByListAndComments) {
+    make({"/usr/bin/zip", "-q", "-r", host("c/up/D.ZIP"), "README.TXT", "NOEXT", "SUB"});
+    make({"/usr/bin/arj", "a", "-r", "-y", host("c/up/D.ARJ"), "README.TXT", "NOEXT", "SUB"});
+    make({"/usr/bin/jlha", "a", host("c/up/D.LZH"), "README.TXT", "NOEXT"});
+    make({"/usr/bin/arc", "a", host("c/up/D.ARC"), "README.TXT", "NOEXT"});
+    write_host("c/mrv/MRVHK001.UNW", "README.TXT\r\n");
+    const std::string list = "C:\\MRV\\MRVHK001.UNW";
+    for (int n : {1, 2, 3}) {
+        SCOPED_TRACE(n);
+        const std::string a = "C:\\UP\\D." + row(n).Extension.str();
+        const std::string list_char(1, static_cast<char>(row(n).ListChar));
+        EXPECT_EQ(PlainExec(row(n).PackProgram.str(), row(n).DeleteParams.str() + " " + a + " " + list_char + list), 0)
+            << row(n).PackProgram.str() << " " << (Exec().last_output.empty() ? "" : Exec().last_output.back());
+        const auto left = members("c/up/D." + row(n).Extension.str());
+        EXPECT_EQ(std::find(left.begin(), left.end(), "README.TXT"), left.end());
+        EXPECT_NE(std::find(left.begin(), left.end(), "NOEXT"), left.end());
+    }
+    // ARC has no list character: one file at a time.
+    EXPECT_EQ(PlainExec(row(5).PackProgram.str(), row(5).DeleteParams.str() + " C:\\UP\\D.ARC README.TXT"), 0);
+    EXPECT_EQ(members("c/up/D.ARC"), std::vector<std::string>{"NOEXT"});
+
+    // Banner comments: ZIP through the command processor, ARJ with its prefix.
+    write_host("c/mrv/BANNER.TXT", "Checked by MORVANTE\n");
+    EXPECT_EQ(PlainExec("COMMAND.COM", " /C " + row(2).PackProgram.str() + " " + row(2).CommentParams.str() +
+                                           " C:\\UP\\D.ZIP <C:\\MRV\\BANNER.TXT"),
+              0);
+    EXPECT_NE(test::RunProgram("/usr/bin/unzip", {"-z", host("c/up/D.ZIP")}, {}).output.find("Checked by MORVANTE"),
+              std::string::npos);
+    EXPECT_EQ(PlainExec(row(1).PackProgram.str(), row(1).CommentParams.str() + " C:\\UP\\D.ARJ " +
+                                                      row(1).CommentFilePrefix.str() + "C:\\MRV\\BANNER.TXT"),
+              0);
+    EXPECT_NE(test::RunProgram("/usr/bin/arj", {"l", host("c/up/D.ARJ")}, {}).output.find("Checked by MORVANTE"),
+              std::string::npos);
+}
+
+TEST_F(Personalities, NothingEscapesTheWorkDirectory) {
+    // Members with "..", an absolute name, and a symbolic link.
+    const auto crafted = test::RunProgram(
+        "/usr/bin/python3",
+        {"-c", "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.writestr('../../escaped.txt','x')\n"
+               "z.writestr('/abs.txt','y')\nz.close()",
+         host("c/up/SLIP.ZIP")},
+        {});
+    ASSERT_EQ(crafted.exit_code, 0) << crafted.output;
+    ASSERT_EQ(symlink("/etc/passwd", host("c/src/LINK").c_str()), 0);
+    make({"/usr/bin/zip", "-q", "-y", host("c/up/LINK.ZIP"), "LINK", "README.TXT"});
+    for (const char* a : {"C:\\UP\\SLIP.ZIP", "C:\\UP\\LINK.ZIP"}) {
+        SCOPED_TRACE(a);
+        clear_work();
+        EXPECT_NE(unpack(2, a, true), 0);
+        EXPECT_FALSE(host_exists("c/work/LINK"));
+        EXPECT_FALSE(host_exists("escaped.txt"));
+        EXPECT_FALSE(host_exists("c/escaped.txt"));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host("c/work")), std::filesystem::directory_iterator()),
+              0);
+}
+
+TEST_F(Personalities, PasswordProtectedZipIsNotUnpacked) {
+    make({"/usr/bin/zip", "-q", "-P", "secret", host("c/up/PWD.ZIP"), "README.TXT"});
+    EXPECT_NE(test_archive(2, "C:\\UP\\PWD.ZIP"), 0);
+    EXPECT_NE(unpack(2, "C:\\UP\\PWD.ZIP", true), 0);
+    EXPECT_FALSE(work_has("README.TXT"));
+}
+
+TEST_F(Personalities, ReadOnlyFormatsSayWhatTheyCannotDo) {
+    write_host("c/up/X.ZOO", "not a zoo archive at all");
+    EXPECT_NE(test_archive(6, "C:\\UP\\X.ZOO"), 0);
+    EXPECT_NE(pack(6, "C:\\UP\\NEW.ZOO", false), 0);
+    EXPECT_NE(Exec().last_output.size(), 0u);
+    EXPECT_NE(Exec().last_output.back().find("no Linux tool here can do that"), std::string::npos);
+    EXPECT_NE(pack(9, "C:\\UP\\NEW.ICE", false), 0);
+    // An ICE upload is an LHarc archive: unpacked by lhasa.
+    make({"/usr/bin/jlha", "a", host("c/up/OLD.ICE"), "README.TXT"});
+    EXPECT_EQ(test_archive(9, "C:\\UP\\OLD.ICE"), 0);
+    EXPECT_EQ(unpack(9, "C:\\UP\\OLD.ICE", false), 0);
+    EXPECT_TRUE(work_has("README.TXT"));
+}
+
+class Scan : public Personalities {
+protected:
+    void SetUp() override {
+        Personalities::SetUp();
+        // A signature database of our own: the EICAR test file's MD5.
+        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
+        setenv("MRV_CLAMAV_DB", host("c/db/test.hdb").c_str(), 1);
+        write_host("c/work/CLEAN.TXT", "nothing here");
+        scanner_ = *fs().dos_path_of_host(std::string(TOOLS_DIR) + "/scan");
+    }
+    void TearDown() override {
+        unsetenv("MRV_CLAMAV_DB");
+        Personalities::TearDown();
+    }
+    void plant_virus(const std::string& rel) {
+        write_host(rel, "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*");
+    }
+    std::string scanner_;
+};
+
+TEST_F(Scan, DirectoryAndSingleFileForms) {
+    // SCANFILE: parameters, then the directory.
+    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 0);
+    plant_virus("c/work/SUB/EICAR.COM");
+    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 0);        // not in the directory itself
+    EXPECT_EQ(PlainExec(scanner_, "/NOMEM /SUB C:\\WORK"), 1);   // with subdirectories
+    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK\\SUB\\*.*"), 1);  // the nested form
+    // CHK_EXE_COM: the file, then the parameters.
+    plant_virus("c/up/EICAR.EXE");
+    write_host("c/up/GOOD.EXE", "MZ harmless");
+    EXPECT_EQ(PlainExec(scanner_, " C:\\UP\\EICAR.EXE /NOMEM"), 1);
+    EXPECT_EQ(PlainExec(scanner_, " C:\\UP\\GOOD.EXE /NOMEM"), 0);
+    // No database at all: a scanner error, not "clean" and not "memory low".
+    setenv("MRV_CLAMAV_DB", host("c/db/none.hdb").c_str(), 1);
+    const int failed = PlainExec(scanner_, "/NOMEM C:\\WORK");
+    EXPECT_NE(failed, 0);
+    EXPECT_NE(failed, 1);
+    EXPECT_NE(failed, 2);
+}
+
+}  // namespace
+}  // namespace mrv
