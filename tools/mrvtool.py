@@ -145,6 +145,18 @@ def matching_members(names, wanted):
     return [n for n in names if n.upper() in wanted or n.rsplit("/", 1)[-1].upper() in wanted]
 
 
+def delete_members(archive, items, list_char, delete):
+    """Deletes what a delete command names: plain names, and list files
+    (list_char + path) holding one DOS name a line. The members are matched
+    by name in any case; delete(members) does the work. Nothing to delete
+    is no error."""
+    wanted = []
+    for item in items:
+        wanted += list_file_names(item[1:]) if item.startswith(list_char) else [item]
+    members = matching_members(member_names(archive), wanted)
+    return delete(members) if members else 0
+
+
 def split_args(args):
     """Command word, switches, archive, the rest."""
     command = args[0] if args else ""
@@ -175,14 +187,9 @@ def arj_main(args):
     if command == "D" and len(plain) > 1:
         # The checker's list holds DOS names with CR LF line ends: the members
         # are matched by name in any case and named to arj exactly.
-        wanted = []
-        for item in plain[1:]:
-            wanted += list_file_names(item[1:]) if item.startswith("!") else [item]
-        members = matching_members(member_names(plain[0]), wanted)
-        if not members:
-            return 0
         switches = [a for a in args[1:] if a.startswith("-")]
-        return run([tool("arj"), args[0]] + switches + [plain[0]] + members)
+        return delete_members(plain[0], plain[1:], "!",
+                              lambda members: run([tool("arj"), args[0]] + switches + [plain[0]] + members))
     return run([tool("arj")] + args)
 
 
@@ -219,14 +226,8 @@ def pkzip_main(args):
     if "-z" in switches:  # the comment comes on standard input
         code = run([tool("zip"), "-q", "-z", archive], stdout=subprocess.DEVNULL)
     elif "-d" in switches:
-        wanted = []
-        for item in rest:
-            wanted += list_file_names(item[1:]) if item.startswith("@") else [item]
-        names = subprocess.run([tool("unzip"), "-Z1", archive], capture_output=True, text=True).stdout.split("\n")
-        members = matching_members([n for n in names if n], wanted)
-        if not members:
-            return 0  # nothing of the list is in the archive: nothing to do
-        code = run([tool("zip"), "-q", "-d", archive] + members, stdout=subprocess.DEVNULL)
+        code = delete_members(archive, rest, "@",
+                              lambda members: run([tool("zip"), "-q", "-d", archive] + members, stdout=subprocess.DEVNULL))
     else:
         recursive = "-rp" in switches or "-r" in switches
         files = files_for(rest, recursive)
@@ -266,13 +267,8 @@ def lzh_family(args, bad, can_pack):
             return 0
         return 0 if quiet([tool("jlha"), "a", archive] + files) == 0 else bad
     if command == "D" and can_pack:
-        wanted = []
-        for item in rest:
-            wanted += list_file_names(item[1:]) if item.startswith("@") else [item]
-        members = matching_members(member_names(archive), wanted)
-        if not members:
-            return 0
-        return 0 if quiet([tool("jlha"), "d", archive] + members) == 0 else bad
+        code = delete_members(archive, rest, "@", lambda members: quiet([tool("jlha"), "d", archive] + members))
+        return 0 if code == 0 else bad
     return unsupported(f"{command} on this archive type", bad)
 
 
@@ -327,13 +323,8 @@ def pkarc_main(args):
             return 0
         return 0 if quiet([tool("arc"), "a", archive] + files) == 0 else ARC_BAD
     if command == "d":
-        wanted = []
-        for item in rest:
-            wanted += list_file_names(item[1:]) if item.startswith("@") else [item]
-        members = matching_members(member_names(archive), wanted)
-        if not members:
-            return 0
-        return 0 if quiet([tool("arc"), "d", archive] + members) == 0 else ARC_BAD
+        code = delete_members(archive, rest, "@", lambda members: quiet([tool("arc"), "d", archive] + members))
+        return 0 if code == 0 else ARC_BAD
     return unsupported(f"PKARC {command}", ARC_BAD)
 
 
