@@ -33,6 +33,10 @@ struct RunState {
     std::int32_t ProcessedCount = 0;
     bool BadFlag = false;
     bool VirusFlag = false;
+    // Results of the archive steps for the archive being checked.
+    bool AvSecured = false;
+    bool PasswordFlag = false;
+    bool MemLowFlag = false;
 
     // The archive being checked, and its date before the check.
     std::string ArcDir;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace mrv {
+
+// Scans an unpacked archive's directory (full DOS path, no trailing
+// backslash) with the configured scanner; a virus sets VirusFlag.
+void SCANFILE(std::string_view dir);
+
+// Whether an unpacked archive must be scanned: always with ScanAlways,
+// otherwise when it holds a program file anywhere in its tree.
+bool NeedsScan(std::string_view dir);
+
+// Whether the directory itself holds a *.EXE, *.COM, *.OVL or *.SYS file.
+bool HasExecutables(std::string_view dir);
+
+}  // namespace mrv
