@@ -38,11 +38,18 @@ struct RunState {
     bool PasswordFlag = false;
     bool MemLowFlag = false;
 
-    // The archive being checked, and its date before the check.
+    // The archive being checked, its extension as found, and its date and
+    // size when its check began.
     std::string ArcDir;
     std::string ArcName;
     std::string ArcExt;
+    std::string OldExt;
     std::optional<std::uint32_t> ArcOldTime;
+    std::int32_t ArcSize = 0;
+    std::string PicDesc;  // a generated picture or module description
+    bool SfxUnpacked = false;
+    bool DizPending = false;
+    bool CallerOnLine = false;  // the caller link (comes with the caller-link work)
 };
 
 // The checker's configuration and run state.

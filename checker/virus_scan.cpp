@@ -3,6 +3,7 @@
 #include <string>
 
 #include "checker/checker_screen.h"
+#include "checker/dispositions.h"
 #include "checker/run_state.h"
 #include "common/debug_hook.h"
 #include "common/dos_path_text.h"
@@ -16,7 +17,8 @@ namespace mrv {
 
 namespace {
 constexpr std::uint16_t kNoRoomToSwap = 257;
-}
+bool SwapFailure(std::uint16_t code);
+}  // namespace
 
 void SCANFILE(std::string_view dir) {
     Screen().SetAction(7);
@@ -24,17 +26,7 @@ void SCANFILE(std::string_view dir) {
     ConfigState& config = Checker().config;
     RunState& run = Checker().run;
     const std::uint16_t code = ScanExec(config.cfg.ScannerPath.view(), config.cfg.ScannerParams.str() + " " + std::string(dir));
-    if (Exec().SwapOn && code > 255) {
-        if (code == kNoRoomToSwap) {
-            Screen().SetMessie("Swapping failure: MEM/DISK too low ! ");
-            LogLine("! --- Swap Error: MEM/DISK too low !");
-        } else {
-            Screen().SetMessie("Internal swapping failure :-((");
-            LogLine("! --- Internal swapping failure :-((");
-        }
-        return;
-    }
-    if (code == 0) return;
+    if (SwapFailure(code) || code == 0) return;
     if (code == config.cfg.VirusLevel1 || code == config.cfg.VirusLevel2) {
         if (config.cfg.ScannerSubdirs) LogFileHead(run.ArcName + run.ArcExt, "");
         run.VirusFlag = true;
@@ -43,6 +35,58 @@ void SCANFILE(std::string_view dir) {
     Screen().SetMessie("Unknown Error reported by VScan");
     if (config.cfg.ScannerSubdirs) LogFileHead(run.ArcName + run.ArcExt, "");
     LogLine("...VScan-Error : " + std::to_string(code));
+}
+
+namespace {
+
+// The messages of a scanner that could not be swapped in; true when code
+// was such a failure.
+bool SwapFailure(std::uint16_t code) {
+    if (!Exec().SwapOn || code <= 255) return false;
+    if (code == kNoRoomToSwap) {
+        Screen().SetMessie("Swapping failure: MEM/DISK too low ! ");
+        LogLine("! --- Swap Error: MEM/DISK too low !");
+    } else {
+        Screen().SetMessie("Internal swapping failure :-((");
+        LogLine("! --- Internal swapping failure :-((");
+    }
+    return true;
+}
+
+}  // namespace
+
+void CHK_EXE_COM(std::string_view path) {
+    EmitDebugLine("CHK_EXE_COM");
+    ConfigState& config = Checker().config;
+    RunState& run = Checker().run;
+    Screen().ResetActions();
+    Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+    Screen().SetAction(7);
+    run.BadFlag = run.VirusFlag = false;
+    ++run.ProcessedCount;
+    LogFileHead(run.ArcName + run.ArcExt, "");
+    if (!config.cfg.VirusScan || config.cfg.ScannerPath.empty()) {
+        Screen().SetMessie("Nothing to do !");
+        LogLine(".......Nothing to do");
+        EFT_GOOD();
+        return;
+    }
+    Screen().SetAction(7);
+    const std::uint16_t code = ScanExec(config.cfg.ScannerPath.view(), " " + std::string(path) + " " + config.cfg.ScannerParams.str());
+    if (SwapFailure(code)) return;
+    if (code == 0) {
+        LogLine("No Problems detected");
+        EFT_GOOD();
+        if (config.cfg.TouchFiles) (void)TouchFile(run.ArcDir + run.ArcName + run.ArcExt);
+    } else if (code == 2) {
+        Screen().SetMessie("Memory low !");
+        LogLine("  ! SCAN: Memory low");
+    } else {
+        Screen().SetMessie("Found Virus");
+        LogLine(".........Found Virus");
+        run.VirusFlag = true;
+        P_B_ARC();
+    }
 }
 
 bool HasExecutables(std::string_view dir) {

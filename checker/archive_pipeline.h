@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "config/packer_entry.h"
+
+namespace mrv {
+
+// The working state of one archive check.
+struct CheckState {
+    PackerEntry Pk;           // the archive's packer row
+    bool NeedUnpack = false;  // the archive goes through the work directory
+    bool ExtChanged = false;  // cut out of a self-extracting file under its packer's extension
+    bool Converted = false;   // packed anew with the conversion packer
+    bool UnwDone = false;     // unwanted files need no deleting inside the archive
+    bool InsDone = false;     // the insert file needs no adding to the archive
+    bool Reported = false;    // a nested archive wrote its own log lines
+    bool LowRes = false;      // the archive's single picture is below the minimum
+    bool VorDone = false;     // the conversion is recorded for the "/B" run
+    bool Cancel = false;      // cancel during the nested-archive check
+    std::uint8_t Depth = 1;
+    std::uint16_t ExitCode = 0;
+    std::uint16_t DosErr = 0;
+};
+
+// Checks one file (the full path of ArcDir + ArcName + ArcExt, which the
+// caller has set): the row by extension, then the archive check, the
+// program scan or "nothing for me".
+void NormalCvt(const std::string& path);
+
+// Checks one archive with its packer row; path is the archive on entry and
+// its final path on return.
+void CHKFILE(const PackerEntry& row, std::string& path);
+
+// Makes the work directory exist, empty and current on the temp drive.
+void PrepareWorkDir();
+// The outcome for a file no check claims.
+void NothingForMe();
+// The alarm for a bad or infected archive: tones (as the bell) and lamps.
+void Alarm();
+
+}  // namespace mrv
