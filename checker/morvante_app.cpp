@@ -7,6 +7,7 @@
 
 #include "checker/checker_screen.h"
 #include "checker/command_line.h"
+#include "checker/file_driver.h"
 #include "checker/init_config.h"
 #include "checker/local_screens.h"
 #include "checker/run_end.h"
@@ -66,27 +67,28 @@ void ShowLinuxHelp() {
     Screen().write_line(" directory of MORVANTE.CFG and the logs. --version shows the version.");
 }
 
-// Which driver serves the run. None of them is part of this build yet: the
-// run says so in its log and ends normally.
+// Which driver serves the run: the base-mode drivers and the "/B" pass
+// are not part of this build yet; such a run says so in its log and ends
+// normally.
 void Dispatch() {
     struct Driver {
         bool applies;
         const char* name;
     };
     const Driver drivers[] = {
-        {IsBase(16), "DO_EZY"},  {IsBase(1), "DORA"},  {IsBase(2), "DORA200"}, {IsBase(8), "DOSBBS"},
-        {IsBase(32), "DoWme"},   {IsRunMode(OneFileB), "the /B pass"},
+        {IsBase(16), "DO_EZY"}, {IsBase(1), "DORA"}, {IsBase(2), "DORA200"}, {IsBase(8), "DOSBBS"},
+        {IsBase(32), "DoWme"},  {IsRunMode(OneFileB), "the /B pass"},
     };
-    const char* name = "DOFILE";
     for (const auto& d : drivers) {
-        if (d.applies) {
-            name = d.name;
-            break;
-        }
+        if (!d.applies) continue;
+        EmitDebugLine(d.name);
+        LogLine(std::string("! ") + d.name + " is not available in this version; nothing was checked.");
+        return;
     }
-    if (IsRunMode(Base) && name == std::string("DOFILE")) return;  // RAFM: no driver, nothing to check
-    EmitDebugLine(name);
-    LogLine(std::string("! ") + name + " is not available in this version; nothing was checked.");
+    if (IsRunMode(Base)) return;  // RAFM: no driver, nothing to check
+    const std::vector<std::string>& params = Checker().run.params;
+    const std::size_t at = IsRunMode(OneFileA) ? 1 : 0;
+    DOFILE(at < params.size() ? params[at] : std::string());
 }
 
 }  // namespace

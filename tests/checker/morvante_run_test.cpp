@@ -13,13 +13,19 @@ protected:
     void SetUp() override {
         TempDrives::SetUp();
         make_host_dir("c/mrv");
-        write_host("c/up/foo.zip", "PK");
+        make_host_dir("c/up");
+        write_host("c/src/readme.txt", "hello\n");
+        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
+        zip("c/up/foo.zip");
+    }
+    void zip(const std::string& rel) {
+        ASSERT_EQ(test::RunProgram("/usr/bin/zip", {"-q", host(rel), "readme.txt"}, {}, host("c/src")).exit_code, 0);
     }
     test::ProgramRun run(const std::vector<std::string>& args) {
         return test::RunProgram(MORVANTE_BIN, args,
                                 {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
                                  {"MRV_HOME", host("c/mrv")},
-                                 {"MRV_TOOLS", host("c/no-tools")},  // no scanner anywhere
+                                 {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
                                  {"PATH", "/usr/bin:/bin"}},
                                 host("c/up"));
     }
@@ -49,9 +55,8 @@ TEST_F(Morvante, LogHeadAndSummaryByteForByte) {
     const std::string time = R"(\d\d:\d\d:\d\d)";
     const std::string one_run = std::string(78, '_') + "\r\n\r\n\xFE " + date + " " + time +
                                 " Initiated in OneFile-Mode\r\n"
-                                "! SCAN.EXE not found, check your configuration.\r\n"
-                                "! DOFILE is not available in this version; nothing was checked.\r\n"
-                                "\xFE 0 Files found and processed.\r\n"
+                                "  \x10 FOO.ZIP" + std::string(47, '.') + "No problems detected\r\n"
+                                "\xFE 1 Files found and processed.\r\n"
                                 "\xFE " + date + " " + time + " Completed the session.\r\n";
     EXPECT_TRUE(std::regex_match(log, std::regex(one_run + one_run))) << log;
 }
@@ -85,7 +90,8 @@ TEST_F(Morvante, UnwritableLogAndMissingTempDrive) {
 }
 
 TEST_F(Morvante, BaseModeFromAnywhereButNotFromAHostPath) {
-    write_host("c/bbs/base/bar.zip");
+    make_host_dir("c/bbs/base");
+    zip("c/bbs/base/bar.zip");
     CfgRecord cfg = CfgRecord::Defaults();
     cfg.BaseMode = 8;
     write_config(cfg);
