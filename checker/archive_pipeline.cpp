@@ -264,6 +264,12 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                 Screen().SetAction(4);
                 PrepareWorkDir();
                 UNPACKFILE(path, c.Pk, config.CvtPack);
+                // Whatever the packer let through: no link may lead out of
+                // the work directory.
+                if (const int links = Dos().remove_links_below(WorkDir()); links > 0) {
+                    LogLine("  ! " + std::to_string(links) + " symbolic link(s) in the archive removed");
+                    run.BadFlag = true;
+                }
                 if ((run.AvSecured && c.Pk.Repack != 0) || c.Pk.Repack == 2) Must(Dos().rename(path, SetAsidePath()), "CHKFILE set aside");
             }
             if (!run.BadFlag && !run.MemLowFlag) {

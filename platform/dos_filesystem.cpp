@@ -550,6 +550,23 @@ Result<DiskSpace> DosFileSystem::disk_space(char drive) {
                      static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize};
 }
 
+int DosFileSystem::remove_links_below(std::string_view dos_dir) {
+    auto loc = locate_text(dos_dir);
+    if (!loc || !loc->exists || !loc->is_dir) return 0;
+    int removed = 0;
+    std::error_code ec;
+    std::vector<std::filesystem::path> links;
+    for (auto it = std::filesystem::recursive_directory_iterator(loc->host_path, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_symlink(ec)) links.push_back(it->path());
+    }
+    for (const auto& link : links) {
+        if (::unlink(link.c_str()) == 0) ++removed;
+        forget(link.parent_path().string());
+    }
+    return removed;
+}
+
 namespace {
 std::unique_ptr<DosFileSystem>& Installed() {
     static std::unique_ptr<DosFileSystem> fs;

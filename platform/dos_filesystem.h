@@ -115,6 +115,10 @@ public:
 
     Result<DiskSpace> disk_space(char drive = 0);
 
+    // Removes every symbolic link in the tree below a directory (an unpacked
+    // archive must not point outside its work directory); how many went.
+    int remove_links_below(std::string_view dos_dir);
+
 private:
     struct CachedNames {
         dev_t dev = 0;

@@ -8,5 +8,5 @@ $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  zlib1g-dev libncurses-dev tmux \
+  zlib1g-dev libncurses-dev tmux hyperfine \
   python3 arj zip unzip lhasa jlha-utils arc unar clamav

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The DOS packers and the virus scanner that MORVANTE's built-in packer table
 names, standing on Linux tools from Debian's packages.
 

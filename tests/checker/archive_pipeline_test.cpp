@@ -244,3 +244,68 @@ TEST_F(Pipeline, ArchiveLeftAsideByAKilledRunComesBack) {
 
 }  // namespace
 }  // namespace mrv
+
+namespace mrv {
+namespace {
+
+TEST_F(Pipeline, LinksAPackerLetThroughNeverStay) {
+    // The sysop pointed the ZIP row at Linux unzip itself, which restores links.
+    PackerEntry& zip = Checker().config.packers.rows[2];
+    zip.UnpackProgram = *fs().dos_path_of_host("/usr/bin/unzip");
+    zip.UnpackDirParams = "-o -qq";
+    Checker().config.cfg.VirusScan = 1;
+    ASSERT_EQ(symlink("/etc/passwd", host("c/src/LINK.TXT").c_str()), 0);
+    make({"/usr/bin/zip", "-q", "-y", host("c/up/FOO.ZIP"), "LINK.TXT", "README.TXT"});
+    check("FOO", ".ZIP");
+    EXPECT_TRUE(Checker().run.BadFlag);
+    EXPECT_NE(log().find("  ! 1 symbolic link(s) in the archive removed\r\n"), std::string::npos);
+    EXPECT_TRUE(host_exists("c/up/FOO.BAD"));
+    EXPECT_FALSE(host_exists("d/MRV-TMP.001"));
+}
+
+TEST_F(Pipeline, LeftoverWorkDirectoryIsEmptiedFirst) {
+    write_host("d/MRV-TMP.001/OLD/STALE.EXE", "from a killed run");
+    Checker().config.cfg.VirusScan = 1;
+    make({"/usr/bin/zip", "-q", host("c/up/FOO.ZIP"), "README.TXT"});
+    check("FOO", ".ZIP");
+    EXPECT_FALSE(Checker().run.BadFlag);
+    EXPECT_FALSE(host_exists("d/MRV-TMP.001"));
+}
+
+}  // namespace
+}  // namespace mrv
+
+namespace mrv {
+namespace {
+
+TEST_F(Pipeline, RepackedArchiveKeptAsUnderscoreName) {
+    Checker().config.cfg.DeleteOldArchives = 0;
+    Checker().config.packers.rows[2].Repack = 2;
+    make({"/usr/bin/zip", "-q", host("c/up/FOO.ZIP"), "README.TXT"});
+    check("FOO", ".ZIP");
+    EXPECT_TRUE(host_exists("c/up/FOO.ZIP"));
+    EXPECT_TRUE(host_exists("c/up/FOO.ZI_"));  // the set-aside original
+}
+
+TEST_F(Pipeline, SealedArchiveIsTestedButNeverChanged) {
+    // A ZIP carrying PKWARE's AV Info block, while the sysop converts to ARJ.
+    Checker().config.cfg.VirusScan = 1;
+    Checker().config.cfg.CvtPackIndex = 1;
+    const auto sealed = test::RunProgram(
+        "/usr/bin/python3",
+        {"-c", "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\ni=zipfile.ZipInfo('README.TXT')\n"
+               "i.extra=b'\\x07\\x00\\x04\\x00SEAL'\nz.writestr(i,'hello')\nz.close()",
+         host("c/up/FOO.ZIP")},
+        {});
+    ASSERT_EQ(sealed.exit_code, 0) << sealed.output;
+    const std::string before = read_host("c/up/FOO.ZIP");
+    check("FOO", ".ZIP");
+    EXPECT_TRUE(Checker().run.AvSecured);
+    EXPECT_FALSE(Checker().run.BadFlag);
+    EXPECT_FALSE(host_exists("c/up/FOO.ARJ"));
+    EXPECT_EQ(read_host("c/up/FOO.ZIP"), before);
+    EXPECT_EQ(UnpackDosDateTime(*fs().get_file_time("C:\\UP\\FOO.ZIP")), (DosDateTime{1995, 6, 7, 8, 9, 10}));
+}
+
+}  // namespace
+}  // namespace mrv
