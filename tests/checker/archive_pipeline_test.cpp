@@ -309,3 +309,32 @@ TEST_F(Pipeline, SealedArchiveIsTestedButNeverChanged) {
 
 }  // namespace
 }  // namespace mrv
+
+namespace mrv {
+namespace {
+
+TEST_F(Pipeline, ScannerWalkingSubdirectoriesScansOnceAfterTheNestedCheck) {
+    ConfigState& config = Checker().config;
+    config.cfg.VirusScan = 1;
+    config.cfg.ScannerSubdirs = 1;
+    config.cfg.ScannerParams = "/NOMEM /SUB";
+    write_host("c/src/DEEP/EICAR.COM", kEicar);
+    make({"/usr/bin/zip", "-q", "-r", host("c/up/FOO.ZIP"), "README.TXT", "DEEP"});
+    check("FOO", ".ZIP");
+    EXPECT_TRUE(Checker().run.VirusFlag);
+    // The archive's line was completed first; the virus opens a fresh one.
+    EXPECT_EQ(log(), archive_line("FOO.ZIP") + ".......CRC Test okay\r\n" + archive_line("FOO.ZIP") +
+                         ".........Found Virus\r\n");
+    EXPECT_TRUE(host_exists("c/up/FOO.VIR"));
+}
+
+TEST_F(Pipeline, EmptyUploadIsBadNotLost) {
+    Checker().config.cfg.VirusScan = 1;
+    write_host("c/up/FOO.ZIP", "");
+    check("FOO", ".ZIP");
+    EXPECT_TRUE(Checker().run.BadFlag);
+    EXPECT_TRUE(host_exists("c/up/FOO.BAD"));
+}
+
+}  // namespace
+}  // namespace mrv
