@@ -232,6 +232,8 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
     if (run.AvSecured) {
         Screen().ShowStatusLine("[ -AV secured ]");
         EmitDebugLine("[ -AV secured ]");
+    } else {
+        Screen().ShowStatusLine(run.BaseDesc[0]);
     }
     run.DizPending = false;
     if (config.cfg.CvtPackIndex == 0 || config.CvtPack.PackProgram.empty()) config.CvtPack = c.Pk;

@@ -1,5 +1,6 @@
 #include "checker/conversion_bookkeeping.h"
 
+#include "checker/check_database.h"
 #include "checker/checker_screen.h"
 #include "checker/run_state.h"
 #include "common/debug_hook.h"
@@ -49,8 +50,7 @@ void AFTER_CNVT(std::string& path, PackerEntry& packer) {
     EmitDebugLine("AFTER_CNVT");
     const ConfigState& config = Checker().config;
     const RunState& run = Checker().run;
-    // The file base and the check database learn of the change with their
-    // own work (FILES.BBS update, MV-UAC.DAT).
+    // The description list learns of the change with the FILES.BBS work.
     if (config.cfg.DeleteOldArchives && run.ArcExt != TargetExt()) {
         Screen().SetAction(9);
         const Status erased = Dos().remove_file(path);
@@ -62,6 +62,8 @@ void AFTER_CNVT(std::string& path, PackerEntry& packer) {
             LogLine("  ! File access denied while erasing " + path);
         }
     }
+    // A kept old archive is recorded, so that it is not checked again.
+    if (!config.cfg.DeleteOldArchives) WRITEDAT(run.ArcName + run.ArcExt);
     SwitchToNewArchive(path, packer);
 }
 

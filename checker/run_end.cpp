@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "checker/check_database.h"
 #include "checker/checker_screen.h"
 #include "checker/node_waiting.h"
 #include "checker/run_state.h"
@@ -93,6 +94,7 @@ void CANCELLESC(bool total) {
     Screen().SetMessie("! ================= CANCELLED! ================= !");
     LogLine("");
     LogLine("! ===================== CANCELLED! ==================== !");
+    MarkDatStale();
     if (total) ENDE(1);
     ENDELOG(1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ struct RunState {
     std::optional<std::uint32_t> ArcOldTime;
     std::int32_t ArcSize = 0;
     std::string PicDesc;  // a generated picture or module description
+    std::array<std::string, 20> BaseDesc;  // the archive's description from the description list
+    bool SkipDatOnce = false;              // the archive just checked is not to be recorded
+    std::optional<std::uint32_t> DescListTime;  // date of the description list when its directory's work began
     bool SfxUnpacked = false;
     bool DizPending = false;
     bool CallerOnLine = false;  // the caller link (comes with the caller-link work)

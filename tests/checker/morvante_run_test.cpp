@@ -101,5 +101,34 @@ TEST_F(Morvante, BaseModeFromAnywhereButNotFromAHostPath) {
     EXPECT_NE(read_host("c/mrv/MRVHK001.LOG").find("Initiated in SBBS-Mode"), std::string::npos);
 }
 
+TEST_F(Morvante, WildcardRunsRecordWhatTheyChecked) {
+    zip("c/up/bar.zip");
+    make_host_dir("c/up/sub");
+    zip("c/up/sub/deep.zip");
+    ASSERT_EQ(run({"*.ZIP", "/N:2"}).exit_code, 0);
+    std::string log = read_host("c/mrv/MRVHK002.LOG");
+    EXPECT_NE(log.find("Initiated in WildCard-Mode"), std::string::npos);
+    EXPECT_NE(log.find("  \x10 BAR.ZIP"), std::string::npos);
+    EXPECT_NE(log.find("  \x10 FOO.ZIP"), std::string::npos);
+    EXPECT_EQ(log.find("DEEP.ZIP"), std::string::npos);  // no /SUB
+    EXPECT_NE(log.find("\xFE 2 Files found and processed."), std::string::npos);
+    const std::string dat = read_host("c/up/MV-UAC.DAT");
+    EXPECT_EQ(dat.substr(0, 15), "BAR.ZIP        ");
+    EXPECT_NE(dat.find("FOO.ZIP"), std::string::npos);
+
+    // Again: both are known now; with /SUB the subdirectory's archive is new
+    // (the walk enters the subdirectories that the pattern matches).
+    std::remove(host("c/mrv/MRVHK002.LOG").c_str());
+    ASSERT_EQ(run({"*.*", "/N:2", "/SUB"}).exit_code, 0);
+    log = read_host("c/mrv/MRVHK002.LOG");
+    EXPECT_EQ(log.find("  \x10 BAR.ZIP"), std::string::npos);
+    EXPECT_NE(log.find("  \x10 DEEP.ZIP"), std::string::npos);
+    EXPECT_NE(log.find("\xFE 1 Files found and processed."), std::string::npos);
+    EXPECT_TRUE(host_exists("c/up/sub/MV-UAC.DAT"));
+
+    ASSERT_EQ(run({"*.ARJ", "/N:2"}).exit_code, 0);
+    EXPECT_NE(read_host("c/mrv/MRVHK002.LOG").find("\xFE Nothing to do !\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace mrv

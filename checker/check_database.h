@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace mrv {
+
+// The names already checked in the directory being worked on, read from
+// its MV-UAC.DAT. Each recorded name excuses one archive: taking a name
+// uses one of its recordings up. Kept as counts per name, so that a
+// directory of many archives costs linear time.
+class KnownNameList {
+public:
+    void ClearNames() { counts_.clear(); }
+    void AddName(std::string_view name);
+    bool TakeName(std::string_view name);
+    std::size_t size() const;
+
+private:
+    std::unordered_map<std::string, int> counts_;
+};
+KnownNameList& KnownNames();
+
+// MV-UAC.DAT of ArcDir: a text file of CR LF lines, the name padded to 15
+// columns and the date of the check.
+void GETDAT();
+bool CHKDAT();
+bool FILE_CHKDAT();
+void WRITEDAT(std::string_view name);
+// The file's date: the description list's date after a directory's work,
+// one unit earlier after a cancel (so that the fast new-scan looks again).
+void UPD_DDATE();
+void MarkDatStale();
+
+}  // namespace mrv
