@@ -4,6 +4,7 @@
 #include "checker/checker_screen.h"
 #include "checker/conversion_bookkeeping.h"
 #include "checker/dispositions.h"
+#include "checker/files_bbs.h"
 #include "checker/node_waiting.h"
 #include "checker/run_end.h"
 #include "checker/run_state.h"
@@ -313,9 +314,15 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                 AFTER_CNVT(path, c.Pk);
             }
             EmitDebugLine("AfterCon III");
-            if (!c.Converted && !c.ExtChanged && !run.BadFlag && !run.VirusFlag && run.RunMode == OneFileA && !c.VorDone) {
-                VOR_CNVT(path, c.Pk);
-                c.VorDone = true;
+            if (!c.Converted && !c.ExtChanged && !run.BadFlag && !run.VirusFlag) {
+                if (run.RunMode == OneFileA) {
+                    if (!c.VorDone) {
+                        VOR_CNVT(path, c.Pk);
+                        c.VorDone = true;
+                    }
+                } else {
+                    CHANGE_FBBS1();
+                }
             }
             path = ArchivePath();  // A in its present form: the converted archive after a conversion
             CleanWorkDir();

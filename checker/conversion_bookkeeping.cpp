@@ -2,6 +2,7 @@
 
 #include "checker/check_database.h"
 #include "checker/checker_screen.h"
+#include "checker/files_bbs.h"
 #include "checker/run_state.h"
 #include "common/debug_hook.h"
 #include "common/log/append_file.h"
@@ -50,7 +51,8 @@ void AFTER_CNVT(std::string& path, PackerEntry& packer) {
     EmitDebugLine("AFTER_CNVT");
     const ConfigState& config = Checker().config;
     const RunState& run = Checker().run;
-    // The description list learns of the change with the FILES.BBS work.
+    // ArcExt is still the old extension: the description list sees the change.
+    if ((config.cfg.BaseFlags & base_flag::UpdateBase) && !IsBase(base_mode::Rafm120)) CHANGE_FBBS1();
     if (config.cfg.DeleteOldArchives && run.ArcExt != TargetExt()) {
         Screen().SetAction(9);
         const Status erased = Dos().remove_file(path);

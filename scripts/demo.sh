@@ -15,5 +15,7 @@ code=0
 ./build/checker/morvante 'C:\FILES\UPLOADS\DEMO.ARJ' /N:1 || code=$?
 echo "--- exit code $code; the upload directory now holds:"
 ls "$board/FILES/UPLOADS"
+echo "--- FILES.BBS:"
+cat "$board/FILES/UPLOADS/FILES.BBS"
 echo "--- the node's log, $board/MRV/MRVHK001.LOG:"
 iconv -f CP437 -t UTF-8 "$board/MRV/MRVHK001.LOG"
