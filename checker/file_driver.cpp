@@ -1,9 +1,14 @@
 #include "checker/file_driver.h"
 
+#include <array>
+#include <vector>
+
 #include "checker/archive_ops.h"
 #include "checker/archive_pipeline.h"
 #include "checker/check_database.h"
 #include "checker/checker_screen.h"
+#include "checker/conversion_bookkeeping.h"
+#include "checker/files_bbs.h"
 #include "checker/dispositions.h"
 #include "checker/node_waiting.h"
 #include "checker/run_end.h"
@@ -14,6 +19,7 @@
 #include "common/files/move_or_copy.h"
 #include "common/log/log_file.h"
 #include "common/string_helpers.h"
+#include "config/read_config.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_filesystem.h"
 
@@ -135,6 +141,72 @@ void SUBSCANFILE(const std::string& path) {
         if (run.RunMode == OneFile || run.RunMode == OneFileA) break;
     }
     KnownNames().ClearNames();
+}
+
+void BPass() {
+    ConfigState& config = Checker().config;
+    RunState& run = Checker().run;
+    const std::string list = config.HomeDir + "ARJDAT$$." + run.NodeSuffix;
+    auto file = Dos().open(list, OpenMode::ReadOnly);
+    if (!file) {
+        LogLine("! Nothing to do.");
+        ENDELOG(0);
+    }
+    std::vector<ConversionRecord> records;
+    std::array<std::uint8_t, ConversionRecord::kSize> bytes{};
+    for (;;) {
+        auto got = file->read(bytes);
+        if (!got || *got < bytes.size()) break;
+        records.push_back(*ConversionRecord::Decode(bytes));
+    }
+    file->close();
+    LogLine("\xFE Updating " + config.cfg.FilesBbsName.str() + " and killing old Archives");
+    for (const ConversionRecord& record : records) {
+        config.CfgFileName = record.ConfigFile.str().substr(0, 79);
+        if (!config.CfgFileName.empty()) (void)READCONFIG(config, config.CfgFileName, true);
+        config.cfg.CvtPackIndex = static_cast<std::uint8_t>(record.PackerIndex & 0xFF);
+        run.PicDesc = record.PicDesc.str();
+        if (!run.PicDesc.empty()) Screen().SetMessie(run.PicDesc);
+        config.cfg.BaseMode = 3;
+        const std::string path = record.OldArchive.str();
+        const DosPathParts parts = SplitDosPath(path);
+        run.ArcDir = parts.dir;
+        run.ArcName = parts.name;
+        run.ArcExt = run.OldExt = parts.ext;
+        config.CvtPack = INSTALLPACK(config.packers, config.cfg.CvtPackIndex, config.SearchPath, Dos());
+        const std::string target_ext = "." + config.CvtPack.Extension.str();
+        const bool lost = !Dos().get_attributes(path);
+        if (config.cfg.CvtPackIndex == 0 || run.ArcExt == target_ext) {
+            Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+            if (!lost) {
+                NormalCvt(path);
+                run.ArcExt = run.OldExt;
+                CHANGE_FBBS1();
+            }
+        } else {
+            (void)Dos().set_attributes(run.ArcDir + run.ArcName + target_ext, attr::kArchive);  // hidden by the /A run
+            if (!lost) {
+                // The converted archive gets its archive-level steps; then the
+                // conversion is finished under the old name: the description
+                // list learns the new extension and the old archive goes.
+                // (Taken literally, the pass would compare the extension after
+                // CHKFILE, which is always the new one, and never finish.)
+                const std::string old_ext = run.ArcExt;
+                std::string current = path;
+                PackerEntry cvt = config.CvtPack;
+                CHKFILE(cvt, current);
+                run.OldExt = run.ArcExt = old_ext;
+                current = path;
+                if (old_ext != target_ext) AFTER_CNVT(current, cvt);
+            }
+        }
+        if (lost) {
+            Screen().SetMessie("Lost archive ?!?");
+            LogLine("? " + path + "..." + "Lost archive ?!?");
+        }
+    }
+    (void)Dos().remove_file(list);
+    Screen().show_end_screen();
 }
 
 void DOFILE(const std::string& archive) {

@@ -18,4 +18,9 @@ void GetDesc();
 // A copy of the description list (FILES.BAK) before conversions change it.
 void SAVEFBBS();
 
+// The "/B" run: finishes the conversions a "/A" run recorded in
+// ARJDAT$$.<node> (the description list, the old archives), then deletes
+// that list. Returns to the caller, which ends the program.
+void BPass();
+
 }  // namespace mrv

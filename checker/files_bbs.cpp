@@ -145,7 +145,7 @@ void CHANGE_FBBS1() {
     if (IsBase(16) || IsBase(32) || !(config.cfg.BaseFlags & base_flag::UpdateBase)) return;
     // The RA 2.00 file database comes with its own work; its FILES.BBS is
     // renewed only when so configured.
-    if ((config.cfg.BaseMode & base_mode::Ra200) && !config.cfg.RenewFilesBbsRa2) return;
+    if (config.cfg.BaseMode == base_mode::Ra200 && !config.cfg.RenewFilesBbsRa2) return;
     const std::string cvt_ext = config.CvtPack.Extension.str();
     EmitDebugLine("CHANGE_FBBS1 " + run.OldExt + " " + run.ArcExt + " ." + cvt_ext);
     Screen().SetAction(6);

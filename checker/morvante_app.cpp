@@ -67,17 +67,15 @@ void ShowLinuxHelp() {
     Screen().write_line(" directory of MORVANTE.CFG and the logs. --version shows the version.");
 }
 
-// Which driver serves the run: the base-mode drivers and the "/B" pass
-// are not part of this build yet; such a run says so in its log and ends
-// normally.
+// Which driver serves the run: the base-mode drivers are not part of this
+// build yet; such a run says so in its log and ends normally.
 void Dispatch() {
     struct Driver {
         bool applies;
         const char* name;
     };
     const Driver drivers[] = {
-        {IsBase(16), "DO_EZY"}, {IsBase(1), "DORA"}, {IsBase(2), "DORA200"}, {IsBase(8), "DOSBBS"},
-        {IsBase(32), "DoWme"},  {IsRunMode(OneFileB), "the /B pass"},
+        {IsBase(16), "DO_EZY"}, {IsBase(1), "DORA"}, {IsBase(2), "DORA200"}, {IsBase(8), "DOSBBS"}, {IsBase(32), "DoWme"},
     };
     for (const auto& d : drivers) {
         if (!d.applies) continue;
@@ -86,6 +84,10 @@ void Dispatch() {
         return;
     }
     if (IsRunMode(Base)) return;  // RAFM: no driver, nothing to check
+    if (IsRunMode(OneFileB)) {
+        BPass();
+        Terminate(0);  // the pass ends without ENDELOG
+    }
     const std::vector<std::string>& params = Checker().run.params;
     const std::size_t at = IsRunMode(OneFileA) ? 1 : 0;
     DOFILE(at < params.size() ? params[at] : std::string());

@@ -101,6 +101,26 @@ TEST_F(Morvante, BaseModeFromAnywhereButNotFromAHostPath) {
     EXPECT_NE(read_host("c/mrv/MRVHK001.LOG").find("Initiated in SBBS-Mode"), std::string::npos);
 }
 
+TEST_F(Morvante, SplitRunDuringAndAfterTheUpload) {
+    ASSERT_EQ(test::RunProgram("/usr/bin/arj", {"a", "-y", host("c/up/NEW.ARJ"), "readme.txt"}, {}, host("c/src")).exit_code, 0);
+    write_host("c/up/FILES.BBS", "NEW.ARJ      A new upload\r\n");
+    // "/A" during the upload: converted, but the board still sees the old archive.
+    ASSERT_EQ(run({"/A", "NEW.ARJ", "/N:4"}).exit_code, 0);
+    EXPECT_TRUE(host_exists("c/up/NEW.ARJ"));
+    EXPECT_EQ(*fs().get_attributes("C:\\UP\\NEW.ZIP"), 0x22);  // hidden until "/B"
+    EXPECT_EQ(read_host("c/mrv/ARJDAT$$.004").size(), 770u);
+    EXPECT_EQ(read_host("c/up/FILES.BBS"), "NEW.ARJ      A new upload\r\n");
+    // "/B" afterwards finishes it.
+    ASSERT_EQ(run({"/B", "/N:4"}).exit_code, 0);
+    EXPECT_FALSE(host_exists("c/up/NEW.ARJ"));
+    EXPECT_EQ(*fs().get_attributes("C:\\UP\\NEW.ZIP"), 0x20);
+    EXPECT_EQ(read_host("c/up/FILES.BBS"), "NEW.ZIP      A new upload\r\n");
+    EXPECT_FALSE(host_exists("c/mrv/ARJDAT$$.004"));
+    // Nothing left to do.
+    ASSERT_EQ(run({"/B", "/N:4"}).exit_code, 0);
+    EXPECT_NE(read_host("c/mrv/MRVHK004.LOG").find("! Nothing to do.\r\n"), std::string::npos);
+}
+
 TEST_F(Morvante, WildcardRunsRecordWhatTheyChecked) {
     zip("c/up/bar.zip");
     make_host_dir("c/up/sub");
