@@ -104,10 +104,22 @@ Entry ReadEntry(const std::string& line, const std::string& key) {
     return e;
 }
 
+// Pre: key is upper case.
+bool StartsWithKey(std::string_view line, std::string_view key) {
+    if (line.size() < key.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        char c = line[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != key[i]) return false;
+    }
+    return true;
+}
+
 int FindEntry(const std::vector<ListLine>& lines, const std::string& key) {
+    const bool debug = DebugLinesWanted();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        EmitDebugLine(key + " = " + UpperCase(lines[i].text) + " ?");
-        if (UpperCase(lines[i].text).rfind(key, 0) == 0) return static_cast<int>(i);
+        if (debug) EmitDebugLine(key + " = " + UpperCase(lines[i].text) + " ?");
+        if (StartsWithKey(lines[i].text, key)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -225,6 +237,7 @@ void CHANGE_FBBS1() {
     }
 
     std::string out;
+    out.reserve(bytes.size() + 1024);
     for (int i = 0; i < match; ++i) out += lines[static_cast<std::size_t>(i)].text + "\r\n";
     if (match < 0) {
         for (const auto& l : lines) out += l.text + "\r\n";
@@ -274,8 +287,9 @@ void CHANGE_FBBS1() {
     }
     if (match >= 0) {
         bool skipping = is_diz;
+        const bool debug = DebugLinesWanted();
         for (std::size_t i = static_cast<std::size_t>(match) + 1; i < lines.size(); ++i) {
-            EmitDebugLine("Rest abtippen, OldExt = " + run.OldExt);
+            if (debug) EmitDebugLine("Rest abtippen, OldExt = " + run.OldExt);
             const std::string& text = lines[i].text;
             const auto first = text.find_first_not_of(' ');
             const bool continuation = first != std::string::npos && static_cast<std::uint8_t>(text[first]) == config.cfg.LongDescChar;

@@ -13,6 +13,8 @@ DebugWriter& Writer() {
 
 void SetDebugWriter(DebugWriter writer) { Writer() = std::move(writer); }
 
+bool DebugLinesWanted() { return static_cast<bool>(Writer()); }
+
 void EmitDebugLine(std::string_view line) {
     if (auto& w = Writer()) w(line);
 }

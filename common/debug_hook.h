@@ -13,5 +13,7 @@ using DebugWriter = std::function<void(std::string_view line)>;
 
 void SetDebugWriter(DebugWriter writer);
 void EmitDebugLine(std::string_view line);
+// Whether debug lines go anywhere (to spare building them on hot paths).
+bool DebugLinesWanted();
 
 }  // namespace mrv
