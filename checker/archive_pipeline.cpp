@@ -1,6 +1,7 @@
 #include "checker/archive_pipeline.h"
 
 #include "checker/archive_ops.h"
+#include "checker/check_database.h"
 #include "checker/checker_screen.h"
 #include "checker/conversion_bookkeeping.h"
 #include "checker/dispositions.h"
@@ -125,6 +126,7 @@ void PackAnew(CheckState& c, std::string& path) {
         AFTER_CNVT(path, c.Pk);
     }
     Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+    KnownNames().AddName(run.ArcName + run.ArcExt);  // the walk must not check the new archive again
 }
 
 // Step 31: the work directory goes, the start drive and directory return.
@@ -336,6 +338,7 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                     VOR_CNVT(path, c.Pk);
                     c.VorDone = true;
                 }
+                KnownNames().AddName(run.ArcName + run.ArcExt);
                 return;
             }
         }

@@ -1,5 +1,6 @@
 // The real morvante program, run as an upload processor would run it.
 #include <regex>
+#include <thread>
 
 #include "config/cfg_record.h"
 #include "tests/support/run_program.h"
@@ -99,6 +100,53 @@ TEST_F(Morvante, BaseModeFromAnywhereButNotFromAHostPath) {
     EXPECT_NE(read_host("c/mrv/MORVANTE.LOG").find("Initiated in OneFile-Mode"), std::string::npos);
     ASSERT_EQ(run({"/N:1", "/BASE"}).exit_code, 0);
     EXPECT_NE(read_host("c/mrv/MRVHK001.LOG").find("Initiated in SBBS-Mode"), std::string::npos);
+}
+
+TEST_F(Morvante, TheTypicalUploadOnNodeThree) {
+    make_host_dir("c/upload");
+    ASSERT_EQ(test::RunProgram("/usr/bin/arj", {"a", "-y", host("c/upload/FOO.ARJ"), "readme.txt"}, {}, host("c/src")).exit_code, 0);
+    ASSERT_TRUE(fs().set_file_time("C:\\UPLOAD\\FOO.ARJ", 0x1EE76000));
+    write_host("c/upload/FILES.BBS", "OLD.ZIP      older\r\nfoo.arj      [3] The upload\r\n");
+    const auto r = run({"C:\\UPLOAD\\FOO.ARJ", "/N:3"});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_FALSE(host_exists("c/upload/FOO.ARJ"));
+    EXPECT_EQ(*fs().get_file_time("C:\\UPLOAD\\FOO.ZIP"), 0x1EE76000u);
+    EXPECT_EQ(read_host("c/upload/FILES.BBS"), "OLD.ZIP      older\r\nfoo.ZIP      [3] The upload\r\n");
+    const std::string log = read_host("c/mrv/MRVHK003.LOG");
+    EXPECT_NE(log.find("  \x10 FOO.ARJ" + std::string(47, '.') + "No problems detected\r\n"
+                       "    \x10 Converted to : " + std::string(50, '.') + "FOO.ZIP\r\n"
+                       "\xFE 1 Files found and processed.\r\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(Morvante, TwoNodesInOneDirectoryLoseNothing) {
+    CfgRecord cfg = CfgRecord::Defaults();
+    cfg.MultiLine = 1;
+    cfg.Semaphores = 1;
+    cfg.DatAttr = 32;
+    write_config(cfg);
+    std::string list;
+    for (const char* name : {"A1", "A2", "B1", "B2"}) {
+        const std::string file = std::string(name) + ".ARJ";
+        ASSERT_EQ(test::RunProgram("/usr/bin/arj", {"a", "-y", host("c/up/" + file), "readme.txt"}, {}, host("c/src")).exit_code, 0);
+        list += file + "       " + name + " upload\r\n";
+    }
+    write_host("c/up/FILES.BBS", list);
+    std::thread one([&] { EXPECT_EQ(run({"A*.ARJ", "/N:1"}).exit_code, 0); });
+    std::thread two([&] { EXPECT_EQ(run({"B*.ARJ", "/N:2"}).exit_code, 0); });
+    one.join();
+    two.join();
+    const std::string files = read_host("c/up/FILES.BBS");
+    for (const char* name : {"A1.ZIP", "A2.ZIP", "B1.ZIP", "B2.ZIP"}) {
+        SCOPED_TRACE(name);
+        const auto at = files.find(name);
+        ASSERT_NE(at, std::string::npos) << files;
+        EXPECT_EQ(files.find(name, at + 1), std::string::npos) << files;  // once
+        EXPECT_NE(read_host("c/up/MV-UAC.DAT").find(name), std::string::npos);
+    }
+    EXPECT_EQ(files.find(".ARJ"), std::string::npos) << files;
+    EXPECT_FALSE(host_exists("c/up/MRVDO.DIR"));
 }
 
 TEST_F(Morvante, SplitRunDuringAndAfterTheUpload) {

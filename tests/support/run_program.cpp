@@ -15,7 +15,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
                       const std::map<std::string, std::string>& env, const std::string& cwd) {
     ProgramRun run;
     int out[2];
-    if (pipe(out) != 0) return run;
+    if (pipe2(out, O_CLOEXEC) != 0) return run;  // never leaked into another test child
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], 1);
