@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/cp437.h"
+#include "common/installable.h"
 
 namespace mrv {
 
@@ -20,18 +21,10 @@ void CheckerScreen::write_text(std::string_view cp437, std::uint8_t attribute) {
     std::fflush(stdout);
 }
 
-namespace {
-std::unique_ptr<CheckerScreen>& Installed() {
-    static std::unique_ptr<CheckerScreen> screen = std::make_unique<CheckerScreen>();
-    return screen;
-}
-}  // namespace
-
-CheckerScreen& Screen() { return *Installed(); }
+CheckerScreen& Screen() { return Installable<CheckerScreen>::Get(); }
 
 std::unique_ptr<CheckerScreen> InstallScreen(std::unique_ptr<CheckerScreen> screen) {
-    if (!screen) screen = std::make_unique<CheckerScreen>();
-    return std::exchange(Installed(), std::move(screen));
+    return Installable<CheckerScreen>::Install(std::move(screen));
 }
 
 }  // namespace mrv

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/cp437.h"
+#include "common/installable.h"
 
 namespace mrv {
 
@@ -17,18 +18,10 @@ void ConfigMessages::print(std::string_view cp437_text, std::uint8_t attribute) 
     std::printf("%s\n", Cp437ToUtf8(cp437_text).c_str());
 }
 
-namespace {
-std::unique_ptr<ConfigMessages>& Installed() {
-    static std::unique_ptr<ConfigMessages> messages = std::make_unique<ConfigMessages>();
-    return messages;
-}
-}  // namespace
-
-ConfigMessages& Messages() { return *Installed(); }
+ConfigMessages& Messages() { return Installable<ConfigMessages>::Get(); }
 
 std::unique_ptr<ConfigMessages> InstallMessages(std::unique_ptr<ConfigMessages> messages) {
-    if (!messages) messages = std::make_unique<ConfigMessages>();
-    return std::exchange(Installed(), std::move(messages));
+    return Installable<ConfigMessages>::Install(std::move(messages));
 }
 
 }  // namespace mrv

@@ -2,20 +2,14 @@
 
 #include <utility>
 
+#include "common/installable.h"
+
 namespace mrv {
 
-namespace {
-std::unique_ptr<Console>& Installed() {
-    static std::unique_ptr<Console> console = std::make_unique<Console>();
-    return console;
-}
-}  // namespace
-
-Console& ActiveConsole() { return *Installed(); }
+Console& ActiveConsole() { return Installable<Console>::Get(); }
 
 std::unique_ptr<Console> InstallConsole(std::unique_ptr<Console> console) {
-    if (!console) console = std::make_unique<Console>();
-    return std::exchange(Installed(), std::move(console));
+    return Installable<Console>::Install(std::move(console));
 }
 
 }  // namespace mrv

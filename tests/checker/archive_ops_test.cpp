@@ -5,24 +5,18 @@
 #include "common/log/log_file.h"
 #include "config/packer_table.h"
 #include "exec/program_exec.h"
-#include "tests/support/run_program.h"
-#include "tests/support/scripted_console.h"
-#include "tests/support/temp_drives.h"
+#include "tests/support/drives_with_tools.h"
 
 namespace mrv {
 namespace {
 
-class ArchiveOps : public test::TempDrives {
+class ArchiveOps : public test::DrivesWithTools {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        previous_ = InstallConsole(std::make_unique<test::ScriptedConsole>());
-        InitToolkit(25);
-        InitExec(80, 25);
+        DrivesWithTools::SetUp();
         Checker() = CheckerContext{};
         ConfigState& config = Checker().config;
-        config.packers = BuildDefaultPackers();
-        INSTALLPACK(config.packers, 2, *fs().dos_path_of_host(TOOLS_DIR), fs());
+        config.packers = ToolPackers();
         make_host_dir("c/mrv");
         make_host_dir("c/work");
         make_host_dir("c/up");
@@ -33,14 +27,9 @@ protected:
     void TearDown() override {
         Log() = LogState{};
         Checker() = CheckerContext{};
-        InstallConsole(std::move(previous_));
-        TempDrives::TearDown();
+        DrivesWithTools::TearDown();
     }
     const PackerEntry& row(int n) { return Checker().config.packers.rows[static_cast<std::size_t>(n)]; }
-    void make(const std::vector<std::string>& argv) {
-        const auto r = test::RunProgram(argv[0], {argv.begin() + 1, argv.end()}, {}, host("c/src"));
-        ASSERT_EQ(r.exit_code, 0) << r.output;
-    }
     void python(const std::string& code, const std::string& arg) {
         const auto r = test::RunProgram("/usr/bin/python3", {"-c", code, arg}, {});
         ASSERT_EQ(r.exit_code, 0) << r.output;
@@ -51,8 +40,6 @@ protected:
         Checker().run.ArcName = name;
         Checker().run.ArcExt = ext;
     }
-
-    std::unique_ptr<Console> previous_;
 };
 
 TEST_F(ArchiveOps, SignaturesAndLookup) {
@@ -165,7 +152,7 @@ TEST_F(ArchiveOps, WhatNeedsAScan) {
 TEST_F(ArchiveOps, ScanFileVerdicts) {
     write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
     setenv("MRV_CLAMAV_DB", host("c/db/test.hdb").c_str(), 1);
-    Checker().config.cfg.ScannerPath = *fs().dos_path_of_host(std::string(TOOLS_DIR) + "/scan");
+    Checker().config.cfg.ScannerPath = tools_dir() + "\\SCAN";
     write_host("c/w/CLEAN.TXT", "clean");
     archive("C:\\UP\\", "FOO", ".ZIP");
     SCANFILE("C:\\W");

@@ -11,9 +11,7 @@
 #include "config/packer_table.h"
 #include "exec/program_exec.h"
 #include "platform/dos_attributes.h"
-#include "tests/support/run_program.h"
-#include "tests/support/scripted_console.h"
-#include "tests/support/temp_drives.h"
+#include "tests/support/drives_with_tools.h"
 
 namespace mrv {
 namespace {
@@ -21,13 +19,10 @@ namespace {
 const DosDateTime kOld{1995, 6, 7, 8, 9, 10};
 const char kEicar[] = "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
 
-class Pipeline : public test::TempDrives {
+class Pipeline : public test::DrivesWithTools {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        previous_ = InstallConsole(std::make_unique<test::ScriptedConsole>());
-        InitToolkit(25);
-        InitExec(80, 25);
+        DrivesWithTools::SetUp();
         make_host_dir("c/mrv");
         make_host_dir("c/up");
         write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
@@ -38,9 +33,8 @@ protected:
         config.cfg.TmpDrive = "D:";
         config.cfg.BaseFlags = 0;
         config.cfg.VirusScan = 0;
-        config.cfg.ScannerPath = *fs().dos_path_of_host(std::string(TOOLS_DIR) + "/scan");
-        config.packers = BuildDefaultPackers();
-        INSTALLPACK(config.packers, 2, *fs().dos_path_of_host(TOOLS_DIR), fs());
+        config.cfg.ScannerPath = tools_dir() + "\\SCAN";
+        config.packers = ToolPackers();
         RunState& run = Checker().run;
         run.NodeSuffix = "001";
         run.TmpDirName = "\\MRV-TMP.001";
@@ -55,12 +49,7 @@ protected:
         unsetenv("MRV_CLAMAV_DB");
         Log() = LogState{};
         Checker() = CheckerContext{};
-        InstallConsole(std::move(previous_));
-        TempDrives::TearDown();
-    }
-    void make(const std::vector<std::string>& argv) {
-        const auto r = test::RunProgram(argv[0], {argv.begin() + 1, argv.end()}, {}, host("c/src"));
-        ASSERT_EQ(r.exit_code, 0) << r.output;
+        DrivesWithTools::TearDown();
     }
     // Checks C:\UP\<name><ext> as the single-file driver would.
     void check(const std::string& name, const std::string& ext) {
@@ -83,8 +72,6 @@ protected:
     bool contains(const std::string& rel, const std::string& member) {
         return test::RunProgram("/usr/bin/lsar", {host(rel)}, {}).output.find(member) != std::string::npos;
     }
-
-    std::unique_ptr<Console> previous_;
 };
 
 TEST_F(Pipeline, ArjBecomesZipWithTheOldDate) {

@@ -9,43 +9,27 @@
 
 #include "config/packer_table.h"
 #include "exec/program_exec.h"
-#include "tests/support/run_program.h"
-#include "tests/support/scripted_console.h"
-#include "tests/support/temp_drives.h"
+#include "tests/support/drives_with_tools.h"
 
 namespace mrv {
 namespace {
 
-class Personalities : public test::TempDrives {
+class Personalities : public test::DrivesWithTools {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        previous_ = InstallConsole(std::make_unique<test::ScriptedConsole>());
-        InitToolkit(25);
-        InitExec(80, 25);
+        DrivesWithTools::SetUp();
         make_host_dir("c/work");
         make_host_dir("c/up");
         // What an upload holds: a file, a file without extension, a subdirectory.
         write_host("c/src/README.TXT", "read me\n");
         write_host("c/src/NOEXT", "no extension\n");
         write_host("c/src/SUB/DEEP.TXT", std::string(3000, 'd'));
-        table_ = BuildDefaultPackers();
-        const std::string tools = *fs().dos_path_of_host(TOOLS_DIR);
-        INSTALLPACK(table_, 2, tools, fs());
+        table_ = ToolPackers();
         ASSERT_TRUE(fs().change_dir("C:\\WORK"));
-    }
-    void TearDown() override {
-        InstallConsole(std::move(previous_));
-        TempDrives::TearDown();
     }
 
     const PackerEntry& row(int n) const { return table_.rows[static_cast<std::size_t>(n)]; }
 
-    // Makes an archive of c/src with a real tool, run in c/src.
-    void make(const std::vector<std::string>& argv) {
-        const auto r = test::RunProgram(argv[0], {argv.begin() + 1, argv.end()}, {}, host("c/src"));
-        ASSERT_EQ(r.exit_code, 0) << r.output;
-    }
     int test_archive(int n, const std::string& a) { return PlainExec(row(n).UnpackProgram.str(), row(n).TestParams.str() + " " + a); }
     int unpack(int n, const std::string& a, bool dirs) {
         const std::string params = dirs ? row(n).UnpackDirParams.str() : row(n).UnpackParams.str();
@@ -84,7 +68,6 @@ protected:
     }
 
     PackerTable table_;
-    std::unique_ptr<Console> previous_;
 };
 
 TEST_F(Personalities, InstallPackFindsThemAll) {
@@ -250,7 +233,7 @@ protected:
         write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
         setenv("MRV_CLAMAV_DB", host("c/db/test.hdb").c_str(), 1);
         write_host("c/work/CLEAN.TXT", "nothing here");
-        scanner_ = *fs().dos_path_of_host(std::string(TOOLS_DIR) + "/scan");
+        scanner_ = tools_dir() + "\\SCAN";
     }
     void TearDown() override {
         unsetenv("MRV_CLAMAV_DB");
