@@ -1,5 +1,7 @@
 #include "checker/node_waiting.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "checker/checker_screen.h"
@@ -16,6 +18,9 @@ namespace mrv {
 namespace {
 
 constexpr int kPollMs = 1000;
+// A reader holds a semaphore file for microseconds; 10 s of retries is ample.
+constexpr int kReleasePollMs = 20;
+constexpr int kReleaseTries = 500;
 constexpr const char* kWaitAbort = "Wait for other node or press [Esc] to abort...";
 constexpr const char* kGoAgain = "Here we go again ! ;)";
 
@@ -89,25 +94,56 @@ bool SemaphoreHolderGone(std::string_view text) {
 
 void WaitSemaphore(std::string_view path) {
     if (!SemaphoresOn()) return;
-    if (FileExists(path) && !SemaphoreHolderGone(ReadSmallFile(path))) {
-        Screen().SetAction(12);
-        Screen().SetMessie("Wait for other node or press [Esc] to ignore...");
-        while (FileExists(path) && !SemaphoreHolderGone(ReadSmallFile(path))) {
-            if (EscPressed()) break;
-            SleepMilliseconds(kPollMs);
+    bool waited = false;
+    for (;;) {
+        // Testing for the file and creating it is one step, so that of two
+        // nodes arriving together exactly one holds the semaphore.
+        auto file = Dos().create_new(path);
+        if (file) {
+            const std::string text = SemaphoreHolderText() + "\r\n";
+            (void)file->write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+            file->close();
+            break;
         }
-        Screen().SetMessie(kGoAgain);
+        if (file.error() != DosError::FileExists) {
+            const std::string& dir = Checker().run.ArcDir;
+            Screen().SetMessie(dir + " does not exist! Check your BBS config.");
+            LogLine("! Error : " + dir + " does not exist ! Check your BBS config.");
+            return;
+        }
+        const std::string holder = ReadSmallFile(path);
+        if (SemaphoreHolderGone(holder)) {
+            // Left by a node that died; read again right before the delete
+            // so that a node that has just taken it over keeps it.
+            if (ReadSmallFile(path) == holder) (void)Dos().remove_file(path);
+            continue;
+        }
+        if (!waited) {
+            Screen().SetAction(12);
+            Screen().SetMessie("Wait for other node or press [Esc] to ignore...");
+            waited = true;
+        }
+        if (EscPressed()) {
+            // The sysop goes on regardless: this node now counts as holder.
+            if (auto forced = LineFile::CreateForWrite(path)) (void)forced->WriteLine(SemaphoreHolderText());
+            break;
+        }
+        SleepMilliseconds(kPollMs);
     }
-    auto file = LineFile::CreateForWrite(path);
-    if (file && file->WriteLine(SemaphoreHolderText())) return;
-    const std::string& dir = Checker().run.ArcDir;
-    Screen().SetMessie(dir + " does not exist! Check your BBS config.");
-    LogLine("! Error : " + dir + " does not exist ! Check your BBS config.");
+    if (waited) Screen().SetMessie(kGoAgain);
 }
 
 void ReleaseSemaphore(std::string_view path) {
     if (!SemaphoresOn()) return;
-    (void)Dos().remove_file(path);
+    // Another node may have the file open for a moment to read its holder;
+    // the delete is tried again then, since a semaphore left behind would
+    // stop every node.
+    for (int tries = 0; tries < kReleaseTries; ++tries) {
+        const Status removed = Dos().remove_file(path);
+        if (removed || removed.error() != DosError::AccessDenied) return;
+        SleepMilliseconds(kReleasePollMs);
+    }
+    LogLine("! Error : could not remove " + std::string(path));
 }
 
 }  // namespace mrv

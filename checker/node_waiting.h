@@ -15,9 +15,10 @@ Status DeleteWithRetry(std::string_view path);
 
 // Semaphore files guard a directory's lists (MultiLine and Semaphores on).
 // WaitSemaphore waits while another node holds the file, then creates it
-// with this node's name in it; a file whose holder is a process of this host
-// that no longer runs is taken over at once, so a crashed node does not make
-// the next one wait for ever. ReleaseSemaphore deletes it.
+// (test and create in one step) with this node's name in it; a file whose
+// holder is a process of this host that no longer runs is taken over at once,
+// so a crashed node does not make the next one wait for ever.
+// ReleaseSemaphore deletes it, waiting out a node that is reading it.
 void WaitSemaphore(std::string_view path);
 void ReleaseSemaphore(std::string_view path);
 

@@ -96,6 +96,18 @@ Result<DosFile> DosFile::CreateHost(const std::string& host_path) {
     return DosFile(fd, OpenMode::ReadWrite, host_path);
 }
 
+Result<DosFile> DosFile::CreateNewHost(const std::string& host_path) {
+    const int fd = ::open(host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno == EEXIST) return DosError::FileExists;
+    if (fd < 0) return DosErrorFromErrno(errno, DosError::PathNotFound);
+    const Status locked = TakeShareLock(fd, ShareMode::Exclusive);
+    if (!locked) {
+        ::close(fd);
+        return locked.error();
+    }
+    return DosFile(fd, OpenMode::ReadWrite, host_path);
+}
+
 Result<std::size_t> DosFile::read(std::span<std::uint8_t> out) {
     if (fd_ < 0) return DosError::InvalidHandle;
     if (mode_ == OpenMode::WriteOnly) return DosError::AccessDenied;

@@ -32,6 +32,9 @@ public:
     // Creates or truncates; the truncation happens only once the exclusive
     // lock is held, so a file another process has open is never cut short.
     static Result<DosFile> CreateHost(const std::string& host_path);
+    // Creates a file that must not exist yet (FileExists otherwise) in one
+    // step, so that of two processes racing for one name only one wins.
+    static Result<DosFile> CreateNewHost(const std::string& host_path);
 
     bool is_open() const { return fd_ >= 0; }
     OpenMode mode() const { return mode_; }

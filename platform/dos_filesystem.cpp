@@ -342,6 +342,16 @@ Result<DosFile> DosFileSystem::create(std::string_view dos_path) {
     return file;
 }
 
+Result<DosFile> DosFileSystem::create_new(std::string_view dos_path) {
+    DosPath path;
+    auto loc = locate_text(dos_path, &path);
+    if (!loc) return loc.error();
+    if (path.is_root() || loc->exists) return DosError::FileExists;
+    auto file = DosFile::CreateNewHost(loc->host_path);
+    if (file) forget(loc->parent_host);
+    return file;
+}
+
 Status DosFileSystem::remove_file(std::string_view dos_path) {
     auto loc = locate_text(dos_path);
     if (!loc) return loc.error();

@@ -85,6 +85,9 @@ public:
     // Files.
     Result<DosFile> open(std::string_view dos_path, OpenMode mode);
     Result<DosFile> create(std::string_view dos_path);
+    // DOS "create new file": FileExists when the name is taken, by a file
+    // or a directory; the test and the create are one step.
+    Result<DosFile> create_new(std::string_view dos_path);
     Status remove_file(std::string_view dos_path);
     Status rename(std::string_view from, std::string_view to);
     // Puts the file `from` in the place of `to` in one step, so that another

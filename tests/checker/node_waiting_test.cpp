@@ -129,6 +129,19 @@ TEST_F(NodeWaiting, LiveOrUnknownHoldersAreWaitedFor) {
     EXPECT_TRUE(host_exists("c/up/MRVDO.DIR"));
 }
 
+TEST_F(NodeWaiting, ReleaseOutlastsANodeReadingTheHolder) {
+    Checker().config.cfg.MultiLine = 1;
+    Checker().config.cfg.Semaphores = 1;
+    WaitSemaphore("C:\\UP\\MRVDO.DIR");
+    // The other node has the file open to see who holds it; the release
+    // must not leave it behind, or every node would wait for this one.
+    const pid_t reader = HoldFor("C:\\UP\\MRVDO.DIR", 300);
+    ASSERT_GT(reader, 0);
+    ReleaseSemaphore("C:\\UP\\MRVDO.DIR");
+    EXPECT_FALSE(host_exists("c/up/MRVDO.DIR"));
+    waitpid(reader, nullptr, 0);
+}
+
 TEST_F(NodeWaiting, SemaphoresOffDoNothing) {
     Checker().config.cfg.MultiLine = 1;
     WaitSemaphore("C:\\UP\\MRVDO.DIR");

@@ -101,6 +101,11 @@ TEST_F(DosFs, ErrorCodes) {
     EXPECT_TRUE(fs().open("C:\\RO.TXT", OpenMode::ReadOnly));
     EXPECT_EQ(fs().create("C:\\NODIR\\NEW.TXT").error(), DosError::PathNotFound);
     EXPECT_EQ(fs().create("C:\\RO.TXT").error(), DosError::AccessDenied);
+    EXPECT_EQ(fs().create_new("C:\\dir\\FILE.TXT").error(), DosError::FileExists);
+    EXPECT_EQ(fs().create_new("C:\\DIR").error(), DosError::FileExists);
+    EXPECT_EQ(fs().create_new("C:\\NODIR\\NEW.TXT").error(), DosError::PathNotFound);
+    EXPECT_TRUE(fs().create_new("C:\\DIR\\NEW.TXT"));
+    EXPECT_EQ(fs().create_new("C:\\DIR\\NEW.TXT").error(), DosError::FileExists);
 
     EXPECT_EQ(fs().rename("C:\\DIR\\FILE.TXT", "C:\\RO.TXT").error(), DosError::AccessDenied);
     EXPECT_EQ(fs().rename("C:\\DIR\\FILE.TXT", "D:\\FILE.TXT").error(), DosError::NotSameDevice);
