@@ -5,36 +5,27 @@
 #include "common/log/log_file.h"
 #include "config/packer_table.h"
 #include "exec/program_exec.h"
+#include "tests/support/checker_fixture.h"
 #include "tests/support/drives_with_tools.h"
 
 namespace mrv {
 namespace {
 
-class ArchiveOps : public test::DrivesWithTools {
+class ArchiveOps : public test::WithChecker<test::DrivesWithTools> {
 protected:
     void SetUp() override {
-        DrivesWithTools::SetUp();
-        Checker() = CheckerContext{};
-        ConfigState& config = Checker().config;
-        config.packers = ToolPackers();
-        make_host_dir("c/mrv");
+        WithChecker::SetUp();
+        Checker().config.packers = ToolPackers();
         make_host_dir("c/work");
         make_host_dir("c/up");
-        Log() = LogState{"C:\\MRV\\TEST.LOG", true};
         write_host("c/src/README.TXT", "hello\n");
         write_host("c/src/BIN/SETUP.EXE", "MZ");
-    }
-    void TearDown() override {
-        Log() = LogState{};
-        Checker() = CheckerContext{};
-        DrivesWithTools::TearDown();
     }
     const PackerEntry& row(int n) { return Checker().config.packers.rows[static_cast<std::size_t>(n)]; }
     void python(const std::string& code, const std::string& arg) {
         const auto r = test::RunProgram("/usr/bin/python3", {"-c", code, arg}, {});
         ASSERT_EQ(r.exit_code, 0) << r.output;
     }
-    std::string log() { return read_host("c/mrv/TEST.LOG"); }
     void archive(const std::string& dir, const std::string& name, const std::string& ext) {
         Checker().run.ArcDir = dir;
         Checker().run.ArcName = name;

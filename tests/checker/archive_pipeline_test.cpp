@@ -11,6 +11,7 @@
 #include "config/packer_table.h"
 #include "exec/program_exec.h"
 #include "platform/dos_attributes.h"
+#include "tests/support/checker_fixture.h"
 #include "tests/support/drives_with_tools.h"
 
 namespace mrv {
@@ -19,15 +20,13 @@ namespace {
 const DosDateTime kOld{1995, 6, 7, 8, 9, 10};
 const char kEicar[] = "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
 
-class Pipeline : public test::DrivesWithTools {
+class Pipeline : public test::WithChecker<test::DrivesWithTools> {
 protected:
     void SetUp() override {
-        DrivesWithTools::SetUp();
-        make_host_dir("c/mrv");
+        WithChecker::SetUp();
         make_host_dir("c/up");
         write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
         setenv("MRV_CLAMAV_DB", host("c/db/test.hdb").c_str(), 1);
-        Checker() = CheckerContext{};
         ConfigState& config = Checker().config;
         config.HomeDir = "C:\\MRV\\";
         config.cfg.TmpDrive = "D:";
@@ -41,15 +40,12 @@ protected:
         run.StartDrive = "C:";
         run.StartDir = "\\";
         Exec().redirect_dir = "C:\\MRV\\";
-        Log() = LogState{"C:\\MRV\\TEST.LOG", true};
         write_host("c/src/README.TXT", "hello\n");
         write_host("c/src/SUB/DEEP.TXT", std::string(500, 'd'));
     }
     void TearDown() override {
         unsetenv("MRV_CLAMAV_DB");
-        Log() = LogState{};
-        Checker() = CheckerContext{};
-        DrivesWithTools::TearDown();
+        WithChecker::TearDown();
     }
     // Checks C:\UP\<name><ext> as the single-file driver would.
     void check(const std::string& name, const std::string& ext) {
@@ -60,7 +56,6 @@ protected:
         ASSERT_TRUE(Dos().set_file_time("C:\\UP\\" + name + ext, PackDosDateTime(kOld)));
         NormalCvt("C:\\UP\\" + name + ext);
     }
-    std::string log() { return read_host("c/mrv/TEST.LOG"); }
     std::string archive_line(const std::string& name_ext) {
         std::string head = "  \x10 " + name_ext;
         head.append(54 - name_ext.size(), '.');

@@ -5,6 +5,7 @@
 #include "common/dos_datetime.h"
 #include "common/log/log_file.h"
 #include "platform/dos_attributes.h"
+#include "tests/support/checker_fixture.h"
 #include "tests/support/temp_drives.h"
 
 namespace mrv {
@@ -22,20 +23,12 @@ TEST(KnownNames, EachRecordingExcusesOneArchive) {
     EXPECT_EQ(names.size(), 0u);
 }
 
-class CheckDatabase : public test::TempDrives {
+class CheckDatabase : public test::WithChecker<test::TempDrives> {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        Checker() = CheckerContext{};
+        WithChecker::SetUp();
         Checker().run.ArcDir = "C:\\UP\\";
         make_host_dir("c/up");
-        make_host_dir("c/mrv");
-        Log() = LogState{"C:\\MRV\\TEST.LOG", true};
-    }
-    void TearDown() override {
-        Log() = LogState{};
-        Checker() = CheckerContext{};
-        TempDrives::TearDown();
     }
 };
 

@@ -6,18 +6,17 @@
 #include "checker/run_state.h"
 #include "common/log/log_file.h"
 #include "config/packer_table.h"
+#include "tests/support/checker_fixture.h"
 #include "tests/support/temp_drives.h"
 
 namespace mrv {
 namespace {
 
-class FilesBbs : public test::TempDrives {
+class FilesBbs : public test::WithChecker<test::TempDrives> {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
+        WithChecker::SetUp();
         make_host_dir("c/up");
-        make_host_dir("c/mrv");
-        Checker() = CheckerContext{};
         ConfigState& config = Checker().config;
         config.HomeDir = "C:\\MRV\\";
         config.cfg.BaseFlags = base_flag::UpdateBase;
@@ -29,12 +28,6 @@ protected:
         run.ArcName = "FOO";
         run.OldExt = ".ARJ";
         run.ArcExt = ".ZIP";
-        Log() = LogState{"C:\\MRV\\TEST.LOG", true};
-    }
-    void TearDown() override {
-        Log() = LogState{};
-        Checker() = CheckerContext{};
-        TempDrives::TearDown();
     }
 };
 

@@ -5,6 +5,7 @@
 #include "checker/run_state.h"
 #include "common/log/log_file.h"
 #include "platform/fatal_signals.h"
+#include "tests/support/checker_fixture.h"
 #include "tests/support/temp_drives.h"
 
 namespace mrv {
@@ -12,22 +13,14 @@ namespace {
 
 // ENDELOG and its callers end the process: each case runs in a death
 // test's child, and the log it leaves is read afterwards.
-class RunEnd : public test::TempDrives {
+class RunEnd : public test::WithChecker<test::TempDrives> {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
+        WithChecker::SetUp();
         GTEST_FLAG_SET(death_test_style, "fast");  // the child must see this fixture's files
-        make_host_dir("c/mrv");
-        Checker() = CheckerContext{};
         Checker().config.HomeDir = "C:\\MRV\\";
         Checker().run.NodeSuffix = "001";
         Checker().run.TmpDirName = "\\MRV-TMP.001";
-        Log() = LogState{"C:\\MRV\\TEST.LOG", true};
-    }
-    void TearDown() override {
-        Log() = LogState{};
-        Checker() = CheckerContext{};
-        TempDrives::TearDown();
     }
 };
 
