@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/dos_datetime.h"
+#include "base/dos_datetime.h"
 
 namespace mrv {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/debug_hook.h"
-#include "common/dos_path_text.h"
+#include "base/dos_path_text.h"
 #include "config/config_messages.h"
 #include "config/program_home.h"
 #include "platform/dos_environment.h"

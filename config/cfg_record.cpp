@@ -1,6 +1,6 @@
 #include "config/cfg_record.h"
 
-#include "common/record_io.h"
+#include "base/record_io.h"
 
 namespace mrv {
 

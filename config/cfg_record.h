@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "common/short_str.h"
+#include "base/short_str.h"
 
 namespace mrv {
 

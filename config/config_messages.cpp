@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "common/cp437.h"
-#include "common/installable.h"
+#include "base/cp437.h"
+#include "base/installable.h"
 
 namespace mrv {
 

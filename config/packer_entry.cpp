@@ -1,6 +1,6 @@
 #include "config/packer_entry.h"
 
-#include "common/record_io.h"
+#include "base/record_io.h"
 
 namespace mrv {
 

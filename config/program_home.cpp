@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "common/dos_path_text.h"
+#include "base/dos_path_text.h"
 #include "platform/dos_filesystem.h"
 #include "platform/dos_environment.h"
 #include "platform/program_lookup.h"

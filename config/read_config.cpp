@@ -3,8 +3,8 @@
 #include <array>
 
 #include "common/debug_hook.h"
-#include "common/dos_path_text.h"
-#include "common/string_helpers.h"
+#include "base/dos_path_text.h"
+#include "base/string_helpers.h"
 #include "config/config_messages.h"
 #include "platform/dos_filesystem.h"
 

@@ -4,7 +4,7 @@
 
 #include "common/debug_hook.h"
 #include "common/files/line_file.h"
-#include "common/string_helpers.h"
+#include "base/string_helpers.h"
 #include "config/config_messages.h"
 
 namespace mrv {

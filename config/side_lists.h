@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/short_str.h"
+#include "base/short_str.h"
 
 namespace mrv {
 

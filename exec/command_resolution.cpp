@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "common/dos_path_text.h"
-#include "common/string_helpers.h"
+#include "base/dos_path_text.h"
+#include "base/string_helpers.h"
 #include "platform/child_process.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_environment.h"
@@ -32,7 +32,8 @@ bool HostExecutable(const std::string& dos_path) {
     return host && IsHostExecutable(*host);
 }
 
-// Steps 2 and 3 of the resolution for one candidate path.
+// Checks one candidate path and finds the program it names, trying the
+// executable extensions where it has none.
 int ResolveCandidate(std::string& name) {
     const PathCheck check = CheckPath(name, true);
     if (check.result < 0) return check.result;

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <optional>
 
-#include "common/cp437.h"
-#include "common/dos_path_text.h"
+#include "base/cp437.h"
+#include "base/dos_path_text.h"
 #include "platform/dos_filesystem.h"
 
 namespace mrv {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <functional>
 
-#include "common/cp437.h"
+#include "base/cp437.h"
 #include "common/debug_hook.h"
-#include "common/dos_path_text.h"
-#include "common/string_helpers.h"
+#include "base/dos_path_text.h"
+#include "base/string_helpers.h"
 #include "exec/command_resolution.h"
 #include "exec/command_tail.h"
 #include "platform/child_process.h"

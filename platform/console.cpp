@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "common/installable.h"
+#include "base/installable.h"
 
 namespace mrv {
 

@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "common/cp437.h"
-#include "common/string_helpers.h"
+#include "base/cp437.h"
+#include "base/string_helpers.h"
 #include "platform/dos_name.h"
 
 namespace mrv {

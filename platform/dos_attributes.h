@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "common/result.h"
+#include "base/result.h"
 
 namespace mrv {
 

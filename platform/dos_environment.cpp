@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "common/cp437.h"
+#include "base/cp437.h"
 #include "platform/dos_filesystem.h"
 
 extern char** environ;

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "common/result.h"
+#include "base/result.h"
 
 namespace mrv {
 

@@ -12,8 +12,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "common/dos_path_text.h"
-#include "common/string_helpers.h"
+#include "base/dos_path_text.h"
+#include "base/string_helpers.h"
 #include "platform/dos_attributes.h"
 #include "platform/host_clock.h"
 #include "platform/host_error.h"

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/result.h"
+#include "base/result.h"
 #include "platform/directory_names.h"
 #include "platform/dos_file.h"
 #include "platform/dos_name.h"

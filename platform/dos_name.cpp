@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "common/string_helpers.h"
+#include "base/string_helpers.h"
 
 namespace mrv {
 

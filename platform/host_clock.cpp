@@ -1,6 +1,6 @@
 #include "platform/host_clock.h"
 
-#include "common/dos_datetime.h"
+#include "base/dos_datetime.h"
 
 namespace mrv {
 

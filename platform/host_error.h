@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/dos_error.h"
+#include "base/dos_error.h"
 
 namespace mrv {
 

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/dos_path_text.h"
+#include "base/dos_path_text.h"
 #include "platform/dos_filesystem.h"
 
 namespace mrv {

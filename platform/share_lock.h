@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/result.h"
+#include "base/result.h"
 
 namespace mrv {
 

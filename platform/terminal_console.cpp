@@ -7,7 +7,7 @@
 #include <curses.h>
 #include <unistd.h>
 
-#include "common/cp437.h"
+#include "base/cp437.h"
 
 namespace mrv {
 

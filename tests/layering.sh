@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Refuses an include of a higher layer, and any use of the host's file API
 # outside platform/. Layers, lowest first:
-#   common/  <  platform/  <  common/files/  <  common/log/  <  config/  <  tui/ exec/  <  checker/ editor/
+#   base/  <  platform/  <  common/ (with common/files/ < common/log/)  <  config/
+#   <  tui/  <  exec/  <  checker/ editor/
 set -u
 top=${1:-.}
 cd "$top" || exit 2
@@ -9,19 +10,20 @@ fail=0
 
 allowed() {  # folder -> include prefixes it may use
   case "$1" in
-    common) echo "common/[^/]*\\.h" ;;
-    platform) echo "common/[^/]*\\.h|platform/" ;;
-    common/files) echo "common/[^/]*\\.h|common/files/|platform/" ;;
-    common/log) echo "common/|platform/" ;;
-    config) echo "common/|platform/|config/" ;;
-    tui) echo "common/|platform/|config/|tui/" ;;
-    exec) echo "common/|platform/|config/|tui/|exec/" ;;
-    checker) echo "common/|platform/|config/|tui/|exec/|checker/" ;;
-    editor) echo "common/|platform/|config/|tui/|editor/" ;;
+    base) echo "base/" ;;
+    platform) echo "base/|platform/" ;;
+    common) echo "base/|platform/|common/[^/]*\\.h" ;;
+    common/files) echo "base/|platform/|common/[^/]*\\.h|common/files/" ;;
+    common/log) echo "base/|platform/|common/" ;;
+    config) echo "base/|platform/|common/|config/" ;;
+    tui) echo "base/|platform/|common/|config/|tui/" ;;
+    exec) echo "base/|platform/|common/|config/|tui/|exec/" ;;
+    checker) echo "base/|platform/|common/|config/|tui/|exec/|checker/" ;;
+    editor) echo "base/|platform/|common/|config/|tui/|editor/" ;;
   esac
 }
 
-for dir in common platform common/files common/log config tui exec checker editor; do
+for dir in base platform common common/files common/log config tui exec checker editor; do
   [ -d "$dir" ] || continue
   pattern=$(allowed "$dir")
   depth=$([ "$dir" = common ] && echo "-maxdepth 1" || echo "")
@@ -38,7 +40,7 @@ done
 
 # Only platform/ talks to the host's file system.
 host_api='#include <(filesystem|fstream|dirent\.h|fcntl\.h|unistd\.h|sys/stat\.h|sys/xattr\.h)>|\b(fopen|opendir|unlink|rmdir|mkdir)\s*\('
-hits=$(grep -rnE "$host_api" common config tui exec checker editor 2>/dev/null)
+hits=$(grep -rnE "$host_api" base common config tui exec checker editor 2>/dev/null)
 if [ -n "$hits" ]; then
   echo "host file API outside platform/:"
   echo "$hits"

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/dos_path_text.h"
+#include "base/dos_path_text.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_filesystem.h"
 #include "tui/prompts.h"

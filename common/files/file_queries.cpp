@@ -1,6 +1,6 @@
 #include "common/files/file_queries.h"
 
-#include "common/dos_path_text.h"
+#include "base/dos_path_text.h"
 #include "platform/dir_search.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_filesystem.h"

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "common/dos_path_text.h"
+#include "base/dos_path_text.h"
 #include "common/run_error.h"
-#include "common/string_helpers.h"
+#include "base/string_helpers.h"
 #include "platform/dos_filesystem.h"
 
 namespace mrv {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/debug_hook.h"
-#include "common/dos_path_text.h"
+#include "base/dos_path_text.h"
 #include "common/run_error.h"
 #include "platform/console.h"
 #include "platform/dos_attributes.h"

@@ -4,7 +4,7 @@
 #include "common/log/append_file.h"
 #include "common/log_text.h"
 #include "platform/host_clock.h"
-#include "common/dos_datetime.h"
+#include "base/dos_datetime.h"
 
 namespace mrv {
 

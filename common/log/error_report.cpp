@@ -7,7 +7,7 @@
 #include <new>
 #include <utility>
 
-#include "common/dos_path_text.h"
+#include "base/dos_path_text.h"
 #include "common/log/append_file.h"
 #include "common/log_text.h"
 #include "common/run_error.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/dos_datetime.h"
+#include "base/dos_datetime.h"
 
 namespace mrv {
 

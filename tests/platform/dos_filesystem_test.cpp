@@ -6,7 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "common/dos_datetime.h"
+#include "base/dos_datetime.h"
 #include "platform/dir_search.h"
 #include "platform/dos_attributes.h"
 #include "platform/host_clock.h"

@@ -1,6 +1,6 @@
 #include "common/files/file_queries.h"
 
-#include "common/dos_datetime.h"
+#include "base/dos_datetime.h"
 #include "platform/dos_attributes.h"
 #include "platform/host_clock.h"
 #include "tests/support/temp_drives.h"

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "common/dos_datetime.h"
+#include "base/dos_datetime.h"
 #include "common/run_error.h"
 #include "platform/dos_attributes.h"
 #include "tests/support/temp_drives.h"

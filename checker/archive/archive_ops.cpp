@@ -1,0 +1,237 @@
+#include "checker/archive/archive_ops.h"
+
+#include <vector>
+
+#include "checker/screens/checker_screen.h"
+#include "checker/run/run_end.h"
+#include "checker/run/run_state.h"
+#include "base/byte_reader.h"
+#include "common/debug_hook.h"
+#include "base/dos_path_text.h"
+#include "common/log/log_file.h"
+#include "base/string_helpers.h"
+#include "exec/program_exec.h"
+#include "platform/console.h"
+#include "platform/dos_filesystem.h"
+#include "platform/fatal_signals.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr std::size_t kIdBytes = 8;
+constexpr std::uint16_t kZipAvInfo = 0x0007;  // PKWARE's authenticity verification block
+constexpr std::uint8_t kArjSecured = 0x02, kArjAnsiSecured = 0x40;
+
+std::string CurrentArchive() {
+    const RunState& run = Checker().run;
+    return run.ArcDir + run.ArcName + run.ArcExt;
+}
+
+bool SignatureMatches(const PackerEntry& row, const std::uint8_t* bytes) {
+    const auto id = row.PackId.raw();
+    for (std::size_t i = 0; i < kIdBytes; ++i) {
+        const std::uint8_t want = id[i + 1];
+        if (want != 0 && want != bytes[i]) return false;
+    }
+    return true;
+}
+
+bool HasSignature(const PackerEntry& row) {
+    const auto id = row.PackId.raw();
+    for (std::size_t i = 1; i <= kIdBytes; ++i) {
+        if (id[i] != 0) return true;
+    }
+    return false;
+}
+
+// Reads up to n bytes from an open file.
+std::vector<std::uint8_t> ReadBytes(DosFile& file, std::size_t n) {
+    std::vector<std::uint8_t> buf(n);
+    auto got = file.read(buf);
+    buf.resize(got ? *got : 0);
+    return buf;
+}
+
+// Walks the ZIP headers from the start; true when one carries an "AV Info"
+// extra block. Unknown signatures, short reads and the end stop the walk.
+bool ZipHasAvInfo(DosFile& file) {
+    std::uint32_t pos = 0;
+    for (;;) {
+        if (!file.seek(pos)) return false;
+        const auto sig = ReadBytes(file, 4);
+        if (sig.size() < 4 || sig[0] != 'P' || sig[1] != 'K') return false;
+        // The name length, followed by the extra-field length, and the
+        // compressed size, at their offsets behind the signature.
+        std::size_t fixed = 0, name_at = 0, size_at = 0;
+        if (sig[2] == 3 && sig[3] == 4) {
+            fixed = 26, name_at = 22, size_at = 14;
+        } else if (sig[2] == 1 && sig[3] == 2) {
+            fixed = 42, name_at = 24, size_at = 16;
+        } else {
+            return false;
+        }
+        const auto head = ReadBytes(file, fixed);
+        if (head.size() < fixed) return false;
+        ByteReader r(head);
+        r.seek(name_at);
+        const std::uint16_t name_len = r.u16();
+        const std::uint16_t extra_len = r.u16();
+        r.seek(size_at);
+        const std::uint32_t compressed = r.u32();
+        const std::uint32_t extra_pos = pos + 4 + static_cast<std::uint32_t>(fixed) + name_len;
+        if (extra_len > 0) {
+            if (!file.seek(extra_pos)) return false;
+            const auto extra = ReadBytes(file, extra_len);
+            ByteReader blocks(extra);
+            while (blocks.remaining() >= 4) {
+                const std::uint16_t id = blocks.u16();
+                const std::uint16_t len = blocks.u16();
+                if (id == kZipAvInfo) return true;
+                blocks.skip(len);
+            }
+        }
+        // A central header's "compressed size" is no data that follows it.
+        const std::uint32_t data = sig[2] == 3 ? compressed : 0;
+        pos = extra_pos + extra_len + data;
+    }
+}
+
+}  // namespace
+
+bool EscHit() {
+    auto key = ActiveConsole().poll_key();
+    return CancelRequested() || (key && *key == 27);
+}
+
+bool VerifyPackId(std::string_view path, const PackerEntry& row) {
+    if (!Checker().config.cfg.VerifyArchive) return true;
+    auto file = Dos().open(path, OpenMode::ReadOnly);
+    if (!file) {
+        LogLine("  ! Error while opening " + CurrentArchive() + " for arc-verification.");
+        LogLine("    Reading archiv from extension");
+        return true;
+    }
+    const auto head = ReadBytes(*file, kIdBytes);
+    if (head.size() < kIdBytes) return false;
+    if (!HasSignature(row)) return true;
+    return SignatureMatches(row, head.data());
+}
+
+int FindPacker(std::string_view extension, bool verify) {
+    const int row = FindPacker(Checker().config.packers, extension);
+    if (row == 0 || !verify) return row;
+    return VerifyPackId(CurrentArchive(), Checker().config.packers.rows[static_cast<std::size_t>(row)]) ? row : 0;
+}
+
+int FindPackerById(const std::array<std::uint8_t, 8>& bytes) {
+    const PackerTable& table = Checker().config.packers;
+    for (std::size_t row = 1; row < PackerTable::kRows; ++row) {
+        if (HasSignature(table.rows[row]) && SignatureMatches(table.rows[row], bytes.data())) {
+            return static_cast<int>(row);
+        }
+    }
+    return 0;
+}
+
+bool ArcSecured(std::string_view path) {
+    const std::string ext = UpperCase(SplitDosPath(path).ext);
+    if (ext != ".ARJ" && ext != ".ZIP") return false;
+    auto file = Dos().open(path, OpenMode::ReadOnly);
+    if (!file) return false;
+    if (ext == ".ARJ") {
+        const auto head = ReadBytes(*file, 32);
+        return head.size() >= 32 && (head[8] & (kArjSecured | kArjAnsiSecured)) != 0;
+    }
+    return ZipHasAvInfo(*file);
+}
+
+namespace {
+
+// Runs a packer program for the test and unpack steps; a program that
+// could not be started is named in the log and judged as an unknown code.
+std::uint16_t RunChecked(std::string_view program, std::string_view arguments, PackerExit* exit = nullptr) {
+    const std::uint16_t code = EXECWIN(program, arguments);
+    const std::uint16_t start_error = Exec().StartError;
+    if (exit) *exit = {code, start_error};
+    if (start_error != 0) {
+        LogLine("  ! Could not start " + std::string(program) + " (DOS error " + std::to_string(start_error) + ")");
+        return 0xFFFF;  // matches no level of any row
+    }
+    return code;
+}
+
+void JudgeTestOrUnpack(std::uint16_t code, const PackerEntry& row, bool test) {
+    RunState& run = Checker().run;
+    if (code == 0) {
+        if (test) LogLine(".......CRC Test okay");
+    } else if (code == row.LevelDiskFull) {
+        LogLine("........Disk full !!");
+    } else if (code == row.LevelSecured) {
+        LogLine("...Security envelope");
+        run.AvSecured = true;
+    } else if (code == row.LevelPassword) {
+        run.PasswordFlag = true;
+        EmitDebugLine(test ? "CRCCHECK : PWD" : "UNPACK : PWD");
+        if (test) LogLine("Password protected !");
+    } else {
+        run.BadFlag = true;
+        LogLine("......Archive is bad");
+    }
+}
+
+}  // namespace
+
+void CRCCHECK(std::string_view path, const PackerEntry& row) {
+    EmitDebugLine("CHKFILE : CRC");
+    Screen().SetAction(4);
+    JudgeTestOrUnpack(RunChecked(row.UnpackProgram.view(), row.TestParams.str() + " " + std::string(path)), row, true);
+}
+
+void UNPACKFILE(std::string_view path, const PackerEntry& row, const PackerEntry& cvt_pack) {
+    EmitDebugLine("UNPACKFILE : " + std::string(path));
+    // A target packer that cannot store directories gets a flat tree.
+    const bool flat = cvt_pack.PackParams == cvt_pack.PackDirParams;
+    const std::string params = flat ? row.UnpackParams.str() : row.UnpackDirParams.str();
+    PackerExit exit;
+    const std::uint16_t code = RunChecked(row.UnpackProgram.view(), params + " " + std::string(path) + " *.*", &exit);
+    EmitDebugLine("UNPACKEXIT : " + std::to_string(exit.exit_code));
+    EmitDebugLine("UNPACKERROR: " + std::to_string(exit.start_error));
+    JudgeTestOrUnpack(code, row, false);
+}
+
+PackerExit RunPacker(std::string_view program, std::string_view arguments) {
+    Checker().run.MemLowFlag = false;
+    if (EscHit()) CANCELLESC(true);
+    PackerExit exit;
+    const std::uint16_t code = RunChecked(program, arguments, &exit);
+    if (code != 0) {
+        // A failed start counts as an unknown code, never as success.
+        exit.exit_code = code;
+        Screen().SetMessie("ErrorLevel : " + std::to_string(code));
+        EmitDebugLine("ErrorLevel : " + std::to_string(code));
+    }
+    if (EscHit()) CANCELLESC(true);
+    return exit;
+}
+
+void ReportPackerError(std::uint16_t code, const PackerEntry& row) {
+    RunState& run = Checker().run;
+    if (code == row.LevelPassword) {
+        run.PasswordFlag = true;
+        Screen().SetMessie("Password Protected Archive");
+    } else if (code == row.LevelSecured) {
+        run.AvSecured = true;
+        LogLine("    ! Secured Archive ( disabled Logo-Session ! )");
+        Screen().SetMessie("Secured Archive ( disabled Logo-Session ! )");
+    } else if (code == row.LevelMemLow) {
+        run.MemLowFlag = true;
+        LogLine("    ! Memory low ( disabled Logo-Session ! )");
+        Screen().SetMessie("Memory low ( disabled Logo-Session ! )");
+    } else {
+        LogLine("    ! Unknown error(" + std::to_string(code) + ") while processing in archive");
+        Screen().SetMessie("Unknown error(" + std::to_string(code) + ") while processing in archive !");
+    }
+}
+
+}  // namespace mrv

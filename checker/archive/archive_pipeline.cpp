@@ -1,0 +1,394 @@
+#include "checker/archive/archive_pipeline.h"
+
+#include "checker/archive/archive_ops.h"
+#include "checker/run/check_database.h"
+#include "checker/screens/checker_screen.h"
+#include "checker/checks/conversion_bookkeeping.h"
+#include "checker/checks/dispositions.h"
+#include "checker/bases/files_bbs.h"
+#include "checker/run/node_waiting.h"
+#include "checker/run/run_end.h"
+#include "checker/run/run_state.h"
+#include "checker/archive/virus_scan.h"
+#include "common/debug_hook.h"
+#include "base/dos_path_text.h"
+#include "common/files/file_queries.h"
+#include "common/files/wild_delete.h"
+#include "common/log/log_file.h"
+#include "common/run_error.h"
+#include "platform/dos_attributes.h"
+#include "platform/dos_filesystem.h"
+#include "platform/pc_hardware.h"
+#include "platform/process_info.h"
+#include "tui/toolkit.h"
+
+namespace mrv {
+
+namespace {
+
+RunState& Run() { return Checker().run; }
+ConfigState& Config() { return Checker().config; }
+
+std::string TmpDrive() { return Config().cfg.TmpDrive.str().substr(0, 1) + ":"; }
+std::string WorkDir() { return TmpDrive() + Run().TmpDirName; }
+std::string TargetExt() { return "." + Config().CvtPack.Extension.str(); }
+std::string ArchivePath() { return Run().ArcDir + Run().ArcName + Run().ArcExt; }
+std::string SetAsidePath() { return Run().ArcDir + Run().ArcName + "." + Run().NodeSuffix; }
+std::string TargetPath() { return Run().ArcDir + Run().ArcName + TargetExt(); }
+
+bool ScannerReady() { return Config().cfg.VirusScan && !Config().cfg.ScannerPath.empty(); }
+bool SecuredAndKept(const CheckState& c) { return Run().AvSecured && c.Pk.Repack == 0; }
+
+void Must(const Status& s, const char* where) {
+    if (!s) RaiseRunTimeError(code_of(s.error()), where);
+}
+
+// Takes the archive's date and size; an archive that cannot be opened even
+// with its attributes reset ends the run through the error report.
+void TakeDateAndSize(const std::string& path) {
+    auto file = Dos().open(path, OpenMode::ReadOnly);
+    if (!file) {
+        (void)Dos().set_attributes(path, attr::kArchive);
+        file = Dos().open(path, OpenMode::ReadOnly);
+        if (!file) RaiseRunTimeError(code_of(file.error()), "CHKFILE " + path);
+    }
+    EmitDebugLine("Datum holen  Handle : 5");
+    Run().ArcOldTime = file->get_time().value_or(0);
+    Run().ArcSize = static_cast<std::int32_t>(file->size().value_or(0));
+}
+
+void GiveDateBack(const std::string& path) {
+    auto file = Dos().open(path, OpenMode::WriteOnly);
+    if (!file) return;  // passed over
+    if (Run().ArcOldTime) (void)file->set_time(*Run().ArcOldTime);
+}
+
+void RenameBack(const std::string& to) { (void)Dos().rename(SetAsidePath(), to); }
+
+// Packs the work directory anew as the target archive.
+void PackAnew(CheckState& c, std::string& path) {
+    RunState& run = Run();
+    Screen().SetAction(10);
+    EmitDebugLine("CHKFILE : CVT");
+    const std::string target = TargetPath();
+    if (FileExists(target)) {
+        if (!(c.ExtChanged && !run.SfxUnpacked)) {
+            Screen().SetMessie("Can't convert file, " + run.ArcName + TargetExt() + " already exists!");
+            LogLine("    ! Can't convert file, " + target + " already exists!");
+        }
+        return;
+    }
+    const PackerEntry& cvt = Config().CvtPack;
+    const PackerExit exit = RunPacker(cvt.PackProgram.view(), cvt.PackDirParams.str() + " " + target + " *.*");
+    c.ExitCode = exit.exit_code;
+    c.DosErr = exit.start_error;
+    if (exit.exit_code == 8) {
+        Screen().SetMessie("Error: RAM Memory is too low for Packing ! - I skipped it.");
+        LogLine("    ! Memory too low for Packing ..................................... Skipped");
+        RenameBack(ArchivePath());
+        return;
+    }
+    if (exit.exit_code != 0) {
+        Screen().SetMessie(cvt.PackProgram.str() + " reported ErrorLevel while packing.");
+        LogLine("  ! " + cvt.PackProgram.str() + " reported an ErrorLevel while packing.");
+        RenameBack(ArchivePath());
+        return;
+    }
+    if (!FileExists(target)) {
+        Screen().SetMessie("Converted Archiv not found !");
+        LogLine("! Converted Archiv not found !");
+        LogLine("  Check Config of " + cvt.Extension.str());
+        RenameBack(path);
+        return;
+    }
+    if (Config().cfg.DeleteOldArchives) {
+        (void)Dos().remove_file(SetAsidePath());
+    } else {
+        const std::string kept = run.ArcDir + run.ArcName + "." + run.ArcExt.substr(1, 2) + "_";
+        (void)Dos().rename(SetAsidePath(), kept);
+    }
+    c.Converted = true;
+    run.DizPending = false;
+    {
+        auto file = Dos().open(target, OpenMode::WriteOnly);
+        if (!file) {
+            (void)Dos().set_attributes(target, attr::kArchive);
+            file = Dos().open(target, OpenMode::WriteOnly);
+            if (!file) RaiseRunTimeError(code_of(file.error()), "CHKFILE " + target);
+        }
+        if (run.ArcOldTime) (void)file->set_time(*run.ArcOldTime);
+    }
+    EmitDebugLine("AfterCon I");
+    if (run.RunMode == OneFileA) {
+        VOR_CNVT(path, c.Pk);
+        c.VorDone = true;
+    } else {
+        AFTER_CNVT(path, c.Pk);
+    }
+    Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+    KnownNames().AddName(run.ArcName + run.ArcExt);  // the walk must not check the new archive again
+}
+
+// Removes the work directory and returns to the start drive and directory.
+void CleanWorkDir() {
+    Screen().SetAction(9);
+    SelectDrive(TmpDrive()[0]);
+    Must(Dos().change_dir(TmpDrive() + "\\"), "CHKFILE cd \\");
+    if (DirExists(WorkDir())) {
+        ClearAttrTree(WorkDir() + "\\");
+        WILDDEL(WorkDir() + "\\*.*");
+        Must(Dos().remove_dir(WorkDir()), "CHKFILE rd");
+    }
+    SelectDrive(Run().StartDrive.empty() ? Dos().current_drive() : Run().StartDrive[0]);
+    if (!Run().StartDrive.empty()) Must(Dos().change_dir(Run().StartDrive + Run().StartDir), "CHKFILE cd start");
+}
+
+// Changes the archive in its present form: unwanted files out, the insert
+// file and FILE_ID.DIZ in, the banner comment.
+void ChangeArchive(CheckState& c, const std::string& path) {
+    const ConfigState& config = Config();
+    const RunState& run = Run();
+    const PackerEntry& pk = c.Pk;
+    const bool allowed = !SecuredAndKept(c) && !pk.PackProgram.empty() && !run.BadFlag && !run.VirusFlag;
+    // Removing unwanted files inside the archive needs the unwanted list,
+    // which the unwanted-files work prepares; without it there is nothing to do.
+    if (allowed && config.cfg.AddInsert && !c.InsDone && !config.cfg.InsertFile.empty()) {
+        EmitDebugLine("CHKFILE : INSERT");
+        Screen().SetAction(8);
+        const PackerExit e = RunPacker(pk.PackProgram.view(), pk.PackParams.str() + " " + path + " " + config.cfg.InsertFile.str());
+        if (e.exit_code != 0) ReportPackerError(e.exit_code, pk);
+    }
+    if (allowed && config.cfg.WriteDizToArchive && Run().DizPending) {
+        EmitDebugLine("CHKFILE : INSERT DIZ");
+        const std::string semaphore = config.HomeDir + "MRVDO.DIZ";
+        const std::string diz = config.HomeDir + "FILE_ID.DIZ";
+        const std::string prepared = config.HomeDir + "MRVODIZ." + run.NodeSuffix;
+        WaitSemaphore(semaphore);
+        Screen().SetAction(2);
+        Screen().SetMessie("Inserting FILE_ID.DIZ");
+        const Status erased = Dos().remove_file(diz);
+        EmitDebugLine("INSERT DIZ Old Erase Error(" + std::to_string(code_of(erased.error())) + ") : " + diz);
+        if (!Dos().rename(prepared, diz)) {
+            Screen().SetMessie("WHERE IS MY DIZ ?!?");
+        } else {
+            EmitDebugLine("INSERT DIZ Old Rename Error(0) : " + prepared + " " + diz);
+            const PackerExit e = RunPacker(pk.PackProgram.view(), pk.PackParams.str() + " " + path + " " + diz);
+            if (e.exit_code != 0) ReportPackerError(e.exit_code, pk);
+            (void)Dos().remove_file(diz);
+        }
+        ReleaseSemaphore(semaphore);
+    }
+    if (allowed && config.cfg.StampBanner && !config.cfg.BannerFile.empty() && !pk.CommentParams.empty()) {
+        EmitDebugLine("CHKFILE : LOGO");
+        Screen().SetAction(11);
+        PackerExit e;
+        if (pk.CommentFilePrefix.view() == "<") {
+            e = RunPacker("COMMAND.COM", " /C " + pk.PackProgram.str() + " " + pk.CommentParams.str() + " " + path + " <" +
+                                             config.cfg.BannerFile.str());
+        } else {
+            e = RunPacker(pk.PackProgram.view(), pk.CommentParams.str() + " " + path + " " + pk.CommentFilePrefix.str() +
+                                                     config.cfg.BannerFile.str());
+        }
+        if (e.exit_code != 0) ReportPackerError(e.exit_code, pk);
+    }
+}
+
+}  // namespace
+
+void NothingForMe() {
+    EFT_GOOD();
+    LogFileHead(Run().ArcName + Run().ArcExt, "");
+    LogLine("......Nothing for me");
+    Run().PicDesc.clear();
+}
+
+void PrepareWorkDir() {
+    SelectDrive(TmpDrive()[0]);
+    if (!Dos().make_dir(WorkDir())) {
+        // Left over from an earlier check: emptied.
+        ClearAttrTree(WorkDir() + "\\");
+        WILDDEL(WorkDir() + "\\*.*");
+    }
+    Must(Dos().change_dir(WorkDir()), "PrepareWorkDir");
+}
+
+void Alarm() {
+    // No keyboard lights or floppy motors to drive here: the tones sound as
+    // the bell, the lamps stay dark.
+    for (int i = 1; i <= 5; ++i) {
+        if (Config().cfg.Noise) Tone(i * 150, 150);
+        KeyboardLamp(kNumLockLamp, true);
+        if (Config().cfg.Noise) Tone((6 - i) * 150, 150);
+        KeyboardLamp(kNumLockLamp, false);
+    }
+}
+
+void CHKFILE(const PackerEntry& row, std::string& path) {
+    RunState& run = Run();
+    ConfigState& config = Config();
+    CheckState c;
+    c.Pk = row;
+    EmitDebugLine("CHKFILE : " + ArchivePath() + " Pack : " + c.Pk.Extension.str());
+    if (run.RunMode != OneFileB) run.PicDesc.clear();
+    c.ExtChanged = run.OldExt != run.ArcExt;
+    if (!c.ExtChanged && !run.SfxUnpacked) Screen().ResetActions();
+    run.AvSecured = ArcSecured(path);
+    if (run.AvSecured) {
+        Screen().ShowStatusLine("[ -AV secured ]");
+        EmitDebugLine("[ -AV secured ]");
+    } else {
+        Screen().ShowStatusLine(run.BaseDesc[0]);
+    }
+    run.DizPending = false;
+    if (config.cfg.CvtPackIndex == 0 || config.CvtPack.PackProgram.empty()) config.CvtPack = c.Pk;
+    if (run.RunMode == OneFileB && run.OldExt != TargetExt()) {
+        path = TargetPath();
+        c.Converted = c.UnwDone = c.InsDone = true;
+    }
+    Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+    Screen().SetMessie("Checking archive");
+    ++run.ProcessedCount;
+    run.MemLowFlag = false;
+    TakeDateAndSize(path);
+    if (config.cfg.EftDoor & 1) (void)Dos().remove_file("GOOD");
+    if (run.RunMode != OneFileB) {
+        LogFileHead(run.ArcName + run.ArcExt, "");
+    } else {
+        run.ArcExt = TargetExt();
+        path = ArchivePath();
+    }
+    if (run.SfxUnpacked && EscHit()) CANCELLESC(true);
+
+    if (run.RunMode != OneFileB) {
+        // Test and unpack.
+        c.NeedUnpack = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && run.AvSecured) || ScannerReady() ||
+                       run.ArcExt != TargetExt() || (config.cfg.BaseFlags & base_flag::ReadFileIdDiz) ||
+                       (config.cfg.BaseFlags & base_flag::ReadDescSdi);
+        if (!run.SfxUnpacked && !c.NeedUnpack && !c.Pk.PackProgram.empty()) CRCCHECK(path, c.Pk);
+        if (!c.Pk.UnpackProgram.empty() && c.NeedUnpack) {
+            if (!run.SfxUnpacked) {
+                Screen().SetAction(4);
+                PrepareWorkDir();
+                UNPACKFILE(path, c.Pk, config.CvtPack);
+                // Whatever the packer let through: no link may lead out of
+                // the work directory.
+                if (const int links = Dos().remove_links_below(WorkDir()); links > 0) {
+                    LogLine("  ! " + std::to_string(links) + " symbolic link(s) in the archive removed");
+                    run.BadFlag = true;
+                }
+                if ((run.AvSecured && c.Pk.Repack != 0) || c.Pk.Repack == 2) Must(Dos().rename(path, SetAsidePath()), "CHKFILE set aside");
+            }
+            if (!run.BadFlag && !run.MemLowFlag) {
+                // Checks in the work directory.
+                if (ScannerReady() && !config.cfg.ScannerSubdirs && NeedsScan(WorkDir())) SCANFILE(WorkDir());
+                if (!run.VirusFlag && !run.BadFlag) {
+                    if (run.PasswordFlag) {
+                        LogLine("Password protected !");
+                    } else if (ScannerReady() && config.cfg.ScannerSubdirs) {
+                        LogLine(".......CRC Test okay");
+                    } else {
+                        LogLine("No problems detected");
+                    }
+                    Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+                    Screen().SetMessie("Checking archive");
+                    Must(Dos().change_dir(WorkDir()), "CHKFILE cd work");
+                    if (ScannerReady() && config.cfg.ScannerSubdirs && NeedsScan(WorkDir())) SCANFILE(WorkDir());
+                    if (c.Cancel) CANCELLESC(true);
+                }
+                SelectDrive(TmpDrive()[0]);
+                if (run.VirusFlag) {
+                    Screen().SetMessie("Found Virus !");
+                    if (!c.Reported) LogLine(".........Found Virus");
+                    Alarm();
+                } else if (run.BadFlag) {
+                    if (c.LowRes && !c.Reported) LogLine("......Low Resolution!");
+                    Alarm();
+                }
+            }
+            // Conversion.
+            const bool forced = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && run.AvSecured) || run.SfxUnpacked;
+            const bool refused = run.OldExt == TargetExt() || run.VirusFlag || run.BadFlag || run.MemLowFlag ||
+                                 c.Cancel || run.PasswordFlag || SecuredAndKept(c);
+            if (forced || !refused) PackAnew(c, path);
+            // After conversion and clean-up.
+            path = run.ArcDir + run.ArcName + run.OldExt;
+            EmitDebugLine("AfterCon II");
+            if (c.ExtChanged && !c.Converted && !run.PasswordFlag && !run.BadFlag && !run.VirusFlag) {
+                AFTER_CNVT(path, c.Pk);
+            }
+            EmitDebugLine("AfterCon III");
+            if (!c.Converted && !c.ExtChanged && !run.BadFlag && !run.VirusFlag) {
+                if (run.RunMode == OneFileA) {
+                    if (!c.VorDone) {
+                        VOR_CNVT(path, c.Pk);
+                        c.VorDone = true;
+                    }
+                } else {
+                    CHANGE_FBBS1();
+                }
+            }
+            path = ArchivePath();  // A in its present form: the converted archive after a conversion
+            CleanWorkDir();
+            if (c.Cancel) ENDELOG(1);
+            if (run.RunMode == OneFileA && c.Converted) {
+                if ((config.cfg.EftDoor & 1) && !run.BadFlag && !run.VirusFlag) {
+                    auto good = Dos().create("GOOD");
+                    if (!good) RaiseRunTimeError(code_of(good.error()), "CHKFILE GOOD");
+                }
+                if (!c.VorDone) {
+                    VOR_CNVT(path, c.Pk);
+                    c.VorDone = true;
+                }
+                KnownNames().AddName(run.ArcName + run.ArcExt);
+                return;
+            }
+        }
+    }
+
+    // Changes made to the archive itself, dating and verdict.
+    if (!run.MemLowFlag) ChangeArchive(c, path);
+    if (!run.BadFlag) {
+        if (config.cfg.TouchFiles) {
+            (void)TouchFile(path);
+        } else {
+            GiveDateBack(path);
+        }
+    }
+    if (run.BadFlag || run.VirusFlag) {
+        P_B_ARC();
+    } else {
+        EFT_GOOD();
+    }
+}
+
+void NormalCvt(const std::string& path_in) {
+    RunState& run = Run();
+    ConfigState& config = Config();
+    if (EscHit()) CANCELLESC(false);
+    Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+    run.SfxUnpacked = run.PasswordFlag = run.BadFlag = run.VirusFlag = false;
+    // An archive set aside by a run that was killed comes back first.
+    if (!FileExists(path_in) && FileExists(SetAsidePath())) (void)Dos().rename(SetAsidePath(), path_in);
+    run.OldExt = run.ArcExt;
+    const int row = FindPacker(run.ArcExt, config.cfg.VerifyArchive != 0);
+    const std::size_t cvt = config.cfg.CvtPackIndex < PackerTable::kRows ? config.cfg.CvtPackIndex : 0;
+    config.CvtPack = config.packers.rows[cvt];
+    EmitDebugLine("NormalCvt : " + config.CvtPack.Extension.str());
+    WaitSemaphore(run.ArcDir + "MRVDO.DIR");
+    std::string path = path_in;
+    const std::string& ext = run.ArcExt;
+    if (row != 0) {
+        CHKFILE(config.packers.rows[static_cast<std::size_t>(row)], path);
+    } else if (ext == ".EXE" || ext == ".COM" || ext == ".SYS" || ext == ".OVL") {
+        // Self-extracting programs and pictures get their own checks with
+        // their own work; until then programs go to the program scan.
+        CHK_EXE_COM(path);
+    } else {
+        NothingForMe();
+    }
+    Screen().SetAction(12);
+    ReleaseSemaphore(run.ArcDir + "MRVDO.DIR");
+    if (EscHit()) CANCELLESC(false);
+}
+
+}  // namespace mrv

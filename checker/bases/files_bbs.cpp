@@ -1,0 +1,316 @@
+#include "checker/bases/files_bbs.h"
+
+#include <string>
+#include <vector>
+
+#include "checker/screens/checker_screen.h"
+#include "checker/run/node_waiting.h"
+#include "checker/run/run_state.h"
+#include "common/debug_hook.h"
+#include "common/files/file_queries.h"
+#include "common/files/line_file.h"
+#include "common/files/move_or_copy.h"
+#include "common/log/append_file.h"
+#include "common/log/log_file.h"
+#include "base/string_helpers.h"
+#include "platform/dos_filesystem.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr std::size_t kNameColumns = 13;
+constexpr std::size_t kMaxLine = 255;
+
+// A list's lines as the line reader gives them, with the byte offset where
+// each begins.
+struct ListLine {
+    std::string text;
+    std::size_t offset;
+};
+
+std::vector<ListLine> SplitLines(const std::string& bytes) {
+    std::vector<ListLine> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t window = std::min(kMaxLine, bytes.size() - pos);
+        const std::size_t lf = bytes.find('\n', pos);
+        if (lf == std::string::npos || lf >= pos + window) {
+            lines.push_back({bytes.substr(pos, window), pos});
+            pos += window;
+            continue;
+        }
+        std::size_t end = lf;
+        if (end > pos && bytes[end - 1] == '\r') --end;
+        lines.push_back({bytes.substr(pos, end - pos), pos});
+        pos = lf + 1;
+    }
+    return lines;
+}
+
+// The list's bytes as they are ("" for a missing list).
+std::string ReadWhole(const std::string& path) {
+    std::string bytes;
+    auto file = Dos().open(path, OpenMode::ReadOnly);
+    if (!file) return bytes;
+    std::vector<std::uint8_t> block(64 * 1024);
+    for (;;) {
+        auto got = file->read(block);
+        if (!got || *got == 0) break;
+        bytes.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*got));
+    }
+    return bytes;
+}
+
+std::string Blanks(std::size_t used) { return std::string(used < kNameColumns ? kNameColumns - used : 0, ' '); }
+
+struct Entry {
+    std::string counter;   // "[12] ", or empty
+    std::string old_text;  // the old description, without the counter
+    std::string padding;
+};
+
+// The download counter and the old text of a matched line.
+Entry ReadEntry(const std::string& line, const std::string& key) {
+    const ConfigState& config = Checker().config;
+    Entry e;
+    const char open = static_cast<char>(config.cfg.DlCounterStart);
+    const char close = static_cast<char>(config.cfg.DlCounterEnd);
+    const std::size_t name_end = line.find(' ');
+    const std::size_t start = line.find(open);
+    const std::size_t end = line.find(close);
+    std::size_t counter_from = std::string::npos, counter_to = std::string::npos;
+    if (open != ' ' && close != ' ' && start != std::string::npos && end != std::string::npos && start < end &&
+        name_end != std::string::npos && start > name_end) {
+        const std::string number = line.substr(start + 1, end - start - 1);
+        EmitDebugLine("DLCstr : " + number);
+        if (IsNumber(number)) {
+            e.counter = std::string(1, open) + number + std::string(1, close) + " ";
+            counter_from = start;
+            counter_to = end + 1;
+        }
+    }
+    if (name_end != std::string::npos && name_end > 0) {
+        std::string rest = line;
+        // The counter is carried in front of the description, once.
+        if (counter_from != std::string::npos) rest.erase(counter_from, counter_to - counter_from);
+        rest.erase(0, name_end);
+        const auto text = rest.find_first_not_of(' ');
+        e.old_text = text == std::string::npos ? std::string() : rest.substr(text);
+        e.padding = Blanks(key.size());
+    } else {
+        e.padding = Blanks(line.size());
+    }
+    return e;
+}
+
+// Pre: key is upper case.
+bool StartsWithKey(std::string_view line, std::string_view key) {
+    if (line.size() < key.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        char c = line[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != key[i]) return false;
+    }
+    return true;
+}
+
+int FindEntry(const std::vector<ListLine>& lines, const std::string& key) {
+    const bool debug = DebugLinesWanted();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (debug) EmitDebugLine(key + " = " + UpperCase(lines[i].text) + " ?");
+        if (StartsWithKey(lines[i].text, key)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Puts new bytes in the place of the list in one step.
+void ReplaceList(const std::string& list_name, const std::string& bytes) {
+    const RunState& run = Checker().run;
+    const std::string temp = run.ArcDir + "Files." + run.NodeSuffix;
+    const std::string list = run.ArcDir + list_name;
+    bool written = false;
+    if (auto out = Dos().create(temp)) {
+        auto put = out->write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        written = put && *put == bytes.size();
+    }
+    Status replaced = written ? Dos().replace(temp, list) : Status(DosError::WriteFault);
+    for (int tries = 0; !replaced && replaced.error() == DosError::AccessDenied && Checker().config.cfg.MultiLine && tries < 60; ++tries) {
+        // Another node reads the list: wait for it as for any shared file.
+        (void)OpenWithRetry(list, OpenMode::ReadOnly);
+        replaced = Dos().replace(temp, list);
+    }
+    if (!replaced) {
+        Screen().SetMessie("Error while renaming tempfile to " + list_name);
+        LogLine("! ==Error while renaming tempfile to " + list_name + "==");
+        (void)Dos().remove_file(temp);
+    }
+}
+
+}  // namespace
+
+void CHANGE_FBBS1() {
+    ConfigState& config = Checker().config;
+    RunState& run = Checker().run;
+    EmitDebugLine("CHANGE_FBBS1 ??");
+    EmitDebugLine("BaseMode: " + std::to_string(config.cfg.BaseMode));
+    if (IsBase(16) || IsBase(32) || !(config.cfg.BaseFlags & base_flag::UpdateBase)) return;
+    // The RA 2.00 file database comes with its own work; its FILES.BBS is
+    // renewed only when so configured.
+    if (config.cfg.BaseMode == base_mode::Ra200 && !config.cfg.RenewFilesBbsRa2) return;
+    const std::string cvt_ext = config.CvtPack.Extension.str();
+    EmitDebugLine("CHANGE_FBBS1 " + run.OldExt + " " + run.ArcExt + " ." + cvt_ext);
+    Screen().SetAction(6);
+
+    const std::string diz_file = config.HomeDir + "MRVDIZ." + run.NodeSuffix;
+    const bool is_diz = FileExists(diz_file);
+    const bool picture = run.ArcExt == ".GIF" || run.ArcExt == ".PCX";
+    const bool new_desc = is_diz || !run.PicDesc.empty();
+    bool repack_allowed = true;
+    if (run.AvSecured) {
+        const int row = FindPacker(config.packers, run.OldExt);
+        repack_allowed = row != 0 && config.packers.rows[static_cast<std::size_t>(row)].Repack != 0;
+    }
+    const bool ext_chg = !cvt_ext.empty() && run.ArcExt != ".GIF" && run.ArcExt != ".PCX" && run.ArcExt != ".MOD" &&
+                         "." + cvt_ext != run.OldExt && repack_allowed;
+    const std::string key = UpperCase(run.ArcName + run.OldExt);
+    const std::string new_ext = ext_chg ? "." + cvt_ext : run.OldExt;
+    const std::string new_name = run.ArcName + new_ext;
+    EmitDebugLine(ext_chg ? "ExtChg : TRUE" : "ExtChg : FALSE");
+    EmitDebugLine(is_diz ? "IsDiz  : TRUE" : "IsDiz  : FALSE");
+    if (ext_chg) {
+        const std::size_t dots = run.ArcName.size() < 53 ? 53 - run.ArcName.size() : 0;
+        LogLine("    \x10 Converted to : " + std::string(dots, '.') + run.ArcName + "." + cvt_ext);
+    }
+    if ((config.cfg.EftDoor & 1) && run.RunMode == OneFile) return;
+
+    // The list in use: FILES.BBS, or the private list.
+    const std::string files_bbs = config.cfg.FilesBbsName.str();
+    const std::string private_list = config.cfg.PFilesBbsName.str();
+    std::string list_name = files_bbs;
+    bool using_private = false;
+    auto opened = OpenWithRetry(run.ArcDir + files_bbs, OpenMode::ReadOnly);
+    if (!opened) {
+        if (opened.error() == DosError::AccessDenied) {
+            LogLine("! ==Unable to open " + run.ArcDir + files_bbs + " for reading==");
+            return;
+        }
+        if (opened.error() != DosError::FileNotFound || private_list.empty()) return;
+        EmitDebugLine(run.ArcDir + private_list + " updaten");
+        list_name = private_list;
+        using_private = true;
+    } else {
+        opened->close();
+    }
+    Screen().SetAction(6);
+    std::string bytes = ReadWhole(run.ArcDir + list_name);
+    std::vector<ListLine> lines = SplitLines(bytes);
+    int match = FindEntry(lines, key);
+    if (match < 0 && !private_list.empty() && !using_private) {
+        EmitDebugLine(run.ArcDir + private_list + " updaten");
+        list_name = private_list;
+        using_private = true;
+        bytes = ReadWhole(run.ArcDir + list_name);
+        lines = SplitLines(bytes);
+        match = FindEntry(lines, key);
+    }
+
+    if (!new_desc) {
+        if (match < 0) {
+            EmitDebugLine("NotGlobal/NotTheSame, OldExt = " + run.OldExt);
+            const std::string target = run.ArcDir + (private_list.empty() ? files_bbs : private_list);
+            (void)AppendToFile(target, new_name + Blanks((run.ArcName + run.ArcExt).size()) +
+                                           config.cfg.DummyDescription.str() + "\r\n");
+            return;
+        }
+        EmitDebugLine("NotGlobal/TheSame, OldExt = " + run.OldExt);
+        if (!ext_chg) return;  // the extension over itself: nothing changes
+        const std::size_t at = lines[static_cast<std::size_t>(match)].offset + run.ArcName.size();
+        if (new_ext.size() == run.OldExt.size()) {
+            // The extension written over the old one: only those bytes change.
+            bytes.replace(at, new_ext.size(), new_ext);
+            ReplaceList(list_name, bytes);
+            return;
+        }
+        // Extensions of different length: the line is written anew with
+        // its old description, so that no byte is left over or overwritten.
+    }
+
+    std::string out;
+    out.reserve(bytes.size() + 1024);
+    for (int i = 0; i < match; ++i) out += lines[static_cast<std::size_t>(i)].text + "\r\n";
+    if (match < 0) {
+        for (const auto& l : lines) out += l.text + "\r\n";
+    }
+    Entry entry;
+    if (match >= 0) {
+        entry = ReadEntry(lines[static_cast<std::size_t>(match)].text, key);
+    } else {
+        entry.padding = Blanks((run.ArcName + run.ArcExt).size());
+    }
+    bool entry_written = false;
+    if (is_diz) {
+        EmitDebugLine("IsDiz/TheSame, OldExt = " + run.OldExt);
+        if (auto diz = LineFile::OpenForRead(diz_file)) {
+            (void)diz->ReadLine();  // the header line
+            while (!diz->eof()) {
+                const std::string line = diz->ReadLine().value_or("");
+                if (!entry_written) {
+                    out += new_name + entry.padding + entry.counter + line + "\r\n";
+                    entry_written = true;
+                } else if (!line.empty() && line != config.cfg.DizTag.view()) {
+                    out += " " + std::string(1, static_cast<char>(config.cfg.LongDescChar)) + line + "\r\n";
+                }
+            }
+        }
+        (void)Dos().remove_file(diz_file);
+    }
+    if (!entry_written) {
+        if (match >= 0) {
+            EmitDebugLine("NoDiz/TheSame, OldExt = " + run.OldExt);
+            std::string text = run.PicDesc;
+            // Without a new description (a description file with its header
+            // only, or an extension of another length) the old text stays.
+            if (text.empty()) {
+                text = entry.old_text;
+            } else if (picture) {
+                text += " " + entry.old_text;
+            }
+            out += new_name + entry.padding + entry.counter + text + "\r\n";
+        } else {
+            EmitDebugLine("NoDiz/NotTheSame, OldExt = " + run.OldExt);
+            const std::string text = run.PicDesc.empty() ? config.cfg.DummyDescription.str() : run.PicDesc;
+            const std::size_t used = (run.ArcName + run.OldExt).size();
+            run.PicDesc = std::string(used < 14 ? 14 - used : 0, ' ') + text;
+            out += new_name + run.PicDesc + "\r\n";
+        }
+    }
+    if (match >= 0) {
+        bool skipping = is_diz;
+        const bool debug = DebugLinesWanted();
+        for (std::size_t i = static_cast<std::size_t>(match) + 1; i < lines.size(); ++i) {
+            if (debug) EmitDebugLine("Rest abtippen, OldExt = " + run.OldExt);
+            const std::string& text = lines[i].text;
+            const auto first = text.find_first_not_of(' ');
+            const bool continuation = first != std::string::npos && static_cast<std::uint8_t>(text[first]) == config.cfg.LongDescChar;
+            if (skipping && continuation) continue;
+            skipping = false;
+            out += text + "\r\n";
+        }
+    }
+    ReplaceList(list_name, out);
+}
+
+void SAVE_FBBS() {
+    EmitDebugLine("SAVE_FBBS");
+    const ConfigState& config = Checker().config;
+    if (!(config.cfg.BaseFlags & base_flag::BackupFilesBbs) || config.cfg.CvtPackIndex == 0 ||
+        !(config.cfg.BaseFlags & base_flag::UpdateBase)) {
+        return;
+    }
+    const RunState& run = Checker().run;
+    MoveMode = false;
+    (void)MoveOrCopy(run.ArcDir + config.cfg.FilesBbsName.str(), run.ArcDir + "FILES.BAK");
+}
+
+}  // namespace mrv

@@ -1,0 +1,134 @@
+#include "checker/run/check_database.h"
+
+#include "checker/screens/checker_screen.h"
+#include "checker/run/node_waiting.h"
+#include "checker/run/run_state.h"
+#include "common/debug_hook.h"
+#include "common/files/line_file.h"
+#include "common/log/append_file.h"
+#include "common/log/log_file.h"
+#include "common/log_text.h"
+#include "base/string_helpers.h"
+#include "platform/dos_attributes.h"
+#include "platform/dos_filesystem.h"
+#include "platform/host_clock.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr std::size_t kNameColumns = 15;
+constexpr std::size_t kMaxName = 12;
+
+std::string DatPath() { return Checker().run.ArcDir + "MV-UAC.DAT"; }
+std::string Key(std::string_view name) { return UpperCase(name.substr(0, kMaxName)); }
+
+// While the checker reads or writes the file it carries the plain archive
+// attribute; afterwards the configured one again.
+void Unprotect() { (void)Dos().set_attributes(DatPath(), attr::kArchive); }
+void Protect() { (void)Dos().set_attributes(DatPath(), Checker().config.cfg.DatAttr & 0x27); }
+
+void SetDatTime(std::uint32_t packed, bool with_retry) {
+    if (!Dos().get_attributes(DatPath())) return;  // a missing file stays missing
+    Unprotect();
+    auto file = with_retry ? OpenWithRetry(DatPath(), OpenMode::WriteOnly) : Dos().open(DatPath(), OpenMode::WriteOnly);
+    if (file) {
+        (void)file->set_time(packed);
+        file->close();
+    }
+    Protect();
+}
+
+bool TakeCurrent() {
+    const RunState& run = Checker().run;
+    Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+    return KnownNames().TakeName(run.ArcName + run.ArcExt);
+}
+
+}  // namespace
+
+void KnownNameList::AddName(std::string_view name) { ++counts_[Key(name)]; }
+
+bool KnownNameList::TakeName(std::string_view name) {
+    const auto it = counts_.find(Key(name));
+    if (it == counts_.end()) return false;
+    if (--it->second == 0) counts_.erase(it);
+    return true;
+}
+
+std::size_t KnownNameList::size() const {
+    std::size_t n = 0;
+    for (const auto& [name, count] : counts_) n += static_cast<std::size_t>(count);
+    return n;
+}
+
+KnownNameList& KnownNames() {
+    static KnownNameList names;
+    return names;
+}
+
+void GETDAT() {
+    const std::string semaphore = Checker().run.ArcDir + "MRVDO.DIR";
+    WaitSemaphore(semaphore);
+    EmitDebugLine("GETDAT : " + Checker().run.ArcDir);
+    KnownNames().ClearNames();
+    const bool exists = Dos().get_attributes(DatPath()).ok();
+    if (exists) Unprotect();
+    auto file = LineFile::OpenForRead(DatPath());
+    if (file) {
+        while (!file->eof()) {
+            auto line = file->ReadLine();
+            if (!line) break;
+            const std::string name = line->substr(0, line->find(' '));
+            if (!name.empty()) KnownNames().AddName(name);
+        }
+        file->close();
+        Protect();
+    } else if (file.error() == DosError::AccessDenied) {
+        LogText("! File Access denied while reading DATfile");
+    }
+    ReleaseSemaphore(semaphore);
+}
+
+bool CHKDAT() {
+    const bool known = TakeCurrent();
+    EmitDebugLine(known ? "CHKDAT False" : "CHKDAT True");
+    return !known;
+}
+
+bool FILE_CHKDAT() {
+    EmitDebugLine("FILE_CHKDAT");
+    return !TakeCurrent();
+}
+
+void WRITEDAT(std::string_view name) {
+    RunState& run = Checker().run;
+    if (run.SkipDatOnce) {
+        run.SkipDatOnce = false;
+        return;
+    }
+    EmitDebugLine("WRITEDAT : " + run.ArcDir + std::string(name));
+    if (Dos().get_attributes(DatPath())) Unprotect();
+    std::string line(name);
+    if (line.size() < kNameColumns) line.resize(kNameColumns, ' ');
+    line += DateText(LocalNow()) + "\r\n";
+    if (AppendToFile(DatPath(), line) != 0) {
+        LogLine("! Error while writing to DAT-File");
+        return;
+    }
+    Protect();
+    EmitDebugLine("WRITEDAT END");
+}
+
+void UPD_DDATE() {
+    EmitDebugLine("UPD_DDATE");
+    if (const auto t = Checker().run.DescListTime) SetDatTime(*t, false);
+}
+
+void MarkDatStale() {
+    // One unit of the packed time earlier: two seconds, counted as time so
+    // that a time of :00 seconds does not become an impossible one.
+    if (const auto t = Checker().run.DescListTime) SetDatTime(PackedFromHostTime(HostTimeFromPacked(*t) - 2), true);
+}
+
+}  // namespace mrv

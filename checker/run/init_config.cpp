@@ -1,0 +1,130 @@
+#include "checker/run/init_config.h"
+
+#include <string>
+
+#include "checker/screens/checker_screen.h"
+#include "checker/run/command_line.h"
+#include "checker/run/run_end.h"
+#include "checker/run/run_state.h"
+#include "common/debug_hook.h"
+#include "common/files/file_queries.h"
+#include "common/log/append_file.h"
+#include "common/log/error_report.h"
+#include "common/log/log_file.h"
+#include "common/log_text.h"
+#include "config/board_files.h"
+#include "config/config_messages.h"
+#include "config/program_home.h"
+#include "config/read_config.h"
+#include "exec/program_exec.h"
+#include "platform/dos_environment.h"
+#include "platform/dos_filesystem.h"
+#include "platform/host_clock.h"
+#include "platform/multitasker.h"
+#include "tui/toolkit.h"
+
+namespace mrv {
+
+namespace {
+
+std::string ModeText() {
+    static const std::pair<std::uint8_t, const char*> kBaseTexts[] = {
+        {1, "RA1-Mode"}, {2, "RA2-Mode"}, {4, "RAFM-Mode"}, {8, "SBBS-Mode"}, {16, "EZY-Mode"}, {32, "WME-Mode"}};
+    for (const auto& [bit, text] : kBaseTexts) {
+        if (IsBase(bit)) return text;
+    }
+    switch (Checker().run.RunMode) {
+        case OneFileA: return "OneFile(A)-Mode";
+        case OneFileB: return "OneFile(B)-Mode";
+        case OneFile: return "OneFile-Mode";
+        case WildCard: return "WildCard-Mode";
+        default: return "";
+    }
+}
+
+}  // namespace
+
+void InitConfig() {
+    ConfigState& config = Checker().config;
+    RunState& run = Checker().run;
+    DosFileSystem& fs = Dos();
+    Screen().write_line("Reading default configuration...");
+    run.StartDrive = std::string{fs.current_drive(), ':'};
+    run.StartDir = fs.current_dir().value_or("\\");
+
+    const ProgramHome home = LocateProgramHome(fs, "MORVANTE");
+    config.HomeDir = home.HomeDir;
+    config.ProgramName = home.ProgramName;
+    config.CfgFileName = config.HomeDir + "MORVANTE.CFG";
+    if (!ReadPackers(config.packers, config.HomeDir, fs)) config.packers = BuildDefaultPackers();
+    FindScanner(config, fs);
+
+    run.NodeNr = 0;
+    ParseOptions(run, config);
+    config.UnwantedCrcs = ReadCrcFile(config.HomeDir, config.ProgramName);
+
+    run.NodeSuffix = NodeSuffixFor(run.NodeNr);
+    run.TmpDirName = "\\MRV-TMP." + run.NodeSuffix;
+    Exec().swap_name = "MRVSWAP$." + run.NodeSuffix;
+    Exec().redirect_dir = config.HomeDir;
+    Exec().swap_dir_candidate = config.HomeDir;
+    (void)fs.remove_file(DizWorkFile());
+
+    const bool read = READCONFIG(config, config.CfgFileName, true);
+    if (run.cvt_override) config.cfg.CvtPackIndex = *run.cvt_override;
+    if (run.port_override) config.cfg.ComPort = *run.port_override;
+    if (!read) ENDELOG(2);
+    Toolkit().ZoomOn = config.ZoomOn;
+    Toolkit().SoundOn = config.SoundOn;
+    Exec().SwapOn = config.SwapOn;
+    if (run.TouchOverride == 2) config.cfg.TouchFiles = 1;
+    if (run.TouchOverride == 1) config.cfg.TouchFiles = 0;
+    config.DummyDescs = ReadDummyDesc(config.cfg.DummyList.view(), config.ProgramName);
+}
+
+void OPENLOG() {
+    EmitDebugLine("OPENLOG");
+    const ConfigState& config = Checker().config;
+    const RunState& run = Checker().run;
+    LogState& log = Log();
+    log.LogOpen = true;
+    if (!config.cfg.LogFile.empty()) {
+        log.path = config.cfg.LogFile.str();
+    } else if (run.NodeNr != 0) {
+        log.path = NodeLogName();
+    } else {
+        log.path = config.HomeDir + config.ProgramName + ".LOG";
+    }
+    const DosDateTime now = LocalNow();
+    std::string head = std::string(78, '_') + "\r\n\r\n";
+    head += "\xFE " + DateText(now) + " " + TimeText(now) + " Initiated in " + ModeText() + "\r\n";
+    if (Multitasker().MultitaskerPresent) {
+        head += "\xFE MultiTasker loaded:  " + std::string(MultitaskerName(Multitasker())) + "\r\n";
+    }
+    const std::string scanner = config.cfg.ScannerPath.str();
+    const bool scanner_missing = scanner.empty() || !Dos().get_attributes(scanner).ok();
+    if (scanner_missing) head += "! SCAN.EXE not found, check your configuration.\r\n";
+    if (AppendToFile(log.path, head) != 0) {
+        Messages().alert("Error while doing log, please check CFG!");
+        Terminate(0);
+    }
+    if (scanner_missing) Screen().write_line("! SCAN.EXE not found.");
+}
+
+void CheckTmpDrive() {
+    ConfigState& config = Checker().config;
+    const RunState& run = Checker().run;
+    if (!run.UploaderName.empty()) LogLine("\x10 Uploader: " + run.UploaderName);
+    if (run.RunMode == OneFileB) return;
+    const std::string drive = config.cfg.TmpDrive.str().substr(0, 1);
+    if (drive.empty() || !Dos().disk_space(drive[0])) {
+        const std::string text = "! Tmp-Drive " + drive + " not installed!";
+        Screen().write_line(text);
+        LogLine(text);
+        ENDELOG(0);
+    }
+    config.SearchPath = ToolSearchPath(Dos());
+    config.CvtPack = INSTALLPACK(config.packers, config.cfg.CvtPackIndex, config.SearchPath, Dos());
+}
+
+}  // namespace mrv

@@ -1,0 +1,158 @@
+#include "checker/run/morvante_app.h"
+
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "checker/screens/checker_screen.h"
+#include "checker/run/command_line.h"
+#include "checker/run/file_driver.h"
+#include "checker/run/init_config.h"
+#include "checker/screens/local_screens.h"
+#include "checker/run/run_end.h"
+#include "checker/run/run_state.h"
+#include "base/cp437.h"
+#include "common/debug_hook.h"
+#include "common/log/error_report.h"
+#include "common/run_error.h"
+#include "common/log/log_file.h"
+#include "config/board_files.h"
+#include "config/config_messages.h"
+#include "config/program_home.h"
+#include "exec/program_exec.h"
+#include "platform/dos_filesystem.h"
+#include "platform/fatal_signals.h"
+#include "platform/multitasker.h"
+#include "platform/platform_notices.h"
+#include "platform/terminal_console.h"
+#include "tui/internal_error.h"
+#include "tui/toolkit.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr const char* kProgramTitle = "Morvante v.4.0";
+constexpr const char* kVersionLine = "MORVANTE 4.0 (Linux) - upload checker for BBS file areas";
+
+// The loaders' messages: screen lines on the checker's screen, log lines in
+// the run's log.
+class CheckerMessages : public ConfigMessages {
+public:
+    void print(std::string_view text, std::uint8_t attribute) override { Screen().write_line(text, attribute); }
+    void log(std::string_view text) override { LogLine(text); }
+};
+
+// On a terminal the checker shows its screens; without one (under an upload
+// processor) it writes its running text to standard output.
+void UseTerminalIfThere() {
+    auto terminal = OpenTerminalConsole();
+    if (!terminal) return;
+    InstallConsole(std::move(terminal));
+    InitToolkit(25);
+    UseColourTable(Checker().config.colours);
+    InstallScreen(std::make_unique<LocalScreens>());
+    ErrorReport().ErrHook = ShowInternalError;
+    PushScreen();  // the terminal's own screen, restored at the end
+    Screen().show_start_screen();
+}
+
+void ShowLinuxHelp() {
+    ShowUsage();
+    Screen().write_line("");
+    Screen().write_line("");
+    Screen().write_line(" Linux: <Archiv> may be a host path (/srv/bbs/up/foo.zip, up/*.zip).");
+    Screen().write_line(" MRV_DRIVES=\"C=/srv/bbs;D=/srv/files\" maps DOS drives, MRV_HOME the");
+    Screen().write_line(" directory of MORVANTE.CFG and the logs. --version shows the version.");
+}
+
+// Which driver serves the run: the base-mode drivers are not part of this
+// build yet; such a run says so in its log and ends normally.
+void Dispatch() {
+    struct Driver {
+        bool applies;
+        const char* name;
+    };
+    const Driver drivers[] = {
+        {IsBase(16), "DO_EZY"}, {IsBase(1), "DORA"}, {IsBase(2), "DORA200"}, {IsBase(8), "DOSBBS"}, {IsBase(32), "DoWme"},
+    };
+    for (const auto& d : drivers) {
+        if (!d.applies) continue;
+        EmitDebugLine(d.name);
+        LogLine(std::string("! ") + d.name + " is not available in this version; nothing was checked.");
+        return;
+    }
+    if (IsRunMode(Base)) return;  // RAFM: no driver, nothing to check
+    if (IsRunMode(OneFileB)) {
+        BPass();
+        Terminate(0);  // the pass ends without ENDELOG
+    }
+    const std::vector<std::string>& params = Checker().run.params;
+    const std::size_t at = IsRunMode(OneFileA) ? 1 : 0;
+    DOFILE(at < params.size() ? params[at] : std::string());
+}
+
+}  // namespace
+
+int RunMorvante(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    RunState& run = Checker().run;
+    run.argv.assign(argv, argv + argc);
+
+    // Module initialisations: no multitasker, the error report without a
+    // path or title yet, cancel signals instead of the Esc key.
+    DetectMultitasker();
+    {
+        const ProgramHome home = LocateProgramHome(Dos(), "MORVANTE");
+        InitErrorReport(home.HomeDir, home.ProgramName);
+    }
+    InstallCancelSignals();
+    InstallMessages(std::make_unique<CheckerMessages>());
+
+    ErrorReport().ErrTitle = kProgramTitle;
+    ErrorReport().ReportOn = true;
+
+    try {
+        ReadColor(Checker().config.colours, LocateProgramHome(Dos(), "MORVANTE").HomeDir, Dos());
+        run.ProcessedCount = 0;
+        run.UploaderName.clear();
+
+        switch (FindLinuxRequest(args)) {
+            case LinuxRequest::Version: Screen().write_line(kVersionLine); return 0;
+            case LinuxRequest::Help: ShowLinuxHelp(); Screen().write_line(""); return 0;
+            case LinuxRequest::None: break;
+        }
+        if (args.empty() || args.front() == "/?") {
+            // The usage is plain text on standard output, where it stays
+            // readable after the program ends.
+            ShowUsage();
+            Screen().write_line("");
+            return 0;
+        }
+        run.params = DosParameters(args);
+        UseTerminalIfThere();
+        InitExec(Screen80().cols(), Screen80().rows());
+
+        InitConfig();
+        SetRunMode(run);
+        OPENLOG();
+        for (const auto& notice : TakePlatformNotices()) LogLine(notice);
+        EmitDebugLine("E_HAND_INST");
+        ErrorReport().ErrPath = Checker().config.cfg.LogFile.str();
+        SetErrFile();
+        Screen().save_screen();
+        CheckTmpDrive();
+        Screen().show_action_screen();
+        if (EscPressed()) CANCELLESC(true);
+        Dispatch();
+        if (EscPressed()) CANCELLESC(true);
+        ENDELOG(0);
+    } catch (const RunTimeError& e) {
+        OnFatalError(e.code(), ProgramOffsetOf(e.code_address()));
+    } catch (const std::bad_alloc&) {
+        OnFatalError(203, 0);
+    }
+}
+
+}  // namespace mrv

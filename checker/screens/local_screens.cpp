@@ -1,0 +1,284 @@
+#include "checker/screens/local_screens.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "checker/run/run_state.h"
+#include "base/cp437.h"
+#include "common/debug_hook.h"
+#include "common/log/debug_file.h"
+#include "tui/toolkit.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr char kDesk = '\xB2';   // ▓
+constexpr char kLight = '\xB0';  // ░
+constexpr int kBoxWidth = 21;
+constexpr int kMessieWidth = 53;
+
+const char* const kActionNames[12] = {
+    " SFX-Konvertierung   ", " Lese/Schreibe DIZ   ", " GIF/PCX/MOD-Datei   ",
+    " Entpacke Archiv     ", " L\x94sche Unerw\x81nscht  ", " Erneuere FileBase   ",
+    " Viren Suche         ", " Werbung einlegen    ", " L\x94sche temp. Verz.  ",
+    " Konvertiere         ", " Logo stempeln       ", " Suche/Warte         ",
+};
+
+TextScreen& S() { return Screen80(); }
+std::uint8_t Role(ColourTable::Role r) { return Toolkit().colours[r]; }
+
+void PutText(int x, int y, std::string_view text, std::uint8_t attr) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        S().put(x + static_cast<int>(i), y, ScreenCell{static_cast<std::uint8_t>(text[i]), attr});
+    }
+}
+
+void FillRow(int y, char ch, std::uint8_t attr) { PutText(1, y, std::string(static_cast<std::size_t>(S().cols()), ch), attr); }
+
+std::string Centred(std::string_view text, int width) {
+    const std::string_view cut = text.substr(0, static_cast<std::size_t>(std::max(0, width)));
+    std::string out(static_cast<std::size_t>((width - static_cast<int>(cut.size())) / 2), ' ');
+    out += cut;
+    out.resize(static_cast<std::size_t>(std::max(0, width)), ' ');
+    return out;
+}
+
+std::string Cp437(const char* utf8) { return Utf8ToCp437(utf8).value_or(""); }
+
+// The action window: the inside of the frame opened by AKTIONSCREEN.
+int ActionLeft() { return (S().cols() - 75) / 2 + 1; }
+constexpr int kActionTop = 4;
+
+}  // namespace
+
+const std::string& Banner() {
+    static const std::string banner =
+        Cp437(" \xE2\x96\xA0 MORVANTE 4.0 \xE2\x96\xA0 Upload-Checker f\xC3\xBCr BBS-Filebereiche \xE2\x96\xA0 ");
+    return banner;
+}
+
+const std::array<std::string, 10>& LogoPicture() {
+    static const std::array<std::string, 10> picture = [] {
+        // A block font of 7 x 5 cells for the name, centred in 72 columns.
+        const std::vector<std::array<const char*, 5>> letters = {
+            {"█▄   ▄█", "██▄ ▄██", "██ ▀ ██", "██   ██", "██   ██"},  // M
+            {"▄█████▄", "██   ██", "██   ██", "██   ██", "▀█████▀"},  // O
+            {"██████▄", "██   ██", "██████▀", "██  ▀█▄", "██   ██"},  // R
+            {"██   ██", "██   ██", "▀█▄ ▄█▀", " ██ ██ ", "  ▀█▀  "},  // V
+            {"  ▄█▄  ", " ██ ██ ", "██   ██", "███████", "██   ██"},  // A
+            {"██▄  ██", "███▄ ██", "██ ▀███", "██  ▀██", "██   ██"},  // N
+            {"███████", "  ██   ", "  ██   ", "  ██   ", "  ██   "},  // T
+            {"███████", "██     ", "█████  ", "██     ", "███████"},  // E
+        };
+        std::array<std::string, 10> rows;
+        for (auto& r : rows) r = std::string(72, ' ');
+        for (int line = 0; line < 5; ++line) {
+            std::string text = "    ";
+            for (std::size_t i = 0; i < letters.size(); ++i) {
+                if (i) text += " ";
+                text += Cp437(letters[i][static_cast<std::size_t>(line)]);
+            }
+            text.resize(72, ' ');
+            rows[static_cast<std::size_t>(line + 1)] = text;
+        }
+        rows[7] = Centred(Cp437("Upload-Check ■ Viren-Scan ■ Archiv-Konvertierung ■ FILE_ID.DIZ"), 72);
+        rows[9] = Centred(std::string(64, '\xC4'), 72);
+        return rows;
+    }();
+    return picture;
+}
+
+std::string StatusCells() {
+    const ConfigState& config = Checker().config;
+    const RunState& run = Checker().run;
+    std::string cells;
+    if (run.RunMode == OneFile && (config.cfg.EftDoor & 1)) cells += "\xB3" "EFT";
+    if ((run.RunMode == OneFile || run.RunMode == WildCard) && (config.cfg.XfdDoor & 1)) cells += "\xB3" "XFD";
+    if (Debug().DebugOn) cells += "\xB3" "DEB";
+    if (run.NodeSuffix != "000") {
+        std::string node = run.NodeSuffix;
+        node.erase(0, std::min(node.find_first_not_of('0'), node.size() - 1));
+        cells += "\xB3N:" + node;
+    }
+    cells += "\xB3P:" + std::to_string(config.cfg.ComPort);
+    if (config.cfg.CvtPackIndex != 0 && config.cfg.CvtPackIndex < PackerTable::kRows) {
+        cells += "\xB3" + config.packers.rows[config.cfg.CvtPackIndex].Extension.str();
+    }
+    cells += "\xB3" "286" "\xB3" "OVR" "\xB3" "D";
+    if (Toolkit().SoundOn) cells += "\xB3\x0E";
+    return cells;
+}
+
+void LocalScreens::write_line(std::string_view cp437, std::uint8_t attribute) {
+    (void)attribute;
+    S().writeln(cp437);
+    S().present();
+}
+
+void LocalScreens::write_text(std::string_view cp437, std::uint8_t attribute) {
+    (void)attribute;
+    S().write(cp437);
+    S().present();
+}
+
+void LocalScreens::show_start_screen() {
+    EmitDebugLine("STARTSCREEN");
+    const int rows = S().rows(), cols = S().cols();
+    top_offset_ = rows <= 25 ? 0 : (rows - 25) / 2;
+    ClearScreenZoomed();
+    S().window(1, 1, cols, rows);
+    PutText(1, 1, Centred(Banner(), cols), Role(ColourTable::ScreenTitle));
+    const std::uint8_t desk = Role(ColourTable::ScreenDesktop), frame = Role(ColourTable::WindowFrame);
+    int y = 2;
+    for (int i = 0; i < top_offset_ + 1; ++i) FillRow(y++, kDesk, desk);
+    auto box_row = [&](char left, char middle, char right, bool shadow) {
+        FillRow(y, kDesk, desk);
+        PutText(8, y, std::string(1, left), frame);
+        if (middle) PutText(9, y, std::string(64, middle), frame);
+        PutText(73, y, std::string(1, right), frame);
+        if (shadow) PutText(74, y, std::string(2, kLight), desk);
+        ++y;
+    };
+    box_row('\xC9', '\xCD', '\xBB', false);
+    for (int i = 0; i < 16; ++i) box_row('\xBA', 0, '\xBA', true);
+    box_row('\xC8', '\xCD', '\xBC', true);
+    FillRow(y, kDesk, desk);
+    PutText(10, y, std::string(66, kLight), desk);
+    ++y;
+    for (int i = 0; i < rows - top_offset_ - 24; ++i) FillRow(y++, kDesk, desk);
+    FillRow(y, ' ', Role(ColourTable::ScreenStatus));
+    S().set_attr(Role(ColourTable::WindowContent));
+    S().window(9, top_offset_ + 4, 72, top_offset_ + 19);
+    S().clrscr();
+    S().window(10, top_offset_ + 4, 70, top_offset_ + 19);
+    S().present();
+}
+
+void LocalScreens::show_action_screen() {
+    // The caller link is not part of this build: nothing to detect.
+    EmitDebugLine("AKTIONSCREEN");
+    const int rows = S().rows(), cols = S().cols();
+    ClearScreenZoomed();
+    S().window(1, 1, cols, rows);
+    PutText(1, 1, Centred(Banner(), cols), Role(ColourTable::ScreenTitle));
+    const std::uint8_t desk = Role(ColourTable::ScreenDesktop);
+    int y = 2;
+    for (int i = 0; i < 10 + (rows - 23) / 2; ++i) FillRow(y++, kDesk, desk);
+    const int margin = (cols - 72) / 2;
+    for (const auto& line : LogoPicture()) {
+        FillRow(y, kDesk, desk);
+        PutText(margin + 1, y, line, static_cast<std::uint8_t>(desk & 0x0F));
+        ++y;
+    }
+    for (int i = 0; i < (rows - 23) - (rows - 23) / 2; ++i) FillRow(y++, kDesk, desk);
+    FillRow(rows - 1, ' ', Role(ColourTable::CfgHelp));
+    FillRow(rows, ' ', Role(ColourTable::ScreenStatus));
+    const std::string cells = StatusCells();
+    PutText(cols - static_cast<int>(cells.size()), rows, cells, Role(ColourTable::ScreenStatus));
+
+    Toolkit().FrameColour = Role(ColourTable::WindowFrame);
+    const int c = (cols - 75) / 2;
+    OpenTitledWindow(c, 3, c + 77, 11, " \x8E" "cktschen-Screen ");
+    S().set_attr(Role(ColourTable::ActionInactive));
+    S().clrscr();
+
+    const std::uint8_t base = Role(ColourTable::ActionBaseMode);
+    std::string mode = "FILE";
+    if (Checker().run.RunMode == Base) {
+        static const std::pair<std::uint8_t, const char*> kNames[] = {
+            {1, "RA11"}, {2, "RA20"}, {4, "RAFM"}, {8, "SBBS"}, {16, "EZY "}, {32, "WME "}};
+        for (const auto& [bit, name] : kNames) {
+            if (Checker().config.cfg.BaseMode & bit) {
+                mode = name;
+                break;
+            }
+        }
+    }
+    put_in_action_window(1, 1, "  ", Role(ColourTable::ActionInactive));
+    std::string mode_row = mode;
+    mode_row.resize(73, ' ');
+    put_in_action_window(3, 1, mode_row, base);
+
+    const std::uint8_t disk = Role(ColourTable::ActionDisk), shadow = Role(ColourTable::ActionDiskShadow);
+    put_in_action_window(1, 2, " " + std::string(10, '\xDC') + "  ", disk);
+    for (int r = 3; r <= 5; ++r) {
+        put_in_action_window(1, r, " " + std::string(10, '\xDB') + "  ", disk);
+        put_in_action_window(12, r, " ", shadow);
+    }
+    put_in_action_window(1, 6, "\xDB\xDB" + std::string(10, '\xDC'),
+                         static_cast<std::uint8_t>((shadow & 0xF0) | (base >> 4)));
+    put_in_action_window(13, 6, " Messie:", base);
+    for (int n = 1; n <= 12; ++n) draw_box(n, Role(ColourTable::ActionInactive));
+    ShowDiskLabel("MORVANTE", ".EXE");
+    active_action_ = 0;
+    SetAction(12);
+}
+
+void LocalScreens::show_end_screen() {
+    if (end_shown_) return;
+    end_shown_ = true;
+    EmitDebugLine("ENDSCREEN");
+    // The action screen and the start screen go; the terminal's own screen
+    // comes back when the program leaves it.
+    PopScreen();
+    PopScreen();
+}
+
+void LocalScreens::save_screen() { PushScreen(); }
+
+void LocalScreens::put_in_action_window(int x, int y, std::string_view text, std::uint8_t attr) {
+    PutText(ActionLeft() + x - 1, kActionTop + y - 1, text, attr);
+}
+
+void LocalScreens::draw_box(int action, std::uint8_t attr) {
+    static constexpr int kColumns[3] = {56, 14, 35};
+    const int x = kColumns[action % 3];
+    const int y = 2 + (action - 1) / 3;
+    put_in_action_window(x, y, kActionNames[action - 1], attr);
+}
+
+void LocalScreens::SetMessie(std::string_view cp437) {
+    std::string text(cp437.substr(0, kMessieWidth));
+    text.resize(kMessieWidth, ' ');
+    put_in_action_window(22, 6, text, Role(ColourTable::ActionMessage));
+    S().present();
+}
+
+void LocalScreens::SetAction(int action) {
+    if (action < 1 || action > 12) return;
+    if (active_action_ != 0) draw_box(active_action_, Role(ColourTable::ActionDone));
+    draw_box(action, Role(ColourTable::ActionActive));
+    active_action_ = action;
+    S().present();
+}
+
+void LocalScreens::ResetActions() {
+    for (int n = 1; n <= 12; ++n) draw_box(n, Role(ColourTable::ActionInactive));
+    active_action_ = 0;
+    ShowStatusLine("");
+}
+
+void LocalScreens::ShowArcName(std::string_view cp437) {
+    std::string text(cp437);
+    if (text.size() > 66) text = ".." + text.substr(text.size() - 65);
+    text.resize(67, ' ');
+    put_in_action_window(9, 1, text, Role(ColourTable::ActionMessage));
+    S().present();
+}
+
+void LocalScreens::ShowDiskLabel(std::string_view name, std::string_view extension) {
+    if (!extension.empty()) extension.remove_prefix(1);
+    const std::uint8_t label = Role(ColourTable::ActionDiskLabel);
+    put_in_action_window(3, 3, Centred(name, 8), label);
+    put_in_action_window(3, 4, Centred(extension, 8), label);
+    S().present();
+}
+
+void LocalScreens::ShowStatusLine(std::string_view cp437) {
+    const int cols = S().cols(), rows = S().rows();
+    PutText(1, rows - 1, " " + Centred(cp437, cols - 2) + " ", Role(ColourTable::CfgHelp));
+    S().present();
+}
+
+}  // namespace mrv

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "checker/screens/checker_screen.h"
+
+namespace mrv {
+
+// The checker's screens on a terminal: the start screen with its message
+// box, the action screen (mode, archive name, twelve action boxes, the
+// message field "Messie", the disk picture, the logo, the status line and
+// the status cells) and the end.
+class LocalScreens : public CheckerScreen {
+public:
+    void write_line(std::string_view cp437, std::uint8_t attribute = 7) override;
+    void write_text(std::string_view cp437, std::uint8_t attribute = 7) override;
+    void show_start_screen() override;   // STARTSCREEN
+    void show_action_screen() override;  // AKTIONSCREEN
+    void show_end_screen() override;     // ENDSCREEN
+    void save_screen() override;
+    void SetMessie(std::string_view cp437) override;
+    void SetAction(int action) override;
+    void ResetActions() override;
+    void ShowArcName(std::string_view cp437) override;
+    void ShowDiskLabel(std::string_view name, std::string_view extension) override;
+    void ShowStatusLine(std::string_view cp437) override;
+
+    int TopOffset() const { return top_offset_; }
+    int ActiveAction() const { return active_action_; }
+
+private:
+    void draw_box(int action, std::uint8_t attr);
+    // Writes at a position of the action window.
+    void put_in_action_window(int x, int y, std::string_view text, std::uint8_t attr);
+
+    int top_offset_ = 0;
+    int active_action_ = 0;
+    bool end_shown_ = false;
+};
+
+// The status cells of the action screen's last row, left to right.
+std::string StatusCells();
+
+// The banner of row 1 and the 10 x 72 logo picture, in CP437.
+const std::string& Banner();
+const std::array<std::string, 10>& LogoPicture();
+
+}  // namespace mrv

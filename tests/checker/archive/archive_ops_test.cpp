@@ -1,0 +1,167 @@
+#include "checker/archive/archive_ops.h"
+
+#include "checker/run/run_state.h"
+#include "checker/archive/virus_scan.h"
+#include "common/log/log_file.h"
+#include "config/packer_table.h"
+#include "exec/program_exec.h"
+#include "tests/support/checker_fixture.h"
+#include "tests/support/drives_with_tools.h"
+
+namespace mrv {
+namespace {
+
+class ArchiveOps : public test::WithChecker<test::DrivesWithTools> {
+protected:
+    void SetUp() override {
+        WithChecker::SetUp();
+        Checker().config.packers = ToolPackers();
+        make_host_dir("c/work");
+        make_host_dir("c/up");
+        write_host("c/src/README.TXT", "hello\n");
+        write_host("c/src/BIN/SETUP.EXE", "MZ");
+    }
+    const PackerEntry& row(int n) { return Checker().config.packers.rows[static_cast<std::size_t>(n)]; }
+    void python(const std::string& code, const std::string& arg) {
+        const auto r = test::RunProgram("/usr/bin/python3", {"-c", code, arg}, {});
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+    }
+    void archive(const std::string& dir, const std::string& name, const std::string& ext) {
+        Checker().run.ArcDir = dir;
+        Checker().run.ArcName = name;
+        Checker().run.ArcExt = ext;
+    }
+};
+
+TEST_F(ArchiveOps, SignaturesAndLookup) {
+    make({"/usr/bin/zip", "-q", host("c/up/FOO.ZIP"), "README.TXT"});
+    make({"/usr/bin/zip", "-q", host("c/up/ZIPPED.ARJ"), "README.TXT"});
+    write_host("c/up/TINY.ZIP", "PK\3");
+    archive("C:\\UP\\", "ZIPPED", ".ARJ");
+    EXPECT_EQ(FindPacker(".ARJ", false), 1);
+    EXPECT_EQ(FindPacker(".ARJ", true), 1);  // VerifyArchive off: the extension decides
+    Checker().config.cfg.VerifyArchive = 1;
+    EXPECT_EQ(FindPacker(".ARJ", true), 0);  // a ZIP under an ARJ name
+    archive("C:\\UP\\", "FOO", ".ZIP");
+    EXPECT_EQ(FindPacker(".ZIP", true), 2);
+    EXPECT_FALSE(VerifyPackId("C:\\UP\\TINY.ZIP", row(2)));  // shorter than eight bytes
+    EXPECT_TRUE(VerifyPackId("C:\\UP\\FOO.ZIP", row(5)));    // ARC: no signature
+    EXPECT_TRUE(VerifyPackId("C:\\UP\\NONE.ZIP", row(2)));   // cannot open: the extension decides
+    EXPECT_NE(log().find("  ! Error while opening C:\\UP\\FOO.ZIP for arc-verification.\r\n"
+                         "    Reading archiv from extension\r\n"),
+              std::string::npos);
+    EXPECT_EQ(FindPackerById({'P', 'K', 3, 4, 20, 0, 0, 0}), 2);
+    EXPECT_EQ(FindPackerById({0x60, 0xEA, 9, 9, 0x1E, 9, 1, 9}), 1);
+    EXPECT_EQ(FindPackerById({'X', 'X', 'X', 'X', 'X', 'X', 'X', 'X'}), 0);  // ARC's wildcards are skipped
+}
+
+TEST_F(ArchiveOps, SecurityEnvelopes) {
+    make({"/usr/bin/arj", "a", "-y", host("c/up/PLAIN.ARJ"), "README.TXT"});
+    std::string arj = read_host("c/up/PLAIN.ARJ");
+    EXPECT_FALSE(ArcSecured("C:\\UP\\PLAIN.ARJ"));
+    arj[8] = 0x40;
+    write_host("c/up/SEALED.ARJ", arj);
+    EXPECT_TRUE(ArcSecured("C:\\UP\\SEALED.ARJ"));
+    arj[8] = 0x01;
+    write_host("c/up/FLAG1.ARJ", arj);
+    EXPECT_FALSE(ArcSecured("C:\\UP\\FLAG1.ARJ"));
+    // A ZIP made today carries extra fields (time stamps, owner): not sealed.
+    make({"/usr/bin/zip", "-q", host("c/up/MODERN.ZIP"), "README.TXT"});
+    EXPECT_TRUE(read_host("c/up/MODERN.ZIP").find("UT") != std::string::npos);
+    EXPECT_FALSE(ArcSecured("C:\\UP\\MODERN.ZIP"));
+    // One whose member carries PKWARE's AV Info block (ID 0007h) is.
+    python("import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\ni=zipfile.ZipInfo('A.TXT')\n"
+           "i.extra=b'\\x07\\x00\\x04\\x00SEAL'\nz.writestr(i,'x')\nz.writestr('B.TXT','y')\nz.close()",
+           host("c/up/AV.ZIP"));
+    EXPECT_TRUE(ArcSecured("C:\\UP\\AV.ZIP"));
+    EXPECT_FALSE(ArcSecured("C:\\UP\\NONE.ZIP"));
+    EXPECT_FALSE(ArcSecured("C:\\UP\\PLAIN.LZH"));
+}
+
+TEST_F(ArchiveOps, TestAndUnpackJudgeTheExitCode) {
+    make({"/usr/bin/zip", "-q", "-r", host("c/up/GOOD.ZIP"), "README.TXT", "BIN"});
+    const std::string whole = read_host("c/up/GOOD.ZIP");
+    write_host("c/up/BAD.ZIP", whole.substr(0, whole.size() / 2));
+    CRCCHECK("C:\\UP\\GOOD.ZIP", row(2));
+    EXPECT_FALSE(Checker().run.BadFlag);
+    CRCCHECK("C:\\UP\\BAD.ZIP", row(2));
+    EXPECT_TRUE(Checker().run.BadFlag);
+    EXPECT_EQ(log(), ".......CRC Test okay\r\n......Archive is bad\r\n");
+
+    // Unpacking follows the conversion packer: flat when it keeps no directories.
+    Checker().run.BadFlag = false;
+    ASSERT_TRUE(fs().change_dir("C:\\WORK"));
+    UNPACKFILE("C:\\UP\\GOOD.ZIP", row(2), row(5));  // ARC: "a" packs and packs with directories alike
+    EXPECT_TRUE(host_exists("c/work/SETUP.EXE"));
+    UNPACKFILE("C:\\UP\\GOOD.ZIP", row(2), row(1));
+    EXPECT_TRUE(host_exists("c/work/BIN/SETUP.EXE"));
+    EXPECT_FALSE(Checker().run.BadFlag);
+}
+
+TEST_F(ArchiveOps, AProgramThatCannotStartIsNoSuccess) {
+    PackerEntry broken = row(2);
+    broken.UnpackProgram = "C:\\NOWHERE\\PKUNZIP.EXE";
+    CRCCHECK("C:\\UP\\ANY.ZIP", broken);
+    EXPECT_TRUE(Checker().run.BadFlag);
+    EXPECT_NE(log().find("  ! Could not start C:\\NOWHERE\\PKUNZIP.EXE (DOS error "), std::string::npos);
+    const PackerExit exit = RunPacker("C:\\NOWHERE\\PKZIP.EXE", "-Z C:\\UP\\ANY.ZIP");
+    EXPECT_NE(exit.exit_code, 0);
+    EXPECT_NE(exit.start_error, 0);
+}
+
+TEST_F(ArchiveOps, ReportPackerErrorTable) {
+    PackerEntry r = row(1);  // ARJ: disk full 5, memory low 8, secured 4, password 0
+    ReportPackerError(4, r);
+    EXPECT_TRUE(Checker().run.AvSecured);
+    ReportPackerError(8, r);
+    EXPECT_TRUE(Checker().run.MemLowFlag);
+    ReportPackerError(3, r);
+    EXPECT_EQ(log(), "    ! Secured Archive ( disabled Logo-Session ! )\r\n"
+                     "    ! Memory low ( disabled Logo-Session ! )\r\n"
+                     "    ! Unknown error(3) while processing in archive\r\n");
+    r.LevelPassword = 9;
+    ReportPackerError(9, r);
+    EXPECT_TRUE(Checker().run.PasswordFlag);
+}
+
+TEST_F(ArchiveOps, WhatNeedsAScan) {
+    write_host("c/w1/README.TXT");
+    EXPECT_FALSE(NeedsScan("C:\\W1"));
+    write_host("c/w2/SETUP.EXE");
+    write_host("c/w2/README.TXT");
+    EXPECT_TRUE(NeedsScan("C:\\W2"));
+    EXPECT_TRUE(HasExecutables("C:\\W2\\"));
+    // The only program sits in a subdirectory that is listed after a file.
+    write_host("c/w3/A.TXT");
+    write_host("c/w3/ZSUB/DEEP/TOOL.COM");
+    EXPECT_FALSE(HasExecutables("C:\\W3"));
+    EXPECT_TRUE(NeedsScan("C:\\W3"));
+    Checker().config.cfg.ScanAlways = 1;
+    EXPECT_TRUE(NeedsScan("C:\\W1"));
+}
+
+TEST_F(ArchiveOps, ScanFileVerdicts) {
+    write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
+    setenv("MRV_CLAMAV_DB", host("c/db/test.hdb").c_str(), 1);
+    Checker().config.cfg.ScannerPath = tools_dir() + "\\SCAN";
+    write_host("c/w/CLEAN.TXT", "clean");
+    archive("C:\\UP\\", "FOO", ".ZIP");
+    SCANFILE("C:\\W");
+    EXPECT_FALSE(Checker().run.VirusFlag);
+    write_host("c/w/EICAR.COM", "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*");
+    SCANFILE("C:\\W");
+    EXPECT_TRUE(Checker().run.VirusFlag);
+    // A scanner error is no verdict; with VirusLevel2 = 3 it is one.
+    Checker().run.VirusFlag = false;
+    setenv("MRV_CLAMAV_DB", host("c/db/none.hdb").c_str(), 1);
+    SCANFILE("C:\\W");
+    EXPECT_FALSE(Checker().run.VirusFlag);
+    EXPECT_NE(log().find("...VScan-Error : 3\r\n"), std::string::npos);
+    Checker().config.cfg.VirusLevel2 = 3;
+    SCANFILE("C:\\W");
+    EXPECT_TRUE(Checker().run.VirusFlag);
+    unsetenv("MRV_CLAMAV_DB");
+}
+
+}  // namespace
+}  // namespace mrv
