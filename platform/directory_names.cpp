@@ -1,7 +1,6 @@
 #include "platform/directory_names.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "base/cp437.h"
@@ -39,12 +38,11 @@ DirectoryNames DirectoryNames::FromHostNames(std::vector<std::string> host_names
             need_alias.push_back(i);
         }
     }
-    // Names sharing a basis take consecutive numbers; remembering the last
-    // number per basis keeps a directory of many similar long names linear.
-    std::unordered_map<std::string, int> last_k;
+    // An alias comes from the host name alone; only when two names hash to
+    // the same alias (or a real 8.3 name holds it) does the later one in byte
+    // order take its next candidate.
     for (std::size_t i : need_alias) {
-        int& k = last_k[AliasCandidate(host_names[i], 1)];
-        for (++k;; ++k) {
+        for (int k = 1;; ++k) {
             std::string candidate = AliasCandidate(host_names[i], k);
             if (taken.insert(candidate).second) {
                 dos[i] = std::move(candidate);

@@ -10,16 +10,19 @@ namespace mrv {
 
 // The DOS names of the entries of one host directory.
 //
-// A host name that is a valid 8.3 name (after UTF-8 -> CP437) appears upper
-// cased. Several host names may upper-case to the same DOS name
+// A host name that is a valid 8.3 name (after UTF-8 -> CP437) in any case
+// appears upper cased. Several host names may upper-case to the same DOS name
 // ("README.TXT" and "readme.txt"): the first in byte order keeps it, and as
 // upper-case letters sort before lower-case ones, an all-upper spelling always
-// wins. Every other host name gets the alias "BASIS~k.EXT" with the smallest
-// k not taken, handed out in byte order of the host names.
+// wins. Every other host name (too long, characters DOS refuses, or a case
+// twin that lost) gets a hashed alias computed from the host name alone
+// ("Linux Upload 2026.zip" -> "LIN~xxxx.ZIP", see AliasCandidate).
 //
-// Stability: an entry's DOS name depends only on the names in its directory
-// that sort before it and share its alias basis, so it stays the same from
-// run to run as long as no such name is added or removed.
+// Stability: an alias does not depend on the other names of the directory,
+// so it stays the same while files come and go (while a directory is being
+// emptied, too). The one exception is a clash: when two host names hash to
+// the same alias, or a real 8.3 name holds it, the later name in byte order
+// takes its next candidate.
 class DirectoryNames {
 public:
     struct Entry {

@@ -1,6 +1,7 @@
 #include "platform/dos_name.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "base/string_helpers.h"
@@ -11,6 +12,12 @@ namespace {
 
 constexpr std::size_t kNameLen = 8;
 constexpr std::size_t kExtLen = 3;
+// An alias: up to three characters of the name, "~", four base-36 digits of
+// the name's hash (1.7 million values, so that even hundreds of names that
+// share their first characters seldom meet).
+constexpr std::size_t kAliasBasis = 3;
+constexpr std::size_t kAliasHashChars = 4;
+constexpr std::uint32_t kAliasHashRange = 36 * 36 * 36 * 36;
 
 using FcbName = std::array<char, kNameLen + kExtLen>;
 
@@ -108,18 +115,47 @@ bool MatchesDosPattern(std::string_view name, std::string_view pattern) {
     return true;
 }
 
+// FNV-1a over the host name's bytes, then a final mix so that names that
+// differ in one character spread over the whole range. The function must
+// never change: the aliases it makes are stored in file lists and
+// check databases.
+std::uint32_t AliasHash(std::string_view host_name, int k) {
+    std::uint32_t h = 2166136261u;
+    for (const char ch : host_name) {
+        h ^= static_cast<unsigned char>(ch);
+        h *= 16777619u;
+    }
+    h ^= static_cast<std::uint32_t>(k) * 0x9E3779B9u;
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h;
+}
+
 std::string AliasCandidate(std::string_view host_name, int k) {
+    // DOS reads a name without its trailing dots and blanks ("x.com." is
+    // X.COM), so they take no part in choosing the extension.
     std::string_view rest = host_name;
     while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
+    while (!rest.empty() && (rest.back() == '.' || rest.back() == ' ')) rest.remove_suffix(1);
     const auto dot = rest.rfind('.');
     const std::string_view base = rest.substr(0, dot);
     const std::string_view ext = dot == std::string_view::npos ? std::string_view{} : rest.substr(dot + 1);
 
-    const std::string tail = "~" + std::to_string(k);
     std::string alias;
-    AppendAliasChars(alias, base, kNameLen - tail.size() < 6 ? kNameLen - tail.size() : 6);
-    if (alias.empty()) alias = "_";
-    alias += tail;
+    AppendAliasChars(alias, base, kAliasBasis);
+    if (alias.empty()) alias.push_back('_');
+    alias.push_back('~');
+    constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::uint32_t h = AliasHash(host_name, k) % kAliasHashRange;
+    std::string hash(kAliasHashChars, '0');
+    for (std::size_t i = kAliasHashChars; i > 0; --i) {
+        hash[i - 1] = kDigits[h % 36];
+        h /= 36;
+    }
+    alias += hash;
     std::string alias_ext;
     AppendAliasChars(alias_ext, ext, kExtLen);
     if (!alias_ext.empty()) alias += "." + alias_ext;

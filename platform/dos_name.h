@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,10 +34,15 @@ std::optional<std::string> CanonicalDosName(std::string_view component, Wildcard
 bool MatchesDosPattern(std::string_view name, std::string_view pattern);
 
 // The k-th short alias candidate (k >= 1) for a host name that is not a valid
-// 8.3 name: up to six characters of the name (fewer for larger k) followed by
-// "~k", and up to three characters of the last extension. Characters DOS
-// refuses become "_", blanks and dots are dropped: "My Long Name.tar.gz"
-// -> "MYLONG~1.GZ".
+// 8.3 name, computed from that name alone: up to three characters of the
+// name, "~", four base-36 digits of a hash of the whole host name (k varies the
+// hash when an earlier candidate is taken), and up to three characters of the
+// last extension. Characters DOS refuses become "_", blanks and dots are
+// dropped, trailing dots and blanks do not count ("x.com." keeps .COM):
+// "My Long Name.tar.gz" -> "MYL~xxxx.GZ".
 std::string AliasCandidate(std::string_view host_name, int k);
+
+// The hash inside an alias (exposed for the tests that pin it down).
+std::uint32_t AliasHash(std::string_view host_name, int k);
 
 }  // namespace mrv

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "platform/dos_name.h"
+
 #include <gtest/gtest.h>
 
 namespace mrv {
@@ -15,47 +17,65 @@ std::string DosOf(const DirectoryNames& names, const std::string& host) {
 TEST(DirectoryNames, CaseCollisionKeepsUpperSpellingAndAliasesTheOther) {
     const auto names = DirectoryNames::FromHostNames({"readme.txt", "README.TXT", "ReadMe.Txt"});
     EXPECT_EQ(DosOf(names, "README.TXT"), "README.TXT");
-    EXPECT_EQ(DosOf(names, "ReadMe.Txt"), "README~1.TXT");
-    EXPECT_EQ(DosOf(names, "readme.txt"), "README~2.TXT");
+    EXPECT_EQ(DosOf(names, "ReadMe.Txt"), AliasCandidate("ReadMe.Txt", 1));
+    EXPECT_EQ(DosOf(names, "readme.txt"), AliasCandidate("readme.txt", 1));
     ASSERT_NE(names.host_for("README.TXT"), nullptr);
     EXPECT_EQ(*names.host_for("README.TXT"), "README.TXT");
+    // Alone, a lower-case 8.3 name is itself upper-cased.
+    EXPECT_EQ(DosOf(DirectoryNames::FromHostNames({"tmp", "game.zip"}), "game.zip"), "GAME.ZIP");
 }
 
-TEST(DirectoryNames, AliasesAreStableAndSkipRealNames) {
-    const std::vector<std::string> dir{"Long File Name.zip", "LONGFI~1.ZIP", "long file other.zip", "x.zip"};
-    const auto a = DirectoryNames::FromHostNames(dir);
-    const auto b = DirectoryNames::FromHostNames({dir.rbegin(), dir.rend()});
-    EXPECT_EQ(DosOf(a, "LONGFI~1.ZIP"), "LONGFI~1.ZIP");
-    EXPECT_EQ(DosOf(a, "Long File Name.zip"), "LONGFI~2.ZIP");
-    EXPECT_EQ(DosOf(a, "long file other.zip"), "LONGFI~3.ZIP");
-    EXPECT_EQ(DosOf(a, "x.zip"), "X.ZIP");
-    for (const auto& host : dir) EXPECT_EQ(DosOf(a, host), DosOf(b, host)) << host;
-    // A name added that sorts after the others leaves them alone.
-    auto more = dir;
-    more.push_back("long file zzz.zip");
-    const auto c = DirectoryNames::FromHostNames(more);
-    for (const auto& host : dir) EXPECT_EQ(DosOf(a, host), DosOf(c, host)) << host;
-    EXPECT_EQ(DosOf(c, "long file zzz.zip"), "LONGFI~4.ZIP");
+TEST(DirectoryNames, AnAliasComesFromItsHostNameAlone) {
+    const std::vector<std::string> dir{"Linux Upload 2026.zip", "Linux Update.zip", "long file other.zip", "x.zip"};
+    const auto all = DirectoryNames::FromHostNames(dir);
+    EXPECT_EQ(DosOf(all, "x.zip"), "X.ZIP");
+    // Each name keeps its alias in every directory it shares with any of the
+    // others: files coming or going change no one else's name.
+    for (std::size_t mask = 1; mask < (1u << dir.size()); ++mask) {
+        std::vector<std::string> some;
+        for (std::size_t i = 0; i < dir.size(); ++i) {
+            if (mask & (1u << i)) some.push_back(dir[i]);
+        }
+        const auto part = DirectoryNames::FromHostNames(some);
+        for (const auto& host : some) EXPECT_EQ(DosOf(part, host), DosOf(all, host)) << host;
+    }
+    EXPECT_EQ(DosOf(all, "Linux Upload 2026.zip"), AliasCandidate("Linux Upload 2026.zip", 1));
+}
+
+TEST(DirectoryNames, ARealNameHoldingAnAliasWins) {
+    const std::string taken = AliasCandidate("Long File Name.zip", 1);
+    const auto names = DirectoryNames::FromHostNames({"Long File Name.zip", taken});
+    EXPECT_EQ(DosOf(names, taken), taken);
+    EXPECT_EQ(DosOf(names, "Long File Name.zip"), AliasCandidate("Long File Name.zip", 2));
 }
 
 TEST(DirectoryNames, EntriesSortedByDosNameAndUtf8Names) {
-    const auto names = DirectoryNames::FromHostNames({"zeta", "Übung.txt", "alpha", "a b"});
+    const auto names = DirectoryNames::FromHostNames({"zeta", "\xC3\x9C" "bung.txt", "alpha", "a b"});
     std::vector<std::string> dos;
     for (const auto& e : names.entries()) dos.push_back(e.dos);
     // "Übung.txt" is valid 8.3 in CP437 (9Ah); "a b" needs an alias.
-    EXPECT_EQ(dos, (std::vector<std::string>{"AB~1", "ALPHA", "ZETA", "\x9A" "BUNG.TXT"}));
+    EXPECT_EQ(dos, (std::vector<std::string>{AliasCandidate("a b", 1), "ALPHA", "ZETA", "\x9A" "BUNG.TXT"}));
 }
 
-TEST(DirectoryNames, ManySimilarLongNamesGetDistinctAliases) {
+TEST(DirectoryNames, SimilarLongNamesKeepTheirAliasesWhileTheDirectoryEmpties) {
+    // The members of a real upload: six long names sharing their first six
+    // characters, and many downloads of one series.
     std::vector<std::string> host;
-    for (int i = 0; i < 120; ++i) host.push_back("download-" + std::to_string(1000 + i) + ".zip");
-    const auto names = DirectoryNames::FromHostNames(host);
-    EXPECT_EQ(DosOf(names, "download-1000.zip"), "DOWNLO~1.ZIP");
-    EXPECT_EQ(DosOf(names, "download-1009.zip"), "DOWNL~10.ZIP");
-    EXPECT_EQ(DosOf(names, "download-1099.zip"), "DOWN~100.ZIP");
+    for (int i = 1; i <= 6; ++i) host.push_back("cmdow-screenshot" + std::to_string(i) + ".png");
+    for (int i = 0; i < 300; ++i) host.push_back("download-" + std::to_string(1000 + i) + ".zip");
+    auto names = DirectoryNames::FromHostNames(host);
     std::set<std::string> unique;
     for (const auto& e : names.entries()) unique.insert(e.dos);
     EXPECT_EQ(unique.size(), host.size());
+    // Deleted one by one in DOS name order, as WILDDEL does: every name left
+    // still answers to the alias the deletion walk listed.
+    std::vector<DirectoryNames::Entry> listed = names.entries();
+    std::vector<std::string> left = host;
+    for (const auto& gone : listed) {
+        std::erase(left, gone.host);
+        const auto now = DirectoryNames::FromHostNames(left);
+        for (const auto& h : left) ASSERT_EQ(DosOf(now, h), DosOf(names, h)) << h << " after " << gone.host;
+    }
 }
 
 }  // namespace

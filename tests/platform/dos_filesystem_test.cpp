@@ -30,7 +30,7 @@ TEST_F(DosFs, HostAndDosPathsRoundTripOnTwoDrives) {
     write_host("d/Upload/Some Long Name.arj");
     const std::pair<std::string, std::string> cases[] = {
         {"c/bbs/files/foo.zip", "C:\\BBS\\FILES\\FOO.ZIP"},
-        {"d/Upload/Some Long Name.arj", "D:\\UPLOAD\\SOMELO~1.ARJ"},
+        {"d/Upload/Some Long Name.arj", "D:\\UPLOAD\\" + AliasCandidate("Some Long Name.arj", 1)},
         {"d/Upload", "D:\\UPLOAD"},
         {"c", "C:\\"},
         {"c/bbs/new.txt", "C:\\BBS\\NEW.TXT"},  // not there yet: its own name
@@ -223,7 +223,7 @@ TEST_F(DosFs, NewEntriesAreSeenRightAway) {
     write_host("c/up/late.zip");
     EXPECT_TRUE(fs().open("C:\\UP\\LATE.ZIP", OpenMode::ReadOnly));
     write_host("c/up/Another Long One.zip");
-    EXPECT_TRUE(fs().open("C:\\UP\\ANOTHE~1.ZIP", OpenMode::ReadOnly));
+    EXPECT_TRUE(fs().open("C:\\UP\\" + AliasCandidate("Another Long One.zip", 1), OpenMode::ReadOnly));
 }
 
 TEST_F(DosFs, NeverWritesThroughSymbolicLinks) {

@@ -73,13 +73,27 @@ TEST(DosName, CanonicalNames) {
 }
 
 TEST(DosName, AliasCandidates) {
-    EXPECT_EQ(AliasCandidate("My Long Name.tar.gz", 1), "MYLONG~1.GZ");
-    EXPECT_EQ(AliasCandidate("longfilename.zip", 2), "LONGFI~2.ZIP");
-    EXPECT_EQ(AliasCandidate("longfilename.zip", 10), "LONGF~10.ZIP");
-    EXPECT_EQ(AliasCandidate(".bashrc", 1), "BASHRC~1");
-    EXPECT_EQ(AliasCandidate("a+b.txt", 1), "A_B~1.TXT");
-    EXPECT_EQ(AliasCandidate("übung.arj", 1), "_BUNG~1.ARJ");
-    EXPECT_EQ(AliasCandidate("...", 1), "_~1");
+    // Pinned: the aliases are stored in file lists and check databases, so
+    // the hash must never change.
+    const std::pair<const char*, const char*> cases[] = {
+        {"Linux Upload 2026.zip", "LIN~41OM.ZIP"},
+        {"Linux Update.zip", "LIN~CIPK.ZIP"},
+        {"My Long Name.tar.gz", "MYL~U7VQ.GZ"},
+        {"x.com.", "X~NXG5.COM"},   // DOS reads it as X.COM: the extension stays
+        {"x.com ", "X~C0Y7.COM"},
+        {".bashrc", "BAS~VYHR"},
+        {"a+b.txt", "A_B~5EUI.TXT"},
+        {"\xC3\xBC" "bung.arj", "_BU~ULAL.ARJ"},  // "übung.arj"
+        {"...", "_~3YHT"},
+        {"game.zip", "GAM~93JG.ZIP"},  // the loser of a case twin
+    };
+    for (const auto& [host, alias] : cases) {
+        SCOPED_TRACE(host);
+        EXPECT_EQ(AliasCandidate(host, 1), alias);
+        const std::string next = AliasCandidate(host, 2);
+        EXPECT_NE(next, alias);
+        EXPECT_EQ(next.substr(0, next.find('~')), std::string(alias).substr(0, std::string(alias).find('~')));
+    }
 }
 
 }  // namespace
