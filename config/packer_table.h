@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,13 @@ std::string EncodePackerFile(const PackerTable& table);
 // packer: a copy of row cvt_index (row 0 when the index is out of range).
 PackerEntry INSTALLPACK(PackerTable& table, std::size_t cvt_index, std::string_view search_path,
                         DosFileSystem& fs);
+
+// The eight signature bytes a row is matched with (0 = any byte): its
+// PackId, except that the ARJ signature of earlier tables (60 EA .. .. 1E ..
+// 01 ..: a first header of 30 bytes, as the DOS arj wrote it) counts as the
+// built-in one, which accepts the longer headers of later arj versions too.
+// A stored table stays as it is.
+std::array<std::uint8_t, 8> MatchSignature(const PackerEntry& row);
 
 // The first row 1..20 whose extension equals the text (a leading dot
 // removed), exactly and case-sensitively; 0 when none.

@@ -89,6 +89,7 @@ std::string HostCwd() {
 std::uint16_t CodeOf(const ChildResult& r) {
     ExecState& s = Exec();
     s.StartError = 0;
+    s.TimedOut = r.kind == ChildResult::Kind::TimedOut;
     switch (r.kind) {
         case ChildResult::Kind::Exited:
             s.DosExitCode = static_cast<std::uint16_t>(r.exit_code & 0xFF);

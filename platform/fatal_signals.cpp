@@ -14,6 +14,7 @@ namespace mrv {
 namespace {
 
 FatalSignalHandler g_handler = nullptr;
+volatile sig_atomic_t g_fatal_exit_code = 0;
 std::uintptr_t g_program_base = 0;
 std::atomic<bool> g_cancel{false};
 
@@ -38,7 +39,7 @@ void OnSignal(int sig, siginfo_t* info, void* context) {
     const std::uintptr_t pc = FaultPc(context);
     const auto address = static_cast<std::uint32_t>(pc >= g_program_base ? pc - g_program_base : pc);
     if (g_handler) g_handler(RunTimeCodeForSignal(sig), address);
-    _exit(0);
+    _exit(g_fatal_exit_code);
 }
 
 void OnCancel(int) { g_cancel.store(true); }
@@ -54,8 +55,11 @@ std::uint16_t RunTimeCodeForSignal(int signal_number) {
     }
 }
 
+void SetFatalSignalExitCode(int code) { g_fatal_exit_code = code; }
+
 void InstallFatalSignalHandler(FatalSignalHandler handler) {
     g_handler = handler;
+    g_fatal_exit_code = 0;
     dl_iterate_phdr(FindProgramBase, nullptr);
     // A stack overflow must still find a stack to report on.
     static char alt_stack[64 * 1024];

@@ -13,12 +13,14 @@ std::uint16_t RunTimeCodeForSignal(int signal_number);
 
 // Called on a fatal signal with its run-time error code and the fault
 // location as a 32-bit offset into the program. Runs on an alternate stack
-// inside the signal handler: it may only use async-signal-safe calls, and
-// it must end the process.
+// inside the signal handler: it may only use async-signal-safe calls; the
+// process ends when it returns.
 using FatalSignalHandler = void (*)(std::uint16_t code, std::uint32_t address);
 
-// Catches SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT.
+// Catches SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT. After the handler the
+// process ends with the fatal exit code (0 unless set).
 void InstallFatalSignalHandler(FatalSignalHandler handler);
+void SetFatalSignalExitCode(int code);
 
 // The program offset of a code address (for faults that are not signals).
 std::uint32_t ProgramOffsetOf(const void* code_address);

@@ -1,8 +1,11 @@
 #include "checker/archive/archive_ops.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "checker/screens/checker_screen.h"
+#include "checker/run/not_checked.h"
 #include "checker/run/run_end.h"
 #include "checker/run/run_state.h"
 #include "base/byte_reader.h"
@@ -10,6 +13,7 @@
 #include "base/dos_path_text.h"
 #include "common/log/log_file.h"
 #include "base/string_helpers.h"
+#include "config/packer_table.h"
 #include "exec/program_exec.h"
 #include "platform/console.h"
 #include "platform/dos_filesystem.h"
@@ -29,18 +33,16 @@ std::string CurrentArchive() {
 }
 
 bool SignatureMatches(const PackerEntry& row, const std::uint8_t* bytes) {
-    const auto id = row.PackId.raw();
+    const auto id = MatchSignature(row);
     for (std::size_t i = 0; i < kIdBytes; ++i) {
-        const std::uint8_t want = id[i + 1];
-        if (want != 0 && want != bytes[i]) return false;
+        if (id[i] != 0 && id[i] != bytes[i]) return false;
     }
     return true;
 }
 
 bool HasSignature(const PackerEntry& row) {
-    const auto id = row.PackId.raw();
-    for (std::size_t i = 1; i <= kIdBytes; ++i) {
-        if (id[i] != 0) return true;
+    for (const std::uint8_t b : MatchSignature(row)) {
+        if (b != 0) return true;
     }
     return false;
 }
@@ -134,8 +136,11 @@ int FindPackerById(const std::array<std::uint8_t, 8>& bytes) {
     return 0;
 }
 
-bool ArcSecured(std::string_view path) {
-    const std::string ext = UpperCase(SplitDosPath(path).ext);
+bool ArcSecured(std::string_view path) { return ArcSecured(path, SplitDosPath(path).ext); }
+
+bool ArcSecured(std::string_view path, std::string_view format_extension) {
+    std::string ext = UpperCase(format_extension);
+    if (!ext.empty() && ext.front() != '.') ext.insert(0, ".");
     if (ext != ".ARJ" && ext != ".ZIP") return false;
     auto file = Dos().open(path, OpenMode::ReadOnly);
     if (!file) return false;
@@ -148,16 +153,41 @@ bool ArcSecured(std::string_view path) {
 
 namespace {
 
-// Runs a packer program for the test and unpack steps; a program that
-// could not be started is named in the log and judged as an unknown code.
-std::uint16_t RunChecked(std::string_view program, std::string_view arguments, PackerExit* exit = nullptr) {
+// The end of a ZIP file: the end-of-central-directory record, found where
+// ZIP readers look for it, in the last 64 KiB and 22 bytes, its comment
+// reaching exactly to the end of the file.
+bool EndsWithZipDirectory(DosFile& file) {
+    constexpr std::uint32_t kRecord = 22, kMaxComment = 0xFFFF;
+    const auto size = file.size();
+    if (!size || *size < kRecord) return false;
+    const std::uint32_t tail = static_cast<std::uint32_t>(std::min<std::uint64_t>(*size, kRecord + kMaxComment));
+    if (!file.seek(static_cast<std::uint32_t>(*size - tail))) return false;
+    const auto bytes = ReadBytes(file, tail);
+    if (bytes.size() != tail) return false;
+    for (std::size_t p = tail - kRecord + 1; p-- > 0;) {
+        if (bytes[p] != 'P' || bytes[p + 1] != 'K' || bytes[p + 2] != 5 || bytes[p + 3] != 6) continue;
+        const std::size_t comment = bytes[p + 20] | static_cast<std::size_t>(bytes[p + 21]) << 8;
+        if (p + kRecord + comment == tail) return true;
+    }
+    return false;
+}
+
+// A program file label for messages: its DOS name without the directory.
+std::string ProgramLabel(std::string_view program) {
+    const DosPathParts parts = SplitDosPath(program);
+    const std::string name = UpperCase(parts.name + parts.ext);
+    return name.empty() ? std::string("the packer") : name;
+}
+
+// Runs a packer program for the test and unpack steps. A program that could
+// not do its job (not started, no tool behind it, ended abnormally) marks the
+// upload not checked: nothing then judges the archive.
+std::optional<std::uint16_t> RunChecked(std::string_view program, std::string_view arguments, PackerExit* exit = nullptr) {
     const std::uint16_t code = EXECWIN(program, arguments);
     const std::uint16_t start_error = Exec().StartError;
     if (exit) *exit = {code, start_error};
-    if (start_error != 0) {
-        LogLine("  ! Could not start " + std::string(program) + " (DOS error " + std::to_string(start_error) + ")");
-        return 0xFFFF;  // matches no level of any row
-    }
+    if (start_error != 0) EmitDebugLine("EXEC : " + std::string(program) + " DOS error " + std::to_string(start_error));
+    if (MarkIfToolFailed(ProgramLabel(program), code)) return std::nullopt;
     return code;
 }
 
@@ -185,7 +215,9 @@ void JudgeTestOrUnpack(std::uint16_t code, const PackerEntry& row, bool test) {
 void CRCCHECK(std::string_view path, const PackerEntry& row) {
     EmitDebugLine("CHKFILE : CRC");
     Screen().SetAction(4);
-    JudgeTestOrUnpack(RunChecked(row.UnpackProgram.view(), row.TestParams.str() + " " + std::string(path)), row, true);
+    if (const auto code = RunChecked(row.UnpackProgram.view(), row.TestParams.str() + " " + std::string(path))) {
+        JudgeTestOrUnpack(*code, row, true);
+    }
 }
 
 void UNPACKFILE(std::string_view path, const PackerEntry& row, const PackerEntry& cvt_pack) {
@@ -194,19 +226,21 @@ void UNPACKFILE(std::string_view path, const PackerEntry& row, const PackerEntry
     const bool flat = cvt_pack.PackParams == cvt_pack.PackDirParams;
     const std::string params = flat ? row.UnpackParams.str() : row.UnpackDirParams.str();
     PackerExit exit;
-    const std::uint16_t code = RunChecked(row.UnpackProgram.view(), params + " " + std::string(path) + " *.*", &exit);
+    const auto code = RunChecked(row.UnpackProgram.view(), params + " " + std::string(path) + " *.*", &exit);
     EmitDebugLine("UNPACKEXIT : " + std::to_string(exit.exit_code));
     EmitDebugLine("UNPACKERROR: " + std::to_string(exit.start_error));
-    JudgeTestOrUnpack(code, row, false);
+    if (code) JudgeTestOrUnpack(*code, row, false);
 }
 
 PackerExit RunPacker(std::string_view program, std::string_view arguments) {
     Checker().run.MemLowFlag = false;
     if (EscHit()) CANCELLESC(true);
     PackerExit exit;
-    const std::uint16_t code = RunChecked(program, arguments, &exit);
+    // A run that could not do its job has marked the upload not checked; its
+    // code (never 0) still tells the caller that nothing was changed.
+    const auto judged = RunChecked(program, arguments, &exit);
+    const std::uint16_t code = judged ? *judged : exit.exit_code;
     if (code != 0) {
-        // A failed start counts as an unknown code, never as success.
         exit.exit_code = code;
         Screen().SetMessie("ErrorLevel : " + std::to_string(code));
         EmitDebugLine("ErrorLevel : " + std::to_string(code));
@@ -232,6 +266,45 @@ void ReportPackerError(std::uint16_t code, const PackerEntry& row) {
         LogLine("    ! Unknown error(" + std::to_string(code) + ") while processing in archive");
         Screen().SetMessie("Unknown error(" + std::to_string(code) + ") while processing in archive !");
     }
+}
+
+ArchiveContent ReadArchiveContent(std::string_view path) {
+    ArchiveContent content;
+    auto file = Dos().open(path, OpenMode::ReadOnly);
+    if (!file) return content;
+    content.readable = true;
+    const auto head = ReadBytes(*file, kIdBytes);
+    if (head.size() >= 2) {
+        content.program = (head[0] == 'M' && head[1] == 'Z') || (head[0] == 'Z' && head[1] == 'M');
+    }
+    if (head.size() == kIdBytes) {
+        content.head_read = true;
+        std::copy(head.begin(), head.end(), content.head.begin());
+        content.start_row = FindPackerById(content.head);
+    }
+    content.zip_end = EndsWithZipDirectory(*file);
+    return content;
+}
+
+int PackerForContent(std::string_view extension, const ArchiveContent& content, bool verify) {
+    const PackerTable& table = Checker().config.packers;
+    const int ext_row = FindPacker(table, extension);
+    if (ext_row == 0) return 0;
+    if (!content.readable) return FindPacker(extension, verify);  // says so in the log; the extension decides
+    const PackerEntry& row = table.rows[static_cast<std::size_t>(ext_row)];
+    const bool signed_row = HasSignature(row);
+    if (signed_row && content.head_read && SignatureMatches(row, content.head.data())) return ext_row;
+    if (content.start_row != 0) return content.start_row;
+    if (const int zip_row = FindPacker(table, "ZIP"); content.zip_end && zip_row != 0) return zip_row;
+    if (!signed_row) return ext_row;
+    return verify ? 0 : ext_row;
+}
+
+std::string TwoFormats(const ArchiveContent& content) {
+    if (content.start_row == 0 || !content.zip_end) return {};
+    const PackerTable& table = Checker().config.packers;
+    if (content.start_row == FindPacker(table, "ZIP")) return {};
+    return table.rows[static_cast<std::size_t>(content.start_row)].Extension.str() + " and ZIP";
 }
 
 }  // namespace mrv

@@ -26,7 +26,35 @@ int FindPackerById(const std::array<std::uint8_t, 8>& bytes);
 
 // An authenticity seal: for ARJ the main header's flags (02h or 40h); for
 // ZIP a header whose extra field holds PKWARE's "AV Info" block (ID 0007h).
+// The format is the path's extension, or the extension of the row that
+// checks the file (a ZIP uploaded under an ARJ name is read as a ZIP).
 bool ArcSecured(std::string_view path);
+bool ArcSecured(std::string_view path, std::string_view format_extension);
+
+// What the bytes of a file read as.
+struct ArchiveContent {
+    bool readable = false;  // the file could be opened
+    bool head_read = false; // its first eight bytes are in head
+    std::array<std::uint8_t, 8> head{};
+    int start_row = 0;      // the first row 1..20 with a signature that the file starts with
+    bool zip_end = false;   // a ZIP end-of-directory record ends the file, as ZIP readers look for it
+    bool program = false;   // the file starts as a DOS program ("MZ" or "ZM")
+};
+ArchiveContent ReadArchiveContent(std::string_view path);
+
+// The row that checks the current archive (ArcDir + ArcName + ArcExt), whose
+// extension has a row: that row when the content agrees with its signature
+// (or it has none); otherwise the row of the built-in format the content is,
+// so that a ZIP uploaded as FOO.ARJ is checked as a ZIP. When the content is
+// no known format, VerifyArchive decides as FindPacker does: 0 with it on,
+// the extension's row with it off. A file that cannot be read goes by its
+// extension.
+int PackerForContent(std::string_view extension, const ArchiveContent& content, bool verify);
+
+// The two formats a file reads as at once ("ARJ and ZIP"): a format its
+// first bytes carry, and a ZIP directory at its end. Empty when it is one
+// format or none.
+std::string TwoFormats(const ArchiveContent& content);
 
 // The packer exit state of one run.
 struct PackerExit {

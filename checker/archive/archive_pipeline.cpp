@@ -7,6 +7,7 @@
 #include "checker/checks/dispositions.h"
 #include "checker/bases/files_bbs.h"
 #include "checker/run/node_waiting.h"
+#include "checker/run/not_checked.h"
 #include "checker/run/run_end.h"
 #include "checker/run/run_state.h"
 #include "checker/archive/virus_scan.h"
@@ -36,7 +37,9 @@ std::string ArchivePath() { return Run().ArcDir + Run().ArcName + Run().ArcExt; 
 std::string SetAsidePath() { return Run().ArcDir + Run().ArcName + "." + Run().NodeSuffix; }
 std::string TargetPath() { return Run().ArcDir + Run().ArcName + TargetExt(); }
 
-bool ScannerReady() { return Config().cfg.VirusScan && !Config().cfg.ScannerPath.empty(); }
+// Scanning is on: an upload is not checked when it needs the scan and no
+// scanner can do it.
+bool ScanOn() { return Config().cfg.VirusScan != 0; }
 bool SecuredAndKept(const CheckState& c) { return Run().AvSecured && c.Pk.Repack == 0; }
 
 void Must(const Status& s, const char* where) {
@@ -63,7 +66,9 @@ void GiveDateBack(const std::string& path) {
     if (Run().ArcOldTime) (void)file->set_time(*Run().ArcOldTime);
 }
 
-void RenameBack(const std::string& to) { (void)Dos().rename(SetAsidePath(), to); }
+void RenameBack(const std::string& to) {
+    if (FileExists(SetAsidePath())) (void)Dos().rename(SetAsidePath(), to);
+}
 
 // Packs the work directory anew as the target archive.
 void PackAnew(CheckState& c, std::string& path) {
@@ -144,21 +149,26 @@ void CleanWorkDir() {
 }
 
 // Changes the archive in its present form: unwanted files out, the insert
-// file and FILE_ID.DIZ in, the banner comment.
+// file and FILE_ID.DIZ in, the banner comment. A packer that cannot do its
+// job leaves the upload not checked, and nothing more is changed.
 void ChangeArchive(CheckState& c, const std::string& path) {
     const ConfigState& config = Config();
     const RunState& run = Run();
     const PackerEntry& pk = c.Pk;
-    const bool allowed = !SecuredAndKept(c) && !pk.PackProgram.empty() && !run.BadFlag && !run.VirusFlag;
+    const auto allowed = [&] {
+        return !SecuredAndKept(c) && !pk.PackProgram.empty() && !run.BadFlag && !run.VirusFlag && !IsNotChecked();
+    };
+    const auto report = [&](const PackerExit& e) {
+        if (e.exit_code != 0 && !IsNotChecked()) ReportPackerError(e.exit_code, pk);
+    };
     // Removing unwanted files inside the archive needs the unwanted list,
     // which the unwanted-files work prepares; without it there is nothing to do.
-    if (allowed && config.cfg.AddInsert && !c.InsDone && !config.cfg.InsertFile.empty()) {
+    if (allowed() && config.cfg.AddInsert && !c.InsDone && !config.cfg.InsertFile.empty()) {
         EmitDebugLine("CHKFILE : INSERT");
         Screen().SetAction(8);
-        const PackerExit e = RunPacker(pk.PackProgram.view(), pk.PackParams.str() + " " + path + " " + config.cfg.InsertFile.str());
-        if (e.exit_code != 0) ReportPackerError(e.exit_code, pk);
+        report(RunPacker(pk.PackProgram.view(), pk.PackParams.str() + " " + path + " " + config.cfg.InsertFile.str()));
     }
-    if (allowed && config.cfg.WriteDizToArchive && Run().DizPending) {
+    if (allowed() && config.cfg.WriteDizToArchive && Run().DizPending) {
         EmitDebugLine("CHKFILE : INSERT DIZ");
         const std::string semaphore = config.HomeDir + "MRVDO.DIZ";
         const std::string diz = config.HomeDir + "FILE_ID.DIZ";
@@ -172,13 +182,12 @@ void ChangeArchive(CheckState& c, const std::string& path) {
             Screen().SetMessie("WHERE IS MY DIZ ?!?");
         } else {
             EmitDebugLine("INSERT DIZ Old Rename Error(0) : " + prepared + " " + diz);
-            const PackerExit e = RunPacker(pk.PackProgram.view(), pk.PackParams.str() + " " + path + " " + diz);
-            if (e.exit_code != 0) ReportPackerError(e.exit_code, pk);
+            report(RunPacker(pk.PackProgram.view(), pk.PackParams.str() + " " + path + " " + diz));
             (void)Dos().remove_file(diz);
         }
         ReleaseSemaphore(semaphore);
     }
-    if (allowed && config.cfg.StampBanner && !config.cfg.BannerFile.empty() && !pk.CommentParams.empty()) {
+    if (allowed() && config.cfg.StampBanner && !config.cfg.BannerFile.empty() && !pk.CommentParams.empty()) {
         EmitDebugLine("CHKFILE : LOGO");
         Screen().SetAction(11);
         PackerExit e;
@@ -189,8 +198,23 @@ void ChangeArchive(CheckState& c, const std::string& path) {
             e = RunPacker(pk.PackProgram.view(), pk.CommentParams.str() + " " + path + " " + pk.CommentFilePrefix.str() +
                                                      config.cfg.BannerFile.str());
         }
-        if (e.exit_code != 0) ReportPackerError(e.exit_code, pk);
+        report(e);
     }
+}
+
+// An upload that reads as two archive formats at once (an ARJ with a ZIP
+// directory at its end, say) would show each reader something else: only
+// one half could be checked. It is refused as a bad archive.
+void RefuseTwoFormats(const std::string& formats) {
+    RunState& run = Run();
+    ++run.ProcessedCount;
+    if (Config().cfg.EftDoor & 1) (void)Dos().remove_file("GOOD");
+    LogFileHead(run.ArcName + run.ArcExt, "");
+    LogLine("......Archive is bad");
+    LogLine("    ! " + ArchivePath() + " holds two archives at once (" + formats + "): refused");
+    run.BadFlag = true;
+    Alarm();
+    P_B_ARC();
 }
 
 }  // namespace
@@ -232,7 +256,7 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
     if (run.RunMode != OneFileB) run.PicDesc.clear();
     c.ExtChanged = run.OldExt != run.ArcExt;
     if (!c.ExtChanged && !run.SfxUnpacked) Screen().ResetActions();
-    run.AvSecured = ArcSecured(path);
+    run.AvSecured = ArcSecured(path, c.Pk.Extension.view());
     if (run.AvSecured) {
         Screen().ShowStatusLine("[ -AV secured ]");
         EmitDebugLine("[ -AV secured ]");
@@ -260,11 +284,16 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
     if (run.SfxUnpacked && EscHit()) CANCELLESC(true);
 
     if (run.RunMode != OneFileB) {
-        // Test and unpack.
-        c.NeedUnpack = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && run.AvSecured) || ScannerReady() ||
+        // Test and unpack. The test runs with the unpacker; without one
+        // nothing here can test or open the archive.
+        c.NeedUnpack = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && run.AvSecured) || ScanOn() ||
                        run.ArcExt != TargetExt() || (config.cfg.BaseFlags & base_flag::ReadFileIdDiz) ||
                        (config.cfg.BaseFlags & base_flag::ReadDescSdi);
-        if (!run.SfxUnpacked && !c.NeedUnpack && !c.Pk.PackProgram.empty()) CRCCHECK(path, c.Pk);
+        if (!run.SfxUnpacked && c.Pk.UnpackProgram.empty()) {
+            MarkNotChecked("unpacker for " + c.Pk.Extension.str() + " not found");
+        } else if (!run.SfxUnpacked && !c.NeedUnpack) {
+            CRCCHECK(path, c.Pk);
+        }
         if (!c.Pk.UnpackProgram.empty() && c.NeedUnpack) {
             if (!run.SfxUnpacked) {
                 Screen().SetAction(4);
@@ -276,15 +305,16 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                     LogLine("  ! " + std::to_string(links) + " symbolic link(s) in the archive removed");
                     run.BadFlag = true;
                 }
-                if ((run.AvSecured && c.Pk.Repack != 0) || c.Pk.Repack == 2) Must(Dos().rename(path, SetAsidePath()), "CHKFILE set aside");
+                const bool set_aside = (run.AvSecured && c.Pk.Repack != 0) || c.Pk.Repack == 2;
+                if (set_aside && !IsNotChecked()) Must(Dos().rename(path, SetAsidePath()), "CHKFILE set aside");
             }
-            if (!run.BadFlag && !run.MemLowFlag) {
-                // Checks in the work directory.
-                if (ScannerReady() && !config.cfg.ScannerSubdirs && NeedsScan(WorkDir())) SCANFILE(WorkDir());
-                if (!run.VirusFlag && !run.BadFlag) {
+            if (!run.BadFlag && !run.MemLowFlag && !IsNotChecked()) {
+                // Checks in the work directory: the scan covers the whole tree.
+                if (ScanOn() && !config.cfg.ScannerSubdirs && NeedsScan(WorkDir())) ScanUnpacked(WorkDir());
+                if (!run.VirusFlag && !run.BadFlag && !IsNotChecked()) {
                     if (run.PasswordFlag) {
                         LogLine("Password protected !");
-                    } else if (ScannerReady() && config.cfg.ScannerSubdirs) {
+                    } else if (ScanOn() && config.cfg.ScannerSubdirs) {
                         LogLine(".......CRC Test okay");
                     } else {
                         LogLine("No problems detected");
@@ -292,7 +322,7 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                     Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
                     Screen().SetMessie("Checking archive");
                     Must(Dos().change_dir(WorkDir()), "CHKFILE cd work");
-                    if (ScannerReady() && config.cfg.ScannerSubdirs && NeedsScan(WorkDir())) SCANFILE(WorkDir());
+                    if (ScanOn() && config.cfg.ScannerSubdirs && NeedsScan(WorkDir())) ScanUnpacked(WorkDir());
                     if (c.Cancel) CANCELLESC(true);
                 }
                 SelectDrive(TmpDrive()[0]);
@@ -305,19 +335,24 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                     Alarm();
                 }
             }
-            // Conversion.
+            // Conversion. An upload that could not be checked is never
+            // packed anew: it stays as it was uploaded.
             const bool forced = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && run.AvSecured) || run.SfxUnpacked;
             const bool refused = run.OldExt == TargetExt() || run.VirusFlag || run.BadFlag || run.MemLowFlag ||
                                  c.Cancel || run.PasswordFlag || SecuredAndKept(c);
-            if (forced || !refused) PackAnew(c, path);
+            if (IsNotChecked()) {
+                RenameBack(ArchivePath());
+            } else if (forced || !refused) {
+                PackAnew(c, path);
+            }
             // After conversion and clean-up.
             path = run.ArcDir + run.ArcName + run.OldExt;
             EmitDebugLine("AfterCon II");
-            if (c.ExtChanged && !c.Converted && !run.PasswordFlag && !run.BadFlag && !run.VirusFlag) {
+            if (c.ExtChanged && !c.Converted && !run.PasswordFlag && !run.BadFlag && !run.VirusFlag && !IsNotChecked()) {
                 AFTER_CNVT(path, c.Pk);
             }
             EmitDebugLine("AfterCon III");
-            if (!c.Converted && !c.ExtChanged && !run.BadFlag && !run.VirusFlag) {
+            if (!c.Converted && !c.ExtChanged && !run.BadFlag && !run.VirusFlag && !IsNotChecked()) {
                 if (run.RunMode == OneFileA) {
                     if (!c.VorDone) {
                         VOR_CNVT(path, c.Pk);
@@ -345,9 +380,11 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
         }
     }
 
-    // Changes made to the archive itself, dating and verdict.
-    if (!run.MemLowFlag) ChangeArchive(c, path);
-    if (!run.BadFlag) {
+    // Changes made to the archive itself, dating and verdict. A virus or a
+    // broken archive found is a verdict whatever failed later; an upload
+    // that could not be checked gets none and is left as it was.
+    if (!run.MemLowFlag && !IsNotChecked()) ChangeArchive(c, path);
+    if (!run.BadFlag && !IsNotChecked()) {
         if (config.cfg.TouchFiles) {
             (void)TouchFile(path);
         } else {
@@ -356,7 +393,7 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
     }
     if (run.BadFlag || run.VirusFlag) {
         P_B_ARC();
-    } else {
+    } else if (!IsNotChecked()) {
         EFT_GOOD();
     }
 }
@@ -367,27 +404,43 @@ void NormalCvt(const std::string& path_in) {
     if (EscHit()) CANCELLESC(false);
     Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
     run.SfxUnpacked = run.PasswordFlag = run.BadFlag = run.VirusFlag = false;
+    BeginCheck();
     // An archive set aside by a run that was killed comes back first.
     if (!FileExists(path_in) && FileExists(SetAsidePath())) (void)Dos().rename(SetAsidePath(), path_in);
     run.OldExt = run.ArcExt;
-    const int row = FindPacker(run.ArcExt, config.cfg.VerifyArchive != 0);
+    // The content decides where it disagrees with the extension: a ZIP
+    // uploaded as FOO.ARJ is checked as the ZIP it is.
+    const ArchiveContent content = ReadArchiveContent(path_in);
+    const int ext_row = FindPacker(config.packers, run.ArcExt);
+    const int row = PackerForContent(run.ArcExt, content, config.cfg.VerifyArchive != 0);
     const std::size_t cvt = config.cfg.CvtPackIndex < PackerTable::kRows ? config.cfg.CvtPackIndex : 0;
     config.CvtPack = config.packers.rows[cvt];
     EmitDebugLine("NormalCvt : " + config.CvtPack.Extension.str());
     WaitSemaphore(run.ArcDir + "MRVDO.DIR");
     std::string path = path_in;
     const std::string& ext = run.ArcExt;
-    if (row != 0) {
-        CHKFILE(config.packers.rows[static_cast<std::size_t>(row)], path);
-    } else if (ext == ".EXE" || ext == ".COM" || ext == ".SYS" || ext == ".OVL") {
+    const bool program_ext = ext == ".EXE" || ext == ".COM" || ext == ".SYS" || ext == ".OVL";
+    const std::string two_formats = ext == ".EXE" ? std::string() : TwoFormats(content);
+    if (!two_formats.empty()) {
+        RefuseTwoFormats(two_formats);
+    } else if (row != 0) {
+        const PackerEntry& pk = config.packers.rows[static_cast<std::size_t>(row)];
+        if (row != ext_row) {
+            EmitDebugLine("NormalCvt : content is " + pk.Extension.str());
+            LogLine("    ! " + ArchivePath() + " is " + pk.Extension.str() + " inside: checked as one");
+        }
+        CHKFILE(pk, path);
+    } else if (program_ext || (ext_row != 0 && content.program)) {
         // Self-extracting programs and pictures get their own checks with
-        // their own work; until then programs go to the program scan.
+        // their own work; until then programs go to the program scan, and so
+        // does a program uploaded under an archive's name.
         CHK_EXE_COM(path);
     } else {
         NothingForMe();
     }
     Screen().SetAction(12);
     ReleaseSemaphore(run.ArcDir + "MRVDO.DIR");
+    EndCheck();
     if (EscHit()) CANCELLESC(false);
 }
 

@@ -1,9 +1,11 @@
 #include "checker/archive/virus_scan.h"
 
+#include <array>
 #include <string>
 
 #include "checker/screens/checker_screen.h"
 #include "checker/checks/dispositions.h"
+#include "checker/run/not_checked.h"
 #include "checker/run/run_state.h"
 #include "common/debug_hook.h"
 #include "base/dos_path_text.h"
@@ -16,8 +18,20 @@
 namespace mrv {
 
 namespace {
+
 constexpr std::uint16_t kNoRoomToSwap = 257;
+constexpr std::uint16_t kProgramMemoryLow = 2;
+constexpr std::uint8_t kEverything = attr::kHidden | attr::kSystem | attr::kDirectory;
+constexpr const char* kNoScanner = "scanner not found";
+
 bool SwapFailure(std::uint16_t code);
+
+// A scanner end that is neither "clean" nor a virus level: no verdict, the
+// upload is not checked.
+void ScannerFailed(std::uint16_t code) {
+    if (!MarkIfToolFailed("scanner", code)) MarkNotChecked("scanner error " + std::to_string(code));
+}
+
 }  // namespace
 
 void SCANFILE(std::string_view dir) {
@@ -25,22 +39,38 @@ void SCANFILE(std::string_view dir) {
     EmitDebugLine("SCANFILE : " + std::string(dir));
     ConfigState& config = Checker().config;
     RunState& run = Checker().run;
+    if (config.cfg.ScannerPath.empty()) {
+        MarkNotChecked(kNoScanner);
+        return;
+    }
     const std::uint16_t code = ScanExec(config.cfg.ScannerPath.view(), config.cfg.ScannerParams.str() + " " + std::string(dir));
-    if (SwapFailure(code) || code == 0) return;
+    if (SwapFailure(code)) return;
+    if (code == 0) return;
     if (code == config.cfg.VirusLevel1 || code == config.cfg.VirusLevel2) {
         if (config.cfg.ScannerSubdirs) LogFileHead(run.ArcName + run.ArcExt, "");
         run.VirusFlag = true;
         return;
     }
-    Screen().SetMessie("Unknown Error reported by VScan");
-    if (config.cfg.ScannerSubdirs) LogFileHead(run.ArcName + run.ArcExt, "");
-    LogLine("...VScan-Error : " + std::to_string(code));
+    ScannerFailed(code);
+}
+
+void ScanUnpacked(std::string_view dir) {
+    const std::string base = AddBackslash(dir);
+    auto entries = Dos().find_all(base + "*.*", kEverything);
+    if (!entries) return;
+    bool has_files = false;
+    for (const auto& e : *entries) has_files = has_files || !(e.attr & attr::kDirectory);
+    if (has_files) SCANFILE(DropBackslash(base));
+    for (const auto& e : *entries) {
+        if (Checker().run.VirusFlag || IsNotChecked()) return;
+        if ((e.attr & attr::kDirectory) && e.name != "." && e.name != "..") ScanUnpacked(base + e.name);
+    }
 }
 
 namespace {
 
 // The messages of a scanner that could not be swapped in; true when code
-// was such a failure.
+// was such a failure, which leaves the upload not checked.
 bool SwapFailure(std::uint16_t code) {
     if (!Exec().SwapOn || code <= 255) return false;
     if (code == kNoRoomToSwap) {
@@ -50,6 +80,7 @@ bool SwapFailure(std::uint16_t code) {
         Screen().SetMessie("Internal swapping failure :-((");
         LogLine("! --- Internal swapping failure :-((");
     }
+    ScannerFailed(code);
     return true;
 }
 
@@ -65,10 +96,14 @@ void CHK_EXE_COM(std::string_view path) {
     run.BadFlag = run.VirusFlag = false;
     ++run.ProcessedCount;
     LogFileHead(run.ArcName + run.ArcExt, "");
-    if (!config.cfg.VirusScan || config.cfg.ScannerPath.empty()) {
+    if (!config.cfg.VirusScan) {
         Screen().SetMessie("Nothing to do !");
         LogLine(".......Nothing to do");
         EFT_GOOD();
+        return;
+    }
+    if (config.cfg.ScannerPath.empty()) {
+        MarkNotChecked(kNoScanner);
         return;
     }
     Screen().SetAction(7);
@@ -78,31 +113,47 @@ void CHK_EXE_COM(std::string_view path) {
         LogLine("No Problems detected");
         EFT_GOOD();
         if (config.cfg.TouchFiles) (void)TouchFile(run.ArcDir + run.ArcName + run.ArcExt);
-    } else if (code == 2) {
+    } else if (code == kProgramMemoryLow) {
+        // Neither accepted nor disposed of.
         Screen().SetMessie("Memory low !");
-        LogLine("  ! SCAN: Memory low");
-    } else {
+        MarkNotChecked("scanner memory low");
+    } else if (code == config.cfg.VirusLevel1 || code == config.cfg.VirusLevel2) {
         Screen().SetMessie("Found Virus");
         LogLine(".........Found Virus");
         run.VirusFlag = true;
         P_B_ARC();
+    } else {
+        ScannerFailed(code);
     }
 }
 
 bool HasExecutables(std::string_view dir) {
+    // By name (what DOS would run) and by content: a program under another
+    // name ("SETUP.EX_", "README") needs the scan as much.
     const std::string base = AddBackslash(dir);
-    for (const char* pattern : {"*.EXE", "*.COM", "*.OVL", "*.SYS"}) {
-        if (FileExists(base + pattern)) return true;
+    auto entries = Dos().find_all(base + "*.*", attr::kHidden | attr::kSystem);
+    if (!entries) return false;
+    for (const auto& e : *entries) {
+        if (e.attr & attr::kDirectory) continue;
+        const std::string ext = SplitDosPath(e.name).ext;
+        if (ext == ".EXE" || ext == ".COM" || ext == ".OVL" || ext == ".SYS") return true;
+        if (auto file = Dos().open(base + e.name, OpenMode::ReadOnly)) {
+            std::array<std::uint8_t, 2> head{};
+            if (file->read(head).value_or(0) == head.size() &&
+                ((head[0] == 'M' && head[1] == 'Z') || (head[0] == 'Z' && head[1] == 'M'))) {
+                return true;
+            }
+        }
     }
     return false;
 }
 
 bool NeedsScan(std::string_view dir) {
     if (Checker().config.cfg.ScanAlways) return true;
-    // Every subdirectory is looked at: a program deep in the tree needs the
-    // scan as much as one at the top.
+    // Every subdirectory is looked at, hidden ones too: a program deep in
+    // the tree needs the scan as much as one at the top.
     const std::string base = AddBackslash(dir);
-    if (auto entries = Dos().find_all(base + "*.*", attr::kDirectory)) {
+    if (auto entries = Dos().find_all(base + "*.*", kEverything)) {
         for (const auto& e : *entries) {
             if ((e.attr & attr::kDirectory) && e.name != "." && e.name != ".." && NeedsScan(base + e.name)) return true;
         }

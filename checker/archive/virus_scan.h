@@ -5,18 +5,28 @@
 namespace mrv {
 
 // Scans an unpacked archive's directory (full DOS path, no trailing
-// backslash) with the configured scanner; a virus sets VirusFlag.
+// backslash) with the configured scanner: 0 is clean, VirusLevel1 or
+// VirusLevel2 a virus (VirusFlag); any other end, a scanner that cannot
+// start or none configured leaves the upload not checked.
 void SCANFILE(std::string_view dir);
 
+// Scans everything an archive unpacked: SCANFILE for every directory of the
+// tree that holds a file, whatever ScannerSubdirs says (the scanner is not
+// relied on to walk subdirectories), until a virus is found or the scan
+// cannot go on.
+void ScanUnpacked(std::string_view dir);
+
 // The complete check of an uploaded program file (ArcDir + ArcName +
-// ArcExt): scanned, then accepted or disposed of.
+// ArcExt): scanned, then accepted or disposed of. 0 is clean, 2 memory low,
+// VirusLevel1 or VirusLevel2 a virus; any other end leaves it not checked.
 void CHK_EXE_COM(std::string_view path);
 
 // Whether an unpacked archive must be scanned: always with ScanAlways,
 // otherwise when it holds a program file anywhere in its tree.
 bool NeedsScan(std::string_view dir);
 
-// Whether the directory itself holds a *.EXE, *.COM, *.OVL or *.SYS file.
+// Whether the directory itself holds a *.EXE, *.COM, *.OVL or *.SYS file, or
+// any file that starts as a DOS program ("MZ" or "ZM"), hidden ones too.
 bool HasExecutables(std::string_view dir);
 
 }  // namespace mrv

@@ -12,6 +12,7 @@
 #include "platform/dos_attributes.h"
 #include "platform/dos_filesystem.h"
 #include "platform/host_clock.h"
+#include "platform/identity_mark.h"
 
 namespace mrv {
 
@@ -39,10 +40,34 @@ void SetDatTime(std::uint32_t packed, bool with_retry) {
     Protect();
 }
 
+// Where the file system keeps no extended attributes, a recorded name
+// excuses its archive by the name alone, as on DOS; the log says so once.
+void NoteMarksNotKept() {
+    static bool noted = false;
+    if (noted) return;
+    noted = true;
+    LogLine("! No extended attributes in " + Checker().run.ArcDir +
+            ": archives named in MV-UAC.DAT are taken as checked by their names alone");
+}
+
+// True when the current archive's name is known and the file is the one
+// that was checked under it.
 bool TakeCurrent() {
     const RunState& run = Checker().run;
     Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
-    return KnownNames().TakeName(run.ArcName + run.ArcExt);
+    if (!KnownNames().TakeName(run.ArcName + run.ArcExt)) return false;
+    const std::string path = run.ArcDir + run.ArcName + run.ArcExt;
+    switch (CompareIdentityMark(path)) {
+        case IdentityMark::Matches: return true;
+        case IdentityMark::NotKept: NoteMarksNotKept(); return true;
+        case IdentityMark::Missing:
+            EmitDebugLine("CHKDAT : " + path + " is known by name, but carries no mark of its check: checked again");
+            return false;
+        case IdentityMark::Changed:
+            EmitDebugLine("CHKDAT : " + path + " has another size, time or inode than when it was checked: checked again");
+            return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -117,7 +142,15 @@ void WRITEDAT(std::string_view name) {
         return;
     }
     Protect();
+    // Only an accepted archive is still the file under that name: a bad or
+    // infected one has been renamed or moved, and whatever holds the name
+    // now was not checked.
+    if (!run.BadFlag && !run.VirusFlag) MarkChecked(run.ArcDir + std::string(name));
     EmitDebugLine("WRITEDAT END");
+}
+
+void MarkChecked(std::string_view path) {
+    if (StoreIdentityMark(path) == MarkStore::NotKept) NoteMarksNotKept();
 }
 
 void UPD_DDATE() {

@@ -23,11 +23,21 @@ private:
 KnownNameList& KnownNames();
 
 // MV-UAC.DAT of ArcDir: a text file of CR LF lines, the name padded to 15
-// columns and the date of the check.
+// columns and the date of the check. The format stays as DOS nodes read it;
+// on Linux a recorded archive also carries an identity mark (its size, time
+// and inode in an extended attribute), and a known name excuses an archive
+// only when the mark shows it is the file that was checked under that name.
 void GETDAT();
+// True when the current archive (ArcDir + ArcName + ArcExt) is new: its
+// name is not known, or the file is another than the one checked under it.
 bool CHKDAT();
 bool FILE_CHKDAT();
+// Records the checked archive ArcDir + name, and marks it when it was
+// accepted (a bad or infected one is gone from that name).
 void WRITEDAT(std::string_view name);
+// Marks the file as checked as it is now (after the checker itself changed
+// an archive it had recorded).
+void MarkChecked(std::string_view path);
 // The file's date: the description list's date after a directory's work,
 // one unit earlier after a cancel (so that the fast new-scan looks again).
 void UPD_DDATE();

@@ -152,6 +152,10 @@ void ShowUsage() {
         " /SUB     : Files in SubDirs im WildCard-Mode mitbearbeiten",
         " /Q&D     : Schnelles Datei-L\x94schen f\x81r DOS",
         "",
+        " Exitcode: 0 = fertig, 1 = Archiv defekt/verseucht (ein Archiv) oder Abbruch,",
+        "           2 = CFG-Fehler, 3 = nicht gepr\x81" "ft (Scanner/Packer fehlt oder",
+        "           versagt, Zeitlimit, Laufzeitfehler): das Archiv blieb unver\x84ndert",
+        "",
     };
     for (const char* line : kLines) Screen().write_line(line);
     Screen().write_text(" <Archiv>        Nur f\x81r nicht-Base-Modes");

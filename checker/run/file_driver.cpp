@@ -11,10 +11,12 @@
 #include "checker/bases/files_bbs.h"
 #include "checker/checks/dispositions.h"
 #include "checker/run/node_waiting.h"
+#include "checker/run/not_checked.h"
 #include "checker/run/run_end.h"
 #include "checker/run/run_state.h"
 #include "common/debug_hook.h"
 #include "base/dos_path_text.h"
+#include "common/files/file_queries.h"
 #include "common/files/line_file.h"
 #include "common/files/move_or_copy.h"
 #include "common/log/log_file.h"
@@ -47,6 +49,27 @@ std::string DescriptionOf(std::string_view line) {
     const auto close = desc.find(static_cast<char>(config.cfg.DlCounterEnd));
     if (close != std::string::npos) desc.erase(0, close + 1);
     return TrimLeft(desc);
+}
+
+// The records of a "/B" run whose archive could not be checked stay in the
+// list for the next one: the list is written anew beside it and put in its
+// place in one step.
+void KeepUnfinished(const std::string& list, const std::string& temp, const std::vector<ConversionRecord>& records) {
+    std::vector<std::uint8_t> bytes;
+    for (const ConversionRecord& r : records) {
+        const auto encoded = r.Encode();
+        bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+    }
+    bool kept = false;
+    if (auto file = Dos().create(temp)) {
+        const auto written = file->write(bytes);
+        file->close();
+        kept = written && *written == bytes.size() && Dos().replace(temp, list);
+    }
+    if (!kept) {
+        (void)Dos().remove_file(temp);
+        LogLine("! Could not keep the archives not checked in " + list);
+    }
 }
 
 }  // namespace
@@ -128,14 +151,23 @@ void SUBSCANFILE(const std::string& path) {
         run.ArcName = file.name;
         run.ArcExt = file.ext;
         Screen().ShowArcName(run.ArcDir);
+        // An entry gone since the directory was listed (another node moved
+        // it, or an earlier check renamed it) is passed over.
+        if (!FileExists(level_dir + e.name) && !FileExists(run.ArcDir + run.ArcName + "." + run.NodeSuffix)) {
+            EmitDebugLine("SUBSCANFILE : gone : " + level_dir + e.name);
+            continue;
+        }
         const bool is_new = run.RunMode == OneFile || FILE_CHKDAT();
         if (is_new) {
             GetDesc();
             NormalCvt(run.ArcDir + run.ArcName + run.ArcExt);
-            if (run.RunMode == WildCard) KnownNames().AddName(run.ArcName + run.ArcExt);
+            // An upload that could not be checked is not remembered: the next
+            // run tries again.
+            const bool checked = !UploadNotChecked();
+            if (run.RunMode == WildCard && checked) KnownNames().AddName(run.ArcName + run.ArcExt);
             if (run.RunMode == OneFile && EftEnabled(1)) UPD_EX_EFT();
             if (XfdEnabled(1)) UPD_EX_XFD();
-            if (run.RunMode != OneFile && !EftEnabled(1) && !XfdEnabled(1)) WRITEDAT(run.ArcName + run.ArcExt);
+            if (run.RunMode != OneFile && !EftEnabled(1) && !XfdEnabled(1) && checked) WRITEDAT(run.ArcName + run.ArcExt);
             if (EscHit()) ENDELOG(1);
         }
         if (run.RunMode == OneFile || run.RunMode == OneFileA) break;
@@ -161,6 +193,7 @@ void BPass() {
     }
     file->close();
     LogLine("\xFE Updating " + config.cfg.FilesBbsName.str() + " and killing old Archives");
+    std::vector<ConversionRecord> unfinished;  // not checked: kept for the next "/B" run
     for (const ConversionRecord& record : records) {
         config.CfgFileName = record.ConfigFile.str().substr(0, 79);
         if (!config.CfgFileName.empty()) (void)READCONFIG(config, config.CfgFileName, true);
@@ -181,7 +214,12 @@ void BPass() {
             if (!lost) {
                 NormalCvt(path);
                 run.ArcExt = run.OldExt;
-                CHANGE_FBBS1();
+                if (UploadNotChecked()) {
+                    unfinished.push_back(record);
+                } else {
+                    CHANGE_FBBS1();
+                    if (!run.BadFlag && !run.VirusFlag) MarkChecked(path);  // its own changes since "/A"
+                }
             }
         } else {
             (void)Dos().set_attributes(run.ArcDir + run.ArcName + target_ext, attr::kArchive);  // hidden by the /A run
@@ -194,10 +232,19 @@ void BPass() {
                 const std::string old_ext = run.ArcExt;
                 std::string current = path;
                 PackerEntry cvt = config.CvtPack;
+                run.BadFlag = run.VirusFlag = false;
+                BeginCheck();
                 CHKFILE(cvt, current);
+                EndCheck();
+                const std::string converted = current;
                 run.OldExt = run.ArcExt = old_ext;
                 current = path;
-                if (old_ext != target_ext) AFTER_CNVT(current, cvt);
+                if (UploadNotChecked()) {
+                    unfinished.push_back(record);
+                } else {
+                    if (old_ext != target_ext) AFTER_CNVT(current, cvt);
+                    if (!run.BadFlag && !run.VirusFlag) MarkChecked(converted);  // its own changes since "/A"
+                }
             }
         }
         if (lost) {
@@ -205,7 +252,11 @@ void BPass() {
             LogLine("? " + path + "..." + "Lost archive ?!?");
         }
     }
-    (void)Dos().remove_file(list);
+    if (unfinished.empty()) {
+        (void)Dos().remove_file(list);
+    } else {
+        KeepUnfinished(list, config.HomeDir + "ARJDAT$_." + run.NodeSuffix, unfinished);
+    }
     Screen().show_end_screen();
 }
 

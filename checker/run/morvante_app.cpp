@@ -9,6 +9,7 @@
 #include "checker/run/command_line.h"
 #include "checker/run/file_driver.h"
 #include "checker/run/init_config.h"
+#include "checker/run/not_checked.h"
 #include "checker/screens/local_screens.h"
 #include "checker/run/run_end.h"
 #include "checker/run/run_state.h"
@@ -65,10 +66,14 @@ void ShowLinuxHelp() {
     Screen().write_line(" Linux: <Archiv> may be a host path (/srv/bbs/up/foo.zip, up/*.zip).");
     Screen().write_line(" MRV_DRIVES=\"C=/srv/bbs;D=/srv/files\" maps DOS drives, MRV_HOME the");
     Screen().write_line(" directory of MORVANTE.CFG and the logs. --version shows the version.");
+    Screen().write_line(" Exit codes: 0 done, 1 a single upload bad or infected, or cancelled,");
+    Screen().write_line(" 2 configuration unreadable, 3 not checked (a scanner or packer failed or");
+    Screen().write_line(" is missing, a time limit, a run-time error): the upload was left as it was.");
 }
 
 // Which driver serves the run: the base-mode drivers are not part of this
-// build yet; such a run says so in its log and ends normally.
+// build yet; such a run says so in its log and ends with exit code 3, as
+// nothing in the base was checked.
 void Dispatch() {
     struct Driver {
         bool applies;
@@ -81,12 +86,12 @@ void Dispatch() {
         if (!d.applies) continue;
         EmitDebugLine(d.name);
         LogLine(std::string("! ") + d.name + " is not available in this version; nothing was checked.");
-        return;
+        ENDELOG(3);
     }
     if (IsRunMode(Base)) return;  // RAFM: no driver, nothing to check
     if (IsRunMode(OneFileB)) {
         BPass();
-        Terminate(0);  // the pass ends without ENDELOG
+        Terminate(ExitCodeWithNotChecked(0));  // the pass ends without ENDELOG
     }
     const std::vector<std::string>& params = Checker().run.params;
     const std::size_t at = IsRunMode(OneFileA) ? 1 : 0;
@@ -112,6 +117,10 @@ int RunMorvante(int argc, char** argv) {
 
     ErrorReport().ErrTitle = kProgramTitle;
     ErrorReport().ReportOn = true;
+    // A fault ends the run as "not checked": whatever it interrupted must
+    // not look checked to the upload processor.
+    SetFaultExitCode(3);
+    ErrorReport().LogHook = NoteRunTimeError;
 
     try {
         ReadColor(Checker().config.colours, LocateProgramHome(Dos(), "MORVANTE").HomeDir, Dos());

@@ -5,6 +5,7 @@
 #include "checker/run/check_database.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/run/node_waiting.h"
+#include "checker/run/not_checked.h"
 #include "checker/run/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
@@ -37,6 +38,7 @@ void ENDELOG(int code) {
 
     const DosDateTime now = LocalNow();
     LogLine("\xFE " + std::to_string(run.ProcessedCount) + " Files found and processed.");
+    if (run.NotCheckedCount > 0) LogLine("! " + std::to_string(run.NotCheckedCount) + " Files not checked.");
     LogLine("\xFE " + DateText(now) + " " + TimeText(now) + " Completed the session.");
 
     // An archive set aside under the node's name goes back to its own name.
@@ -49,7 +51,7 @@ void ENDELOG(int code) {
     ShowCursor();
     Screen().show_end_screen();
 
-    int exit_code = code;
+    int exit_code = ExitCodeWithNotChecked(code);
     if ((run.BadFlag || run.VirusFlag) && (run.RunMode == OneFile || run.RunMode == OneFileA)) exit_code = 1;
     if (run.VirusFlag && config.cfg.BootOnVirus) {
         Screen().write_text("New cards, new luck.... bye! =[ ");

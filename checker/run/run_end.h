@@ -3,8 +3,9 @@
 namespace mrv {
 
 // The end of a run: work files removed, the summary in the log, the end
-// screen, the exit code (1 for a bad or infected single upload whatever the
-// code asked for). Never return.
+// screen, the exit code: 1 for a bad or infected single upload whatever the
+// code asked for, 3 instead of 0 when an upload was not checked. Never
+// return.
 [[noreturn]] void ENDELOG(int code);
 // Empties and removes the work directory on the temp drive first.
 [[noreturn]] void ENDE(int code);

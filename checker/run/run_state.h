@@ -34,6 +34,12 @@ struct RunState {
     std::int32_t ProcessedCount = 0;
     bool BadFlag = false;
     bool VirusFlag = false;
+    // Why the upload being checked could not be checked (a tool failed, the
+    // scanner is missing); empty while its check goes well. Set only through
+    // MarkNotChecked.
+    std::string NotChecked;
+    bool CheckUnderWay = false;        // an upload's check has begun and not ended
+    std::int32_t NotCheckedCount = 0;  // uploads of this run that ended not checked
     // Results of the archive steps for the archive being checked.
     bool AvSecured = false;
     bool PasswordFlag = false;

@@ -193,6 +193,11 @@ void InitErrorReport(std::string program_dir, std::string program_name) {
     std::set_terminate(OnTerminate);
 }
 
+void SetFaultExitCode(int code) {
+    ErrorReport().FaultExitCode = code;
+    SetFatalSignalExitCode(code);
+}
+
 void SetErrFile() {
     ErrorReportState& s = ErrorReport();
     const DosPathParts parts = SplitDosPath(s.ErrPath);
@@ -227,13 +232,17 @@ void OnFatalError(std::uint16_t code, std::uint32_t address) {
     std::set_terminate(std::abort);  // a fault inside the report ends without a second one
     if (code == 0 || s.PlannedEnd) std::_Exit(code);
     try {
+        if (s.LogHook) s.LogHook(code);
+    } catch (...) {
+    }
+    try {
         if (s.ErrHook) s.ErrHook();
         if (s.ReportOn) (void)AppendToFile(s.report_path, FormatReport(code, address, LocalNow()));
     } catch (...) {
     }
     if (code == kStackOverflow) std::fputc('\a', stdout);
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(s.FaultExitCode);
 }
 
 void Terminate(int code) {

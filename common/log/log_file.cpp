@@ -16,11 +16,13 @@ LogState& Log() {
 
 std::uint16_t LogText(std::string_view text) {
     if (!Log().LogOpen) return 0;
+    if (!text.empty()) Log().LineOpen = true;
     return AppendToFile(Log().path, text);
 }
 
 std::uint16_t LogLine(std::string_view text) {
     if (!Log().LogOpen) return 0;
+    Log().LineOpen = false;
     std::string line(text);
     line += "\r\n";
     return AppendToFile(Log().path, line);

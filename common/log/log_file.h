@@ -12,6 +12,7 @@ namespace mrv {
 struct LogState {
     std::string path;
     bool LogOpen = false;
+    bool LineOpen = false;  // the last text written has no line end yet
 };
 LogState& Log();
 

@@ -22,7 +22,8 @@ TEST(PackerTable, DefaultRowsAsTabled) {
     EXPECT_EQ(arj.PackParams.view(), "A -eyi -js");
     EXPECT_EQ(arj.CommentFilePrefix.view(), "-Z");
     EXPECT_EQ(arj.ListChar, '!');
-    EXPECT_EQ(PackId(arj), std::string("\x08\x60\xEA\x00\x00\x1E\x00\x01\x00", 9));
+    // The header id alone: later arj versions write longer first headers.
+    EXPECT_EQ(PackId(arj), std::string("\x08\x60\xEA\x00\x00\x00\x00\x00\x00", 9));
     EXPECT_EQ(arj.EnvLevelParams.view(), "-he");
     EXPECT_EQ(arj.LevelDiskFull, 5);
     EXPECT_EQ(arj.LevelMemLow, 8);
@@ -53,6 +54,19 @@ TEST(PackerTable, DefaultRowsAsTabled) {
     EXPECT_EQ(bytes[389], 5);
     EXPECT_EQ(bytes[391], 8);
     EXPECT_EQ(bytes[393], 4);
+}
+
+TEST(PackerTable, TheDosArjSignatureOfAStoredTableMatchesLikeTheBuiltInOne) {
+    PackerTable t = BuildDefaultPackers();
+    const std::array<std::uint8_t, 8> built_in{0x60, 0xEA, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(MatchSignature(t.rows[1]), built_in);
+    std::array<std::uint8_t, 9> dos{8, 0x60, 0xEA, 0x00, 0x00, 0x1E, 0x00, 0x01, 0x00};
+    t.rows[1].PackId.set_raw(dos);
+    EXPECT_EQ(MatchSignature(t.rows[1]), built_in);
+    EXPECT_EQ(PackId(t.rows[1]), std::string("\x08\x60\xEA\x00\x00\x1E\x00\x01\x00", 9));  // stored as it was
+    dos[5] = 0x22;  // any other signature is taken as it is
+    t.rows[1].PackId.set_raw(dos);
+    EXPECT_EQ(MatchSignature(t.rows[1]), (std::array<std::uint8_t, 8>{0x60, 0xEA, 0, 0, 0x22, 0, 1, 0}));
 }
 
 TEST(PackerTable, FindPacker) {

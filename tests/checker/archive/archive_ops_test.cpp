@@ -1,10 +1,15 @@
 #include "checker/archive/archive_ops.h"
 
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "checker/run/not_checked.h"
 #include "checker/run/run_state.h"
 #include "checker/archive/virus_scan.h"
 #include "common/log/log_file.h"
 #include "config/packer_table.h"
 #include "exec/program_exec.h"
+#include "platform/dos_attributes.h"
 #include "tests/support/checker_fixture.h"
 #include "tests/support/drives_with_tools.h"
 
@@ -98,15 +103,53 @@ TEST_F(ArchiveOps, TestAndUnpackJudgeTheExitCode) {
     EXPECT_FALSE(Checker().run.BadFlag);
 }
 
-TEST_F(ArchiveOps, AProgramThatCannotStartIsNoSuccess) {
-    PackerEntry broken = row(2);
-    broken.UnpackProgram = "C:\\NOWHERE\\PKUNZIP.EXE";
-    CRCCHECK("C:\\UP\\ANY.ZIP", broken);
-    EXPECT_TRUE(Checker().run.BadFlag);
-    EXPECT_NE(log().find("  ! Could not start C:\\NOWHERE\\PKUNZIP.EXE (DOS error "), std::string::npos);
+TEST_F(ArchiveOps, AToolThatCannotDoItsJobGivesNoVerdict) {
+    // A packer that does not exist, one whose Linux tool is missing (127,
+    // with the package hint on its last line), one that no installed tool
+    // can serve (126), and one that dies: the upload is not checked, never
+    // judged bad.
+    write_host("c/bin/notool", "#!/bin/sh\necho 'pkunzip: unzip is missing: install the Debian package unzip' >&2\nexit 127\n");
+    write_host("c/bin/noformat", "#!/bin/sh\nexit 126\n");
+    write_host("c/bin/dies", "#!/bin/sh\nkill -SEGV $$\n");
+    for (const char* tool : {"notool", "noformat", "dies"}) chmod(host(std::string("c/bin/") + tool).c_str(), 0755);
+    const struct {
+        const char* program;
+        const char* reason;
+    } cases[] = {
+        {"C:\\NOWHERE\\PKUNZIP.EXE", "Not checked: PKUNZIP.EXE could not start\r\n"},
+        {"C:\\BIN\\NOTOOL", "Not checked: NOTOOL could not start\r\n"
+                             "    ! pkunzip: unzip is missing: install the Debian package unzip\r\n"},
+        {"C:\\BIN\\NOFORMAT", "Not checked: NOFORMAT: no installed tool can do this\r\n"},
+        {"C:\\BIN\\DIES", "Not checked: DIES ended abnormally (signal 11)\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        std::remove(host("c/mrv/TEST.LOG").c_str());
+        BeginCheck();
+        PackerEntry broken = row(2);
+        broken.UnpackProgram = c.program;
+        CRCCHECK("C:\\UP\\ANY.ZIP", broken);
+        EXPECT_FALSE(Checker().run.BadFlag);
+        EXPECT_TRUE(UploadNotChecked());
+        EXPECT_EQ(log(), std::string("  \x10 ") + std::string(54, '.') + c.reason);
+    }
+    BeginCheck();
     const PackerExit exit = RunPacker("C:\\NOWHERE\\PKZIP.EXE", "-Z C:\\UP\\ANY.ZIP");
     EXPECT_NE(exit.exit_code, 0);
     EXPECT_NE(exit.start_error, 0);
+    EXPECT_TRUE(IsNotChecked());
+}
+
+TEST_F(ArchiveOps, TheTimeLimitGivesNoVerdict) {
+    write_host("c/bin/slow", "#!/bin/sh\nsleep 5\n");
+    chmod(host("c/bin/slow").c_str(), 0755);
+    Exec().time_limit_seconds = 1;
+    BeginCheck();
+    PackerEntry slow = row(2);
+    slow.UnpackProgram = "C:\\BIN\\SLOW";
+    CRCCHECK("C:\\UP\\ANY.ZIP", slow);
+    EXPECT_FALSE(Checker().run.BadFlag);
+    EXPECT_NE(log().find("Not checked: SLOW reached the time limit\r\n"), std::string::npos);
 }
 
 TEST_F(ArchiveOps, ReportPackerErrorTable) {
@@ -146,21 +189,85 @@ TEST_F(ArchiveOps, ScanFileVerdicts) {
     Checker().config.cfg.ScannerPath = tools_dir() + "\\SCAN";
     write_host("c/w/CLEAN.TXT", "clean");
     archive("C:\\UP\\", "FOO", ".ZIP");
+    BeginCheck();
     SCANFILE("C:\\W");
     EXPECT_FALSE(Checker().run.VirusFlag);
+    EXPECT_FALSE(IsNotChecked());
     write_host("c/w/EICAR.COM", "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*");
     SCANFILE("C:\\W");
     EXPECT_TRUE(Checker().run.VirusFlag);
-    // A scanner error is no verdict; with VirusLevel2 = 3 it is one.
+    // A scanner without signatures is no verdict: not checked. With
+    // VirusLevel2 = its code, that code is a virus.
     Checker().run.VirusFlag = false;
     setenv("MRV_CLAMAV_DB", host("c/db/none.hdb").c_str(), 1);
     SCANFILE("C:\\W");
     EXPECT_FALSE(Checker().run.VirusFlag);
-    EXPECT_NE(log().find("...VScan-Error : 3\r\n"), std::string::npos);
-    Checker().config.cfg.VirusLevel2 = 3;
+    EXPECT_TRUE(UploadNotChecked());
+    const std::string why = Checker().run.NotChecked;
+    EXPECT_EQ(why.rfind("scanner error ", 0), 0u) << why;
+    Checker().config.cfg.VirusLevel2 = static_cast<std::uint8_t>(std::stoi(why.substr(14)));
+    BeginCheck();
     SCANFILE("C:\\W");
     EXPECT_TRUE(Checker().run.VirusFlag);
+    // No scanner at all while scanning is on.
+    Checker().run.VirusFlag = false;
+    Checker().config.cfg.ScannerPath = "";
+    BeginCheck();
+    SCANFILE("C:\\W");
+    EXPECT_EQ(Checker().run.NotChecked, "scanner not found");
     unsetenv("MRV_CLAMAV_DB");
+}
+
+TEST_F(ArchiveOps, ProgramsAreFoundByContentAndByTheNameDosReads) {
+    write_host("c/w1/README", "MZ\x90\x00 a program without its extension");
+    EXPECT_TRUE(HasExecutables("C:\\W1"));
+    write_host("c/w2/x.com.", "a .COM as DOS reads the name");
+    EXPECT_TRUE(HasExecutables("C:\\W2"));
+    write_host("c/w3/zm.bin", "ZM old style header");
+    EXPECT_TRUE(HasExecutables("C:\\W3"));
+    write_host("c/w4/text.bin", "no program");
+    write_host("c/w4/M", "M");  // one byte
+    EXPECT_FALSE(HasExecutables("C:\\W4"));
+    write_host("c/w5/HIDDEN.EXE", "MZ");
+    ASSERT_TRUE(fs().set_attributes("C:\\W5\\HIDDEN.EXE", attr::kHidden));
+    EXPECT_TRUE(HasExecutables("C:\\W5"));
+}
+
+TEST_F(ArchiveOps, ContentDecidesTheRowAndTwoFormatsAreSeen) {
+    make({"/usr/bin/zip", "-q", host("c/up/ZIPPED.ARJ"), "README.TXT"});
+    make({"/usr/bin/arj", "a", "-y", host("c/up/REAL.ARJ"), "README.TXT"});
+    make({"/usr/bin/zip", "-q", host("c/up/INNER.ZIP"), "README.TXT"});
+    write_host("c/up/BOTH.ZIP", read_host("c/up/REAL.ARJ") + read_host("c/up/INNER.ZIP"));
+    write_host("c/up/PROG.ARJ", "MZ a program named as an archive");
+    write_host("c/up/TEXT.ARJ", "plain text, no archive");
+    const struct {
+        const char* name;
+        const char* ext;
+        int row_verify_off, row_verify_on;
+        const char* two;
+    } cases[] = {
+        {"REAL", ".ARJ", 1, 1, ""},      // the Linux arj's longer header
+        {"ZIPPED", ".ARJ", 2, 2, ""},    // a ZIP under an ARJ name is checked as a ZIP
+        {"INNER", ".ZIP", 2, 2, ""},
+        {"BOTH", ".ZIP", 1, 1, "ARJ and ZIP"},
+        {"PROG", ".ARJ", 1, 0, ""},      // no archive: VerifyArchive decides
+        {"TEXT", ".ARJ", 1, 0, ""},
+        {"NONE", ".ARJ", 1, 1, ""},      // cannot be read: the extension decides
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        archive("C:\\UP\\", c.name, c.ext);
+        const ArchiveContent content = ReadArchiveContent(std::string("C:\\UP\\") + c.name + c.ext);
+        Checker().config.cfg.VerifyArchive = 0;
+        EXPECT_EQ(PackerForContent(c.ext, content, false), c.row_verify_off);
+        Checker().config.cfg.VerifyArchive = 1;
+        EXPECT_EQ(PackerForContent(c.ext, content, true), c.row_verify_on);
+        EXPECT_EQ(TwoFormats(content), c.two);
+    }
+    EXPECT_TRUE(ReadArchiveContent("C:\\UP\\PROG.ARJ").program);
+    // A ZIP stored inside an ARJ ends before the ARJ's own end mark: one format.
+    make({"/usr/bin/arj", "a", "-y", "-m0", host("c/up/HOLDS.ARJ"), host("c/up/INNER.ZIP")});
+    EXPECT_EQ(TwoFormats(ReadArchiveContent("C:\\UP\\HOLDS.ARJ")), "");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "checker/run/file_driver.h"
 #include "checker/run/run_state.h"
+#include <cstdio>
+
 #include "base/dos_datetime.h"
 #include "common/log/log_file.h"
 #include "platform/dos_attributes.h"
@@ -46,6 +48,8 @@ TEST_F(CheckDatabase, WrittenLinesReadBackAndAttributes) {
     EXPECT_EQ(*fs().get_attributes("C:\\UP\\MV-UAC.DAT"), attr::kHidden);  // DatAttr 2 by default
 
     write_host("c/up/MV-UAC.DAT", read_host("c/up/MV-UAC.DAT") + "lower.lzh\r\nNOBLANKNAME.Z\r\n");
+    write_host("c/up/LOWER.LZH", "checked");
+    MarkChecked("C:\\UP\\LOWER.LZH");
     GETDAT();
     EXPECT_EQ(KnownNames().size(), 5u);
     Checker().run.ArcName = "LOWER";
@@ -55,6 +59,37 @@ TEST_F(CheckDatabase, WrittenLinesReadBackAndAttributes) {
     Checker().run.ArcName = "NOBLANKN";
     Checker().run.ArcExt = ".AME";
     EXPECT_TRUE(FILE_CHKDAT());
+}
+
+TEST_F(CheckDatabase, AKnownNameExcusesOnlyTheFileCheckedUnderIt) {
+    RunState& run = Checker().run;
+    run.ArcName = "GAME";
+    run.ArcExt = ".ZIP";
+    const auto known_now = [&] {
+        GETDAT();
+        return !CHKDAT();
+    };
+    write_host("c/up/GAME.ZIP", "the checked upload");
+    WRITEDAT("GAME.ZIP");
+    EXPECT_TRUE(known_now());
+    // Changed in place (same inode), with its old time given back.
+    const auto time = *fs().get_file_time("C:\\UP\\GAME.ZIP");
+    write_host("c/up/GAME.ZIP", "the checked upl0ad, changed");
+    ASSERT_TRUE(fs().set_file_time("C:\\UP\\GAME.ZIP", time));
+    EXPECT_FALSE(known_now());
+    // Another file in its place, of the same size and time.
+    write_host("c/up/GAME.ZIP", "the checked upload");
+    WRITEDAT("GAME.ZIP");
+    ASSERT_TRUE(known_now());
+    ASSERT_EQ(std::rename(host("c/up/GAME.ZIP").c_str(), host("c/up/OLD.ZIP").c_str()), 0);
+    write_host("c/up/GAME.ZIP", "the checked upload");
+    ASSERT_TRUE(fs().set_file_time("C:\\UP\\GAME.ZIP", *fs().get_file_time("C:\\UP\\OLD.ZIP")));
+    EXPECT_FALSE(known_now());
+    // Recorded by a DOS node, which marks nothing: checked once more here.
+    write_host("c/up/MV-UAC.DAT", "DOSNODE.ZIP    01 Jan 95\r\n");
+    write_host("c/up/DOSNODE.ZIP", "from DOS");
+    run.ArcName = "DOSNODE";
+    EXPECT_FALSE(known_now());
 }
 
 TEST_F(CheckDatabase, FileDateFollowsTheDescriptionList) {
