@@ -1,5 +1,6 @@
 // The wildcard walk over a directory whose archives MV-UAC.DAT already
-// lists, and the FILES.BBS update on long lists: both must grow linearly.
+// lists (and whose identity marks match), and the FILES.BBS update on long
+// lists: both must grow linearly.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,11 +11,13 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "checker/run/file_driver.h"
 #include "checker/bases/files_bbs.h"
 #include "checker/run/run_state.h"
 #include "platform/dos_filesystem.h"
+#include "platform/identity_mark.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ namespace fs = std::filesystem;
 
 struct Board {
     std::string root;
+    std::vector<std::string> marks;
     explicit Board(int archives) {
         std::string tmpl = (fs::temp_directory_path() / "mrvwalk.XXXXXX").string();
         root = mkdtemp(tmpl.data());
@@ -32,6 +36,7 @@ struct Board {
             char name[16];
             std::snprintf(name, sizeof name, "F%06d.ZIP", i);
             std::ofstream(root + "/up/" + name) << "PK";
+            marks.push_back(std::string("C:\\UP\\") + name);
             dat << name << std::string(15 - std::strlen(name), ' ') << "16 Dec 26\r\n";
             list << name << "  [0] An upload of the benchmark, with a description\r\n";
         }
@@ -39,6 +44,9 @@ struct Board {
         mrv::DriveMap map;
         map.set('C', root);
         mrv::InstallDos(std::make_unique<mrv::DosFileSystem>(std::move(map)));
+        // Each archive carries the mark of its check, so that its name in
+        // MV-UAC.DAT excuses it.
+        for (const auto& path : marks) mrv::StoreIdentityMark(path);
         mrv::Checker() = mrv::CheckerContext{};
         mrv::Checker().config.cfg.DatAttr = 32;
         mrv::Checker().config.cfg.BaseFlags = mrv::base_flag::UpdateBase;
