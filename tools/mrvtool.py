@@ -36,7 +36,11 @@ BACKING = {
     "clamscan": ("/usr/bin/clamscan", "clamav"),
 }
 
-MISSING_TOOL = 255
+# The checker takes these two for "could not check", never for a verdict on
+# the archive: the Linux tool a personality needs is missing, or no installed
+# tool reads the format or does the operation.
+MISSING_TOOL = 127
+NO_TOOL_FOR_IT = 126
 
 
 class Refused(Exception):
@@ -173,6 +177,11 @@ def unsupported(what, bad):
     return bad
 
 
+def not_possible(what):
+    sys.stderr.write(f"{PROG}: {what}: no Linux tool here can do that\n")
+    return NO_TOOL_FOR_IT
+
+
 # --- ARJ ----------------------------------------------------------------------
 
 def arj_main(args):
@@ -269,7 +278,7 @@ def lzh_family(args, bad, can_pack):
     if command == "D" and can_pack:
         code = delete_members(archive, rest, "@", lambda members: quiet([tool("jlha"), "d", archive] + members))
         return 0 if code == 0 else bad
-    return unsupported(f"{command} on this archive type", bad)
+    return not_possible(f"{command} on this archive type")
 
 
 def lzh_intact(archive):
@@ -325,7 +334,7 @@ def pkarc_main(args):
     if command == "d":
         code = delete_members(archive, rest, "@", lambda members: quiet([tool("arc"), "d", archive] + members))
         return 0 if code == 0 else ARC_BAD
-    return unsupported(f"PKARC {command}", ARC_BAD)
+    return not_possible(f"PKARC {command}")
 
 
 # --- formats that can only be read: ZOO, PAK, SQZ, HPK -------------------------
@@ -342,7 +351,7 @@ def read_only_format(bad):
             flat = command == "E" or (PROG in ("pak", "zoo"))
             extract = lambda target: quiet([tool("unar"), "-q", "-f", "-D", "-o", target, archive])
             return 0 if unpack_into_place(archive, extract, flat) == 0 else bad
-        return unsupported(f"{command} on this archive type (only testing and unpacking)", bad)
+        return not_possible(f"{command} on this archive type (only testing and unpacking)")
     return main
 
 

@@ -172,10 +172,20 @@ bool EndsWithZipDirectory(DosFile& file) {
     return false;
 }
 
-// A program file label for messages: its DOS name without the directory.
-std::string ProgramLabel(std::string_view program) {
+// A program's label for messages: its DOS name without the directory; for
+// the command processor, the program it was asked to run ("/C PKZIP ...").
+std::string ProgramLabel(std::string_view program, std::string_view arguments) {
     const DosPathParts parts = SplitDosPath(program);
     const std::string name = UpperCase(parts.name + parts.ext);
+    if (name == "COMMAND.COM") {
+        const std::string args = UpperCase(arguments);
+        const auto c = args.find("/C");
+        const auto start = c == std::string::npos ? c : args.find_first_not_of(" \t", c + 2);
+        if (start != std::string::npos) {
+            const auto end = args.find_first_of(" \t<>", start);
+            return ProgramLabel(args.substr(start, end == std::string::npos ? end : end - start), "");
+        }
+    }
     return name.empty() ? std::string("the packer") : name;
 }
 
@@ -187,7 +197,7 @@ std::optional<std::uint16_t> RunChecked(std::string_view program, std::string_vi
     const std::uint16_t start_error = Exec().StartError;
     if (exit) *exit = {code, start_error};
     if (start_error != 0) EmitDebugLine("EXEC : " + std::string(program) + " DOS error " + std::to_string(start_error));
-    if (MarkIfToolFailed(ProgramLabel(program), code)) return std::nullopt;
+    if (MarkIfToolFailed(ProgramLabel(program, arguments), code)) return std::nullopt;
     return code;
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "config/cfg_record.h"
+#include "config/packer_table.h"
 #include "platform/dos_name.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_drives.h"
@@ -318,6 +319,60 @@ TEST_F(Verdicts, AWildcardRunOverUploadsWithLongMemberNames) {
     EXPECT_FALSE(host_exists("d/MRV-TMP.001"));
     EXPECT_FALSE(host_exists("c/mrv/MORVANTE.ERR"));
     EXPECT_FALSE(host_exists("c/mrv/MRVHK001.ERR"));
+}
+
+TEST_F(Verdicts, ARunTimeErrorEndsWithThreeNotZero) {
+    // The work directory's name is taken by a file: the check cannot go on.
+    CfgRecord cfg = defaults();
+    cfg.TmpDrive = "D:";
+    write_config(cfg);
+    write_host("d/MRV-TMP.001", "in the way");
+    zip("c/up/FOO.ZIP", {"README.TXT"});
+    const std::string bytes = read_host("c/up/FOO.ZIP");
+    EXPECT_EQ(run({"FOO.ZIP", "/N:1"}).exit_code, 3);
+    EXPECT_EQ(read_host("c/up/FOO.ZIP"), bytes);
+    EXPECT_TRUE(host_exists("c/mrv/MORVANTE.ERR"));
+    EXPECT_NE(log().find(archive_line("FOO.ZIP") + "Not checked: run-time error 3\r\n"
+                         "! Run-time error 3 (Path not found): the run ends here, nothing after this was checked\r\n"),
+              std::string::npos)
+        << log();
+}
+
+TEST_F(Verdicts, TheBPassKeepsWhatItCouldNotFinish) {
+    arj("c/up/NEW.ARJ", {"README.TXT"});
+    write_host("c/up/FILES.BBS", "NEW.ARJ      A new upload\r\n");
+    write_config(defaults());
+    ASSERT_EQ(run({"/A", "NEW.ARJ", "/N:1"}).exit_code, 0);
+    const std::string list = read_host("c/mrv/ARJDAT$$.001");
+    ASSERT_EQ(list.size(), 770u);
+
+    // The banner comment for the converted archive needs a packer whose
+    // Linux tool is missing.
+    write_host("c/bin/failzip", "#!/bin/sh\necho 'pkzip: zip is missing: install the Debian package zip' >&2\nexit 127\n");
+    chmod(host("c/bin/failzip").c_str(), 0755);
+    PackerTable table = BuildDefaultPackers();
+    table.rows[2].PackProgram = "C:\\BIN\\FAILZIP";
+    write_host("c/mrv/MORVANTE.PKI", EncodePackerFile(table));
+    write_host("c/mrv/BANNER.TXT", "Checked on our board\r\n");
+    CfgRecord cfg = defaults();
+    cfg.StampBanner = 1;
+    cfg.BannerFile = "C:\\MRV\\BANNER.TXT";
+    write_config(cfg);
+    EXPECT_EQ(run({"/B", "/N:1"}).exit_code, 3);
+    EXPECT_EQ(read_host("c/mrv/ARJDAT$$.001"), list);  // kept for the next "/B" run
+    EXPECT_TRUE(host_exists("c/up/NEW.ARJ"));
+    EXPECT_EQ(read_host("c/up/FILES.BBS"), "NEW.ARJ      A new upload\r\n");
+    EXPECT_NE(log().find("Not checked: FAILZIP could not start\r\n"
+                         "    ! pkzip: zip is missing: install the Debian package zip\r\n"),
+              std::string::npos)
+        << log();
+
+    // With the packer mended the next "/B" run finishes it.
+    std::remove(host("c/mrv/MORVANTE.PKI").c_str());
+    EXPECT_EQ(run({"/B", "/N:1"}).exit_code, 0);
+    EXPECT_FALSE(host_exists("c/mrv/ARJDAT$$.001"));
+    EXPECT_FALSE(host_exists("c/up/NEW.ARJ"));
+    EXPECT_EQ(read_host("c/up/FILES.BBS"), "NEW.ZIP      A new upload\r\n");
 }
 
 }  // namespace
