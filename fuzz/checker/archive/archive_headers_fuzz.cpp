@@ -1,9 +1,12 @@
 // The archive headers the checker reads itself: the signature of every
-// built-in row, identification by the first bytes, and the ARJ and ZIP
-// header walks that look for an authenticity mark.
+// built-in row, identification by the first bytes and by a ZIP directory at
+// the end (disguised archives, two formats in one file), the ARJ and ZIP
+// header walks that look for an authenticity mark, and the program header
+// the scan decision looks at.
 #include <array>
 
 #include "checker/archive/archive_ops.h"
+#include "checker/archive/virus_scan.h"
 #include "checker/run/run_state.h"
 #include "fuzz/support/fuzz_drive.h"
 
@@ -23,5 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)mrv::FindPackerById(first);
     (void)mrv::ArcSecured("C:\\UPLOAD.ZIP");
     (void)mrv::ArcSecured("C:\\UPLOAD.ARJ");
+    (void)mrv::ArcSecured("C:\\UPLOAD.ARJ", "ZIP");
+    const mrv::ArchiveContent content = mrv::ReadArchiveContent("C:\\UPLOAD.ZIP");
+    (void)mrv::PackerForContent(".ZIP", content, true);
+    (void)mrv::PackerForContent(".ARJ", content, false);
+    (void)mrv::TwoFormats(content);
+    (void)mrv::HasExecutables("C:\\");
     return 0;
 }
