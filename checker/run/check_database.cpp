@@ -50,11 +50,17 @@ void NoteMarksNotKept() {
             ": archives named in MV-UAC.DAT are taken as checked by their names alone");
 }
 
+// An archive whose name MV-UAC.DAT lists but that is checked again (it is
+// not the file checked under that name): recording it once more would only
+// repeat the line, so WRITEDAT then just marks it.
+std::string g_listed_again;
+
 // True when the current archive's name is known and the file is the one
 // that was checked under it.
 bool TakeCurrent() {
     const RunState& run = Checker().run;
     Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+    g_listed_again.clear();
     if (!KnownNames().TakeName(run.ArcName + run.ArcExt)) return false;
     const std::string path = run.ArcDir + run.ArcName + run.ArcExt;
     switch (CompareIdentityMark(path)) {
@@ -62,11 +68,12 @@ bool TakeCurrent() {
         case IdentityMark::NotKept: NoteMarksNotKept(); return true;
         case IdentityMark::Missing:
             EmitDebugLine("CHKDAT : " + path + " is known by name, but carries no mark of its check: checked again");
-            return false;
+            break;
         case IdentityMark::Changed:
             EmitDebugLine("CHKDAT : " + path + " has another size, time or inode than when it was checked: checked again");
-            return false;
+            break;
     }
+    g_listed_again = UpperCase(path);
     return false;
 }
 
@@ -133,6 +140,13 @@ void WRITEDAT(std::string_view name) {
         return;
     }
     EmitDebugLine("WRITEDAT : " + run.ArcDir + std::string(name));
+    const bool listed = !g_listed_again.empty() && g_listed_again == UpperCase(run.ArcDir + std::string(name));
+    g_listed_again.clear();
+    if (listed) {
+        EmitDebugLine("WRITEDAT : listed already");
+        if (!run.BadFlag && !run.VirusFlag) MarkChecked(run.ArcDir + std::string(name));
+        return;
+    }
     if (Dos().get_attributes(DatPath())) Unprotect();
     std::string line(name);
     if (line.size() < kNameColumns) line.resize(kNameColumns, ' ');

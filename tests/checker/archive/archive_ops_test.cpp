@@ -150,6 +150,13 @@ TEST_F(ArchiveOps, TheTimeLimitGivesNoVerdict) {
     CRCCHECK("C:\\UP\\ANY.ZIP", slow);
     EXPECT_FALSE(Checker().run.BadFlag);
     EXPECT_NE(log().find("Not checked: SLOW reached the time limit\r\n"), std::string::npos);
+    // The scanner likewise.
+    write_host("c/w/CLEAN.TXT", "clean");
+    Checker().config.cfg.ScannerPath = "C:\\BIN\\SLOW";
+    BeginCheck();
+    SCANFILE("C:\\W");
+    EXPECT_FALSE(Checker().run.VirusFlag);
+    EXPECT_EQ(Checker().run.NotChecked, "scanner reached the time limit");
 }
 
 TEST_F(ArchiveOps, ReportPackerErrorTable) {

@@ -77,6 +77,11 @@ TEST_F(CheckDatabase, AKnownNameExcusesOnlyTheFileCheckedUnderIt) {
     write_host("c/up/GAME.ZIP", "the checked upl0ad, changed");
     ASSERT_TRUE(fs().set_file_time("C:\\UP\\GAME.ZIP", time));
     EXPECT_FALSE(known_now());
+    // Checked again and recorded: marked anew, the list does not grow.
+    const std::string dat = read_host("c/up/MV-UAC.DAT");
+    WRITEDAT("GAME.ZIP");
+    EXPECT_EQ(read_host("c/up/MV-UAC.DAT"), dat);
+    EXPECT_TRUE(known_now());
     // Another file in its place, of the same size and time.
     write_host("c/up/GAME.ZIP", "the checked upload");
     WRITEDAT("GAME.ZIP");

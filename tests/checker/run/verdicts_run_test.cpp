@@ -138,16 +138,14 @@ TEST_F(Verdicts, ScannerExitCodesAtTheVirusLevelsAndBetween) {
     ASSERT_EQ(symlink(PRINT_ARGS_BIN, host("c/tools/SCANX").c_str()), 0);
     const struct {
         const char* params;
-        const char* timeout;
         int exit_code;
         const char* outcome;  // the extension the upload ends with, or the log text
     } cases[] = {
-        {"--exit 0", "", 0, "No problems detected"},
-        {"--exit 4", "", 1, ".VIR"},  // VirusLevel1
-        {"--exit 9", "", 1, ".VIR"},  // VirusLevel2
-        {"--exit 6", "", 3, "Not checked: scanner error 6"},
-        {"--exit 1", "", 3, "Not checked: scanner error 1"},  // not a level here
-        {"--sleep 5", "1", 3, "Not checked: scanner reached the time limit"},
+        {"--exit 0", 0, "No problems detected"},
+        {"--exit 4", 1, ".VIR"},  // VirusLevel1
+        {"--exit 9", 1, ".VIR"},  // VirusLevel2
+        {"--exit 6", 3, "Not checked: scanner error 6"},
+        {"--exit 1", 3, "Not checked: scanner error 1"},  // not a level here
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.params);
@@ -158,12 +156,10 @@ TEST_F(Verdicts, ScannerExitCodesAtTheVirusLevelsAndBetween) {
         cfg.VirusLevel1 = 4;
         cfg.VirusLevel2 = 9;
         write_config(cfg);
-        if (*c.timeout) env_["MRV_EXEC_TIMEOUT"] = c.timeout;
         clear_log();
         zip("c/up/FOO.ZIP", {"README.TXT"});
         const std::string bytes = read_host("c/up/FOO.ZIP");
         const auto r = run({"FOO.ZIP", "/N:1"});
-        env_.erase("MRV_EXEC_TIMEOUT");
         EXPECT_EQ(r.exit_code, c.exit_code) << r.output;
         if (std::string(c.outcome) == ".VIR") {
             EXPECT_TRUE(host_exists("c/up/FOO.VIR"));
