@@ -420,7 +420,9 @@ void NormalCvt(const std::string& path_in) {
     std::string path = path_in;
     const std::string& ext = run.ArcExt;
     const bool program_ext = ext == ".EXE" || ext == ".COM" || ext == ".SYS" || ext == ".OVL";
-    const std::string two_formats = ext == ".EXE" ? std::string() : TwoFormats(content);
+    // An upload read as an archive by its extension must not be a second
+    // archive as well (self-extracting .EXE files are that by design).
+    const std::string two_formats = ext == ".EXE" || ext_row == 0 ? std::string() : TwoFormats(content);
     if (!two_formats.empty()) {
         RefuseTwoFormats(two_formats);
     } else if (row != 0) {
