@@ -84,6 +84,20 @@ TEST_F(FatalEnd, SegmentationFaultIsReported) {
               std::string::npos);
 }
 
+TEST_F(FatalEnd, AProgramMayEndFaultsWithItsOwnCode) {
+    // The checker ends every fault with 3 ("not checked"), signals included,
+    // and notes the fault in its log first.
+    auto arm_with_code = [this] {
+        arm();
+        SetFaultExitCode(3);
+        ErrorReport().LogHook = [this](std::uint16_t code) { write_host("c/mrv/NOTED", std::to_string(code)); };
+    };
+    EXPECT_EXIT((arm_with_code(), OnFatalError(103, 0)), ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(read_host("c/mrv/NOTED"), "103");
+    EXPECT_EXIT((arm_with_code(), std::raise(SIGSEGV)), ::testing::ExitedWithCode(3), "");
+    EXPECT_NE(read_host("c/mrv/MORVANTE.ERR").find("Runtime-Error : 204"), std::string::npos);
+}
+
 TEST_F(FatalEnd, EscapingRunTimeErrorIsReportedAndReportsAppend) {
     auto escape = [this] {
         arm();
