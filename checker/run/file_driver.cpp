@@ -153,7 +153,7 @@ void SUBSCANFILE(const std::string& path) {
         Screen().ShowArcName(run.ArcDir);
         // An entry gone since the directory was listed (another node moved
         // it, or an earlier check renamed it) is passed over.
-        if (!FileExists(level_dir + e.name) && !FileExists(run.ArcDir + run.ArcName + "." + run.NodeSuffix)) {
+        if (!Dos().get_attributes(level_dir + e.name) && !FileExists(run.ArcDir + run.ArcName + "." + run.NodeSuffix)) {
             EmitDebugLine("SUBSCANFILE : gone : " + level_dir + e.name);
             continue;
         }
