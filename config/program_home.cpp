@@ -24,9 +24,16 @@ ProgramHome LocateProgramHome(DosFileSystem& fs, std::string program_name) {
     return home;
 }
 
+std::string ToolsHostDir() {
+    if (const char* env = std::getenv("MRV_TOOLS"); env && *env) return env;
+    const std::string exe = ProgramHostPath();
+    const auto slash = exe.rfind('/');
+    if (slash == std::string::npos) return {};
+    return exe.substr(0, slash) + "/" + MRV_TOOLS_FROM_BIN;  // "../libexec/morvante", set by the build
+}
+
 std::string ToolSearchPath(DosFileSystem& fs) {
-    const char* env = std::getenv("MRV_TOOLS");
-    const std::string tools = env && *env ? env : MRV_TOOLS_DIR;  // MRV_TOOLS_DIR comes from the build
+    const std::string tools = ToolsHostDir();
     std::string path = GetDosEnvironment(fs, "PATH").value_or("");
     if (!tools.empty()) {
         if (auto dos = fs.dos_path_of_host(tools)) path = path.empty() ? *dos : *dos + ";" + path;

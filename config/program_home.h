@@ -19,8 +19,13 @@ struct ProgramHome {
 
 ProgramHome LocateProgramHome(DosFileSystem& fs, std::string program_name);
 
+// The host directory of the DOS tool personalities: MRV_TOOLS, or
+// libexec/morvante beside the directory of the program file (../libexec/
+// morvante from bin/, in the installed tree and in the build tree alike).
+std::string ToolsHostDir();
+
 // The search path for packers and the scanner: the directory of the DOS tool
-// personalities (MRV_TOOLS, or the one this build was made with) first, then
+// personalities first, then
 // the PATH, as DOS directories joined by ";". The personalities live in a
 // directory of their own so that they never shadow system commands (Linux
 // has an "lha" of its own).

@@ -12,7 +12,7 @@ cp -r demo/board/. "$board"
 echo "Demo board copied to $board (drive C:)"
 export MRV_DRIVES="C=$board" MRV_HOME="$board/MRV" MRV_CLAMAV_DB="$board/MRV/EICAR.HDB"
 code=0
-./build/checker/morvante 'C:\FILES\UPLOADS\DEMO.ARJ' /N:1 || code=$?
+./build/bin/morvante 'C:\FILES\UPLOADS\DEMO.ARJ' /N:1 || code=$?
 echo "--- exit code $code; the upload directory now holds:"
 ls "$board/FILES/UPLOADS"
 echo "--- FILES.BBS:"

@@ -1,0 +1,103 @@
+// LHA.EXE and ICE.EXE: lhasa tests and unpacks LHarc and LHA archives (ICE
+// archives are LHarc -lh1- archives); jlha creates LHA archives. Nothing
+// here writes -lh1- any more, so ICE archives are only read.
+#include "tools/personalities.h"
+#include "tools/tool_support.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace mrv::tools {
+
+namespace {
+
+constexpr int kBad = 2, kDiskFull = 1;
+
+int Code(int code, const std::string& archive) {
+    if (code == 0 || code == kToolMissing) return code;
+    return DiskIsFull(archive) ? kDiskFull : kBad;
+}
+
+// The files and (recursing) directories of the current directory.
+std::vector<std::string> EntriesHere(bool with_dirs) {
+    if (!with_dirs) return FilesIn(".");
+    std::vector<std::string> out;
+    DIR* d = opendir(".");
+    if (!d) return out;
+    while (const dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        struct stat st {};
+        if (n == "." || n == ".." || lstat(n.c_str(), &st) != 0) continue;
+        if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) out.push_back(n);
+    }
+    closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int LzhFamily(const char* who, const std::vector<std::string>& args, bool can_create) {
+    const Words w = SplitWords(args, CommandWord::First, SwitchesAfterArchive::AreNames);
+    if (w.command.empty() || w.archive.empty()) {
+        Say(who, "usage: <command> [switches] <archive> [names]");
+        return kBad;
+    }
+    const std::string archive = Operand(w.archive);
+    if (w.command == "T" || w.command == "E" || w.command == "X") {
+        const auto lhasa = FindTool(who, "lhasa", "lhasa");
+        if (!lhasa) return kToolMissing;
+        if (w.command == "T") {
+            // The headers whole, the closing zero byte there (lhasa reads the
+            // members a cut archive still has without complaint), every CRC right.
+            auto file = MappedFile::Open(w.archive);
+            if (!file) return kBad;
+            const Listing listing = ReadLzhHeaders(file->bytes());
+            if (!listing.ok()) {
+                Say(who, "the archive is damaged: " + listing.error);
+                return kBad;
+            }
+            return Code(RunTool(who, {*lhasa, "tq", archive}), w.archive);
+        }
+        if (!MeansEverything(w.names)) {
+            Say(who, "only whole archives are unpacked here");
+            return kNotPossible;
+        }
+        if (!MembersAreSafe(who, w.archive, ReadLzhHeaders)) return kBad;
+        return Code(RunTool(who, {*lhasa, w.command == "E" ? "xfiq2" : "xfq2", archive}), w.archive);
+    }
+    if (!can_create || (w.command != "A" && w.command != "D")) {
+        Say(who, can_create ? "command " + w.command + " is not supported here"
+                            : "no installed tool creates or changes these archives (LHarc -lh1-)");
+        return kNotPossible;
+    }
+    const auto jlha = FindTool(who, "jlha", "jlha-utils");
+    if (!jlha) return kToolMissing;
+    std::vector<std::string> argv{*jlha, w.command == "A" ? "aq" : "dq", archive};
+    if (w.command == "A") {
+        const bool recurse = std::any_of(w.switches.begin(), w.switches.end(),
+                                         [](const std::string& s) { return s.find_first_of("rR") != std::string::npos; });
+        const std::vector<std::string> names = MeansEverything(w.names) ? EntriesHere(recurse) : w.names;
+        if (names.empty()) return 0;
+        for (const auto& n : names) argv.push_back(Operand(n));
+    } else {
+        auto file = MappedFile::Open(w.archive);
+        if (!file) return kBad;
+        const Listing listing = ReadLzhHeaders(file->bytes());
+        if (!listing.ok()) {
+            Say(who, "the archive is damaged: " + listing.error);
+            return kBad;
+        }
+        const auto members = MembersToDelete(listing, w.names, '@');
+        if (members.empty()) return 0;
+        argv.insert(argv.end(), members.begin(), members.end());
+    }
+    return Code(RunTool(who, argv), w.archive);
+}
+
+}  // namespace
+
+int LhaMain(const std::vector<std::string>& args) { return LzhFamily("LHA", args, true); }
+int IceMain(const std::vector<std::string>& args) { return LzhFamily("ICE", args, false); }
+
+}  // namespace mrv::tools
