@@ -4,9 +4,6 @@
 #include "tools/personalities.h"
 #include "tools/tool_support.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 
 namespace mrv::tools {
@@ -18,23 +15,6 @@ constexpr int kBad = 2, kDiskFull = 1;
 int Code(int code, const std::string& archive) {
     if (code == 0 || code == kToolMissing) return code;
     return DiskIsFull(archive) ? kDiskFull : kBad;
-}
-
-// The files and (recursing) directories of the current directory.
-std::vector<std::string> EntriesHere(bool with_dirs) {
-    if (!with_dirs) return FilesIn(".");
-    std::vector<std::string> out;
-    DIR* d = opendir(".");
-    if (!d) return out;
-    while (const dirent* e = readdir(d)) {
-        const std::string n = e->d_name;
-        struct stat st {};
-        if (n == "." || n == ".." || lstat(n.c_str(), &st) != 0) continue;
-        if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) out.push_back(n);
-    }
-    closedir(d);
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 int LzhFamily(const char* who, const std::vector<std::string>& args, bool can_create) {
@@ -77,9 +57,11 @@ int LzhFamily(const char* who, const std::vector<std::string>& args, bool can_cr
     if (w.command == "A") {
         const bool recurse = std::any_of(w.switches.begin(), w.switches.end(),
                                          [](const std::string& s) { return s.find_first_of("rR") != std::string::npos; });
-        const std::vector<std::string> names = MeansEverything(w.names) ? EntriesHere(recurse) : w.names;
+        const std::vector<std::string> names = MeansEverything(w.names) ? FilesIn(".", recurse ? Subdirs::Too : Subdirs::No) : w.names;
         if (names.empty()) return 0;
-        for (const auto& n : names) argv.push_back(Operand(n));
+        // jlha takes every word behind the archive for a file ("-T" too);
+        // "./-T" would be stored with its "./".
+        argv.insert(argv.end(), names.begin(), names.end());
     } else {
         auto file = MappedFile::Open(w.archive);
         if (!file) return kBad;
@@ -90,7 +72,7 @@ int LzhFamily(const char* who, const std::vector<std::string>& args, bool can_cr
         }
         const auto members = MembersToDelete(listing, w.names, '@');
         if (members.empty()) return 0;
-        argv.insert(argv.end(), members.begin(), members.end());
+        argv.insert(argv.end(), members.begin(), members.end());  // exactly as stored
     }
     return Code(RunTool(who, argv), w.archive);
 }

@@ -292,7 +292,7 @@ std::vector<std::string> MembersToDelete(const Listing& listing, const std::vect
     return found;
 }
 
-std::vector<std::string> FilesIn(const std::string& dir) {
+std::vector<std::string> FilesIn(const std::string& dir, Subdirs subdirs) {
     std::vector<std::string> files;
     DIR* d = opendir(dir.c_str());
     if (!d) return files;
@@ -300,7 +300,8 @@ std::vector<std::string> FilesIn(const std::string& dir) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         struct stat st {};
-        if (lstat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.push_back(name);
+        if (lstat((dir + "/" + name).c_str(), &st) != 0) continue;
+        if (S_ISREG(st.st_mode) || (subdirs == Subdirs::Too && S_ISDIR(st.st_mode))) files.push_back(name);
     }
     closedir(d);
     std::sort(files.begin(), files.end());

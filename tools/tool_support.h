@@ -99,8 +99,9 @@ bool ListingIsSafe(std::string_view who, const Listing& listing);
 std::vector<std::string> MembersToDelete(const Listing& listing, const std::vector<std::string>& names, char list_char);
 
 // The regular files of a directory (not its subdirectories, links or
-// devices), sorted.
-std::vector<std::string> FilesIn(const std::string& dir);
+// devices), sorted; with Subdirs::Too its subdirectories as well.
+enum class Subdirs { No, Too };
+std::vector<std::string> FilesIn(const std::string& dir, Subdirs subdirs = Subdirs::No);
 
 // True when the file system holding path has no room left.
 bool DiskIsFull(const std::string& path);

@@ -1,6 +1,7 @@
 // PKZIP.EXE and PKUNZIP.EXE over Info-ZIP zip and unzip. Names never reach
-// zip's options: "*.*" is zip's own walk of the current directory, and any
-// list of names goes to zip on standard input, with wildcards off.
+// zip's options: they go to zip on standard input, with wildcards off, each
+// as "./name" (zip takes a bare "-" for its own standard input, in a list
+// and in its own walk of "." alike, and would store an empty device).
 #include <algorithm>
 #include <unistd.h>
 
@@ -32,15 +33,17 @@ int ZipCode(int code, const std::string& archive) {
     return DiskIsFull(archive) ? kDiskFull : kBad;
 }
 
-// The names, one a line, for zip -@; nothing when a name cannot be written so.
-std::optional<std::string> NameLines(const std::vector<std::string>& names) {
+// The names, one a line, for zip -@: files as "./name", members as they are
+// stored; nothing when a name cannot be written so.
+enum class Names { Files, Members };
+std::optional<std::string> NameLines(const std::vector<std::string>& names, Names kind) {
     std::string text;
     for (const auto& n : names) {
         if (n.find('\n') != std::string::npos) {
             Say(kZip, "a name holds a line break and cannot be given to zip");
             return std::nullopt;
         }
-        text += n + "\n";
+        text += (kind == Names::Members || n.front() == '/' ? n : "./" + n) + "\n";
     }
     return text;
 }
@@ -103,7 +106,7 @@ int PkzipMain(const std::vector<std::string>& args) {
         }
         const auto members = MembersToDelete(listing, w.names, '@');
         if (members.empty()) return 0;
-        const auto lines = NameLines(members);
+        const auto lines = NameLines(members, Names::Members);
         if (!lines) return kBad;
         return ZipCode(RunTool(kZip, {*zip, "-q", "-nw", "-d", archive, "-@"}, ToolRun::WithInput(*lines)), w.archive);
     }
@@ -111,13 +114,12 @@ int PkzipMain(const std::vector<std::string>& args) {
     std::vector<std::string> argv{*zip, "-q"};
     if (recurse) argv.push_back("-r");
     if (!paths) argv.push_back("-j");
-    if (MeansEverything(w.names) && recurse) {
-        argv.insert(argv.end(), {archive, "."});  // zip's own walk from here
-        return ZipCode(RunTool(kZip, argv), w.archive);
-    }
-    const std::vector<std::string> names = MeansEverything(w.names) ? FilesIn(".") : w.names;
+    // Everything: the files here, and with recursion the directories too,
+    // which zip then walks itself.
+    const std::vector<std::string> names =
+        MeansEverything(w.names) ? FilesIn(".", recurse ? Subdirs::Too : Subdirs::No) : w.names;
     if (names.empty()) return 0;  // nothing to add
-    const auto lines = NameLines(names);
+    const auto lines = NameLines(names, Names::Files);
     if (!lines) return kBad;
     argv.insert(argv.end(), {"-nw", archive, "-@"});
     return ZipCode(RunTool(kZip, argv, ToolRun::WithInput(*lines)), w.archive);

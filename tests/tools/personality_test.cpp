@@ -1,6 +1,10 @@
 // The DOS tool personalities, driven with the command lines the checker
 // builds from the built-in packer rows, on archives the real tools make.
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <algorithm>
 #include <filesystem>
@@ -57,6 +61,12 @@ protected:
     void copy_src_to_work() {
         for (const char* f : {"README.TXT", "NOEXT", "SUB/DEEP.TXT"}) write_host(std::string("c/work/") + f, read_host(std::string("c/src/") + f));
     }
+    // Member names a tool could take for its options; the last one made zip
+    // run a shell command when it reached zip's command line.
+    static std::vector<std::string> OptionLikeNames(bool short_names) {
+        if (short_names) return {"-T", "-@", "-", "--A=B"};  // ARC keeps 12 characters
+        return {"-T", "-@", "-", "--opt=x", "--unzip-command=touch PWNED;unzip -tqq"};
+    }
     bool work_has(const std::string& rel) { return host_exists("c/work/" + rel) || host_exists("c/work/" + Lower(rel)); }
     static std::string Lower(std::string s) {
         for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -87,6 +97,50 @@ struct Format {
 };
 
 class EachFormat : public Personalities, public ::testing::WithParamInterface<Format> {};
+
+TEST_P(EachFormat, MembersNamedLikeOptionsStayNames) {
+    // An archive made by the real tool, unpacked, joined by files named like
+    // options, packed anew, tested, and unpacked again: every name arrives.
+    const Format f = GetParam();
+    const bool arc = std::string(f.ext) == "ARC";
+    std::vector<std::string> cmd = f.make;
+    cmd.push_back(host(std::string("c/up/T.") + f.ext));
+    cmd.insert(cmd.end(), {"README.TXT", "NOEXT"});
+    make(cmd);
+    const std::string dos = std::string("C:\\UP\\T.") + f.ext;
+    ASSERT_EQ(unpack(f.row, dos, true), 0);
+    for (const auto& n : OptionLikeNames(arc)) write_host("c/work/" + n, "content of " + n);
+    const std::string again = std::string("C:\\UP\\AGAIN.") + f.ext;
+    EXPECT_EQ(pack(f.row, again, true), 0) << testing::PrintToString(Exec().last_output);
+    EXPECT_FALSE(host_exists("c/work/PWNED"));
+    EXPECT_EQ(test_archive(f.row, again), 0);
+    clear_work();
+    ASSERT_EQ(unpack(f.row, again, true), 0);
+    for (const auto& n : OptionLikeNames(arc)) {
+        SCOPED_TRACE(n);
+        const std::string found = host_exists("c/work/" + n) ? n : Lower(n);  // LHarc names come back in lower case
+        EXPECT_EQ(read_host("c/work/" + found), "content of " + n);
+    }
+    EXPECT_TRUE(work_has("README.TXT"));
+    EXPECT_FALSE(host_exists("c/work/PWNED"));
+
+    // Deleting them again by the checker's list (DOS names, CR LF lines).
+    if (row(f.row).ListChar != 0) {
+        write_host("c/mrv/MRVHK001.UNW", "-T\r\n--A=B\r\n-\r\n");
+        const std::string list_char(1, static_cast<char>(row(f.row).ListChar));
+        EXPECT_EQ(PlainExec(row(f.row).PackProgram.str(), row(f.row).DeleteParams.str() + " " + again + " " + list_char +
+                                                             "C:\\MRV\\MRVHK001.UNW"),
+                  0);
+    } else {
+        for (const char* n : {"-T", "--A=B", "-"}) {
+            EXPECT_EQ(PlainExec(row(f.row).PackProgram.str(), row(f.row).DeleteParams.str() + " " + again + " " + n), 0);
+        }
+    }
+    const auto left = members(std::string("c/up/AGAIN.") + f.ext);
+    EXPECT_EQ(std::find(left.begin(), left.end(), "-T"), left.end());
+    EXPECT_EQ(std::find(left.begin(), left.end(), "-"), left.end());
+    EXPECT_NE(std::find(left.begin(), left.end(), "-@"), left.end()) << testing::PrintToString(left);
+}
 
 TEST_P(EachFormat, TestUnpackPackAndCorruption) {
     const Format f = GetParam();
@@ -211,18 +265,73 @@ TEST_F(Personalities, PasswordProtectedZipIsNotUnpacked) {
     EXPECT_FALSE(work_has("README.TXT"));
 }
 
-TEST_F(Personalities, ReadOnlyFormatsSayWhatTheyCannotDo) {
+TEST_F(Personalities, WhatNoInstalledToolDoesIsSaidSo) {
+    // 126: no installed tool reads the format or does the job; never the
+    // row's "bad archive" code.
+    write_host("c/up/X.SQZ", "HLSQZ\x01\x00\x03 whatever");
+    write_host("c/up/X.HPK", "HPAK whatever");
     write_host("c/up/X.ZOO", "not a zoo archive at all");
-    EXPECT_NE(test_archive(6, "C:\\UP\\X.ZOO"), 0);
-    EXPECT_NE(pack(6, "C:\\UP\\NEW.ZOO", false), 0);
-    EXPECT_NE(Exec().last_output.size(), 0u);
-    EXPECT_NE(Exec().last_output.back().find("no Linux tool here can do that"), std::string::npos);
-    EXPECT_NE(pack(9, "C:\\UP\\NEW.ICE", false), 0);
+    EXPECT_EQ(test_archive(7, "C:\\UP\\X.SQZ"), 126);
+    EXPECT_EQ(unpack(7, "C:\\UP\\X.SQZ", false), 126);
+    EXPECT_EQ(test_archive(8, "C:\\UP\\X.HPK"), 126);
+    ASSERT_FALSE(Exec().last_output.empty());
+    EXPECT_EQ(Exec().last_output.back(), "HPACKA: no installed tool reads HPK archives");
+    EXPECT_EQ(pack(6, "C:\\UP\\NEW.ZOO", false), 126);
+    EXPECT_EQ(pack(4, "C:\\UP\\NEW.PAK", false), 126);
+    EXPECT_EQ(pack(9, "C:\\UP\\NEW.ICE", false), 126);
+    // A damaged ZOO is bad, not "not checkable".
+    EXPECT_EQ(test_archive(6, "C:\\UP\\X.ZOO"), 1);
     // An ICE upload is an LHarc archive: unpacked by lhasa.
     make({"/usr/bin/jlha", "a", host("c/up/OLD.ICE"), "README.TXT"});
     EXPECT_EQ(test_archive(9, "C:\\UP\\OLD.ICE"), 0);
     EXPECT_EQ(unpack(9, "C:\\UP\\OLD.ICE", false), 0);
     EXPECT_TRUE(work_has("README.TXT"));
+}
+
+TEST_F(Personalities, SqueezedArcIsReadByNomarch) {
+    // arc squeezes text; arc itself and unar then fail on the member.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += std::to_string(i) + "\n";
+    write_host("c/src/BIG.TXT", text);
+    make({"/usr/bin/arc", "a", host("c/up/SQ.ARC"), "BIG.TXT"});
+    EXPECT_EQ(test_archive(5, "C:\\UP\\SQ.ARC"), 0);
+    EXPECT_EQ(unpack(5, "C:\\UP\\SQ.ARC", false), 0);
+    EXPECT_EQ(read_host("c/work/BIG.TXT"), text);
+}
+
+TEST_F(Personalities, MultipleVolumeArjIsReadWholeOrNotAtAll) {
+    std::string random(300000, '\0');
+    std::uint32_t x = 7;
+    for (char& c : random) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    write_host("c/src/R.BIN", random);
+    make({"/usr/bin/arj", "a", "-v100k", "-y", host("c/up/MV.ARJ"), "R.BIN", "README.TXT"});
+    ASSERT_TRUE(host_exists("c/up/MV.A02"));
+    EXPECT_EQ(test_archive(1, "C:\\UP\\MV.ARJ"), 0);
+    EXPECT_EQ(unpack(1, "C:\\UP\\MV.ARJ", true), 0);
+    EXPECT_EQ(read_host("c/work/R.BIN"), random);
+    // A volume missing: no truncated member, and "cannot be read whole" (126).
+    clear_work();
+    std::filesystem::rename(host("c/up/MV.A02"), host("c/src/MV.A02"));
+    EXPECT_EQ(test_archive(1, "C:\\UP\\MV.ARJ"), 126);
+    EXPECT_EQ(unpack(1, "C:\\UP\\MV.ARJ", true), 126);
+    EXPECT_FALSE(work_has("R.BIN"));
+}
+
+TEST_F(Personalities, AMissingLinuxToolIsNamedWithItsPackage) {
+    make({"/usr/bin/zip", "-q", host("c/up/Z.ZIP"), "README.TXT"});
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", host("c/src").c_str(), 1);  // no unzip, no arj there
+    const int zip = test_archive(2, "C:\\UP\\Z.ZIP");
+    const std::vector<std::string> zip_said = Exec().last_output;
+    const int arj = test_archive(1, "C:\\UP\\Z.ZIP");
+    const std::vector<std::string> arj_said = Exec().last_output;
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(zip, 127);
+    ASSERT_FALSE(zip_said.empty());
+    EXPECT_EQ(zip_said.back(), "PKUNZIP: unzip not found; install the Debian package unzip");
+    EXPECT_EQ(arj, 127);
+    ASSERT_FALSE(arj_said.empty());
+    EXPECT_EQ(arj_said.back(), "ARJ: arj not found; install the Debian package arj");
 }
 
 class Scan : public Personalities {
@@ -249,8 +358,8 @@ TEST_F(Scan, DirectoryAndSingleFileForms) {
     // SCANFILE: parameters, then the directory.
     EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 0);
     plant_virus("c/work/SUB/EICAR.COM");
-    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 0);        // not in the directory itself
-    EXPECT_EQ(PlainExec(scanner_, "/NOMEM /SUB C:\\WORK"), 1);   // with subdirectories
+    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 1);        // a directory with everything below it
+    EXPECT_EQ(PlainExec(scanner_, "/NOMEM /SUB C:\\WORK"), 1);
     EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK\\SUB\\*.*"), 1);  // the nested form
     // CHK_EXE_COM: the file, then the parameters.
     plant_virus("c/up/EICAR.EXE");
@@ -260,9 +369,95 @@ TEST_F(Scan, DirectoryAndSingleFileForms) {
     // No database at all: a scanner error, not "clean" and not "memory low".
     setenv("MRV_CLAMAV_DB", host("c/db/none.hdb").c_str(), 1);
     const int failed = PlainExec(scanner_, "/NOMEM C:\\WORK");
-    EXPECT_NE(failed, 0);
-    EXPECT_NE(failed, 1);
-    EXPECT_NE(failed, 2);
+    EXPECT_EQ(failed, 3);
+    // Nothing there to scan is no "clean" either.
+    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\NOWHERE"), 3);
+}
+
+TEST_F(Scan, ALimitReachedIsAnErrorNeverClean) {
+    // EICAR eighteen ZIPs deep: below clamscan's recursion limit.
+    plant_virus("c/src/EICAR.COM");
+    std::string inner = "EICAR.COM";
+    for (int depth = 1; depth <= 18; ++depth) {
+        const std::string outer = "N" + std::to_string(depth) + ".ZIP";
+        make({"/usr/bin/zip", "-q", "-m", outer, inner});
+        inner = outer;
+    }
+    write_host("c/work/DEEP.ZIP", read_host("c/src/" + inner));
+    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 3);
+    // With a real virus beside it, the virus is the answer.
+    plant_virus("c/work/EICAR.COM");
+    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 1);
+}
+
+}  // namespace
+}  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// SCAN through a ClamAV daemon of the test's own: its socket in the temp
+// directory, its database the EICAR MD5 only, and alerts on its limits.
+class ScanWithDaemon : public Personalities {
+protected:
+    void SetUp() override {
+        Personalities::SetUp();
+        if (access("/usr/sbin/clamd", X_OK) != 0) GTEST_SKIP() << "clamd is not installed (Debian package clamav-daemon)";
+        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
+        socket_ = host("c/clamd.sock");
+        write_host("c/clamd.conf", "LocalSocket " + socket_ + "\nDatabaseDirectory " + host("c/db") +
+                                       "\nForeground yes\nAlertExceedsMax yes\nMaxRecursion 5\nLogFile " +
+                                       host("c/clamd.log") + "\n");
+        daemon_ = fork();
+        if (daemon_ == 0) {
+            execl("/usr/sbin/clamd", "clamd", "--config-file", host("c/clamd.conf").c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 300 && !host_exists("c/clamd.sock"); ++i) usleep(20000);
+        ASSERT_TRUE(host_exists("c/clamd.sock")) << read_host("c/clamd.log");
+        setenv("MRV_CLAMD", socket_.c_str(), 1);
+        unsetenv("MRV_CLAMAV_DB");
+        scanner_ = tools_dir() + "\\SCAN";
+    }
+    void TearDown() override {
+        unsetenv("MRV_CLAMD");
+        if (daemon_ > 0) {
+            kill(daemon_, SIGTERM);
+            waitpid(daemon_, nullptr, 0);
+        }
+        Personalities::TearDown();
+    }
+    pid_t daemon_ = -1;
+    std::string socket_;
+    std::string scanner_;
+};
+
+TEST_F(ScanWithDaemon, VirusCleanAndLimits) {
+    write_host("c/work/CLEAN.TXT", "nothing here");
+    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 0);
+    write_host("c/src/EICAR.COM", "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*");
+    write_host("c/work/SUB/EICAR.COM", read_host("c/src/EICAR.COM"));
+    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 1);
+    ASSERT_FALSE(Exec().last_output.empty());
+    EXPECT_NE(Exec().last_output.front().find("Test.EICAR.MRV"), std::string::npos);
+    EXPECT_EQ(PlainExec(scanner_, " C:\\WORK\\SUB\\EICAR.COM /NOMEM"), 1);
+    // Deeper than the daemon may look: not clean, and no virus either.
+    clear_work();
+    std::string inner = "EICAR.COM";
+    for (int depth = 1; depth <= 7; ++depth) {
+        const std::string outer = "N" + std::to_string(depth) + ".ZIP";
+        make({"/usr/bin/zip", "-q", "-m", outer, inner});
+        inner = outer;
+    }
+    write_host("c/work/DEEP.ZIP", read_host("c/src/" + inner));
+    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 3);
+    // A daemon that has gone: clamscan takes over, here without signatures.
+    kill(daemon_, SIGTERM);
+    waitpid(daemon_, nullptr, 0);
+    daemon_ = -1;
+    setenv("MRV_CLAMAV_DB", host("c/db/none.hdb").c_str(), 1);
+    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 3);
+    unsetenv("MRV_CLAMAV_DB");
 }
 
 }  // namespace

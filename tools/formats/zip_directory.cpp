@@ -43,8 +43,9 @@ Listing ReadZipDirectory(Bytes file) {
     std::uint64_t dir_size = end.u32();
     std::uint64_t dir_offset = end.u32();
     std::size_t dir_end = end_at;
-    if ((count == 0xFFFF || dir_size == 0xFFFFFFFF || dir_offset == 0xFFFFFFFF) && end_at >= kLocatorBytes &&
-        Sig(file, end_at - kLocatorBytes) == kZip64LocatorSig) {
+    // A ZIP64 end record (zip writes one when it cannot seek back, say) comes
+    // with a locator right before the end record, and then it counts.
+    if (end_at >= kLocatorBytes && Sig(file, end_at - kLocatorBytes) == kZip64LocatorSig) {
         ByteReader locator(file);
         locator.seek(end_at - kLocatorBytes + 8);
         const std::uint64_t lo = locator.u32(), hi = locator.u32();
