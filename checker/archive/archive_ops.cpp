@@ -136,6 +136,32 @@ int FindPackerById(const std::array<std::uint8_t, 8>& bytes) {
     return 0;
 }
 
+std::vector<std::string> FurtherArjVolumes(std::string_view archive, std::string_view named_as) {
+    constexpr std::uint8_t kArjVolume = 0x04;  // the main header's "more volumes follow"
+    constexpr int kLastTwoDigit = 99, kMostVolumes = 999;
+    auto is_volume_start = [](std::string_view path, bool* more) {
+        auto file = Dos().open(path, OpenMode::ReadOnly);
+        if (!file) return false;
+        const auto head = ReadBytes(*file, 32);
+        if (head.size() < 32 || head[0] != 0x60 || head[1] != 0xEA) return false;
+        *more = (head[8] & kArjVolume) != 0;
+        return true;
+    };
+    std::vector<std::string> volumes;
+    bool more = false;
+    if (!is_volume_start(archive, &more)) return volumes;
+    const DosPathParts parts = SplitDosPath(named_as);
+    const char first = parts.ext.size() > 1 ? parts.ext[1] : 'A';
+    for (int n = 1; more && n <= kMostVolumes; ++n) {
+        std::string ext = std::to_string(n);
+        ext = n <= kLastTwoDigit ? std::string(1, first) + (n < 10 ? "0" : "") + ext : ext;
+        const std::string volume = parts.dir + parts.name + "." + ext;
+        if (!is_volume_start(volume, &more)) break;
+        volumes.push_back(volume);
+    }
+    return volumes;
+}
+
 bool ArcSecured(std::string_view path) { return ArcSecured(path, SplitDosPath(path).ext); }
 
 bool ArcSecured(std::string_view path, std::string_view format_extension) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/packer_entry.h"
 
@@ -55,6 +56,11 @@ int PackerForContent(std::string_view extension, const ArchiveContent& content, 
 // first bytes carry, and a ZIP directory at its end. Empty when it is one
 // format or none.
 std::string TwoFormats(const ArchiveContent& content);
+
+// The further volumes of a multiple-volume ARJ archive (its main header says
+// another volume follows): <name>.A01, <name>.A02 ... as far as they exist,
+// for the directory and name of named_as. Empty for any other archive.
+std::vector<std::string> FurtherArjVolumes(std::string_view archive, std::string_view named_as);
 
 // The packer exit state of one run.
 struct PackerExit {

@@ -107,6 +107,8 @@ void PackAnew(CheckState& c, std::string& path) {
         return;
     }
     if (Config().cfg.DeleteOldArchives) {
+        // A set-aside multiple-volume archive takes its volumes along.
+        for (const auto& v : FurtherArjVolumes(SetAsidePath(), ArchivePath())) (void)Dos().remove_file(v);
         (void)Dos().remove_file(SetAsidePath());
     } else {
         const std::string kept = run.ArcDir + run.ArcName + "." + run.ArcExt.substr(1, 2) + "_";

@@ -1,5 +1,6 @@
 #include "checker/checks/conversion_bookkeeping.h"
 
+#include "checker/archive/archive_ops.h"
 #include "checker/run/check_database.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/bases/files_bbs.h"
@@ -55,7 +56,12 @@ void AFTER_CNVT(std::string& path, PackerEntry& packer) {
     if ((config.cfg.BaseFlags & base_flag::UpdateBase) && !IsBase(base_mode::Rafm120)) CHANGE_FBBS1();
     if (config.cfg.DeleteOldArchives && run.ArcExt != TargetExt()) {
         Screen().SetAction(9);
+        // A multiple-volume archive was converted whole: its volumes go with it.
+        const std::vector<std::string> volumes = FurtherArjVolumes(path, path);
         const Status erased = Dos().remove_file(path);
+        if (erased) {
+            for (const auto& v : volumes) (void)Dos().remove_file(v);
+        }
         if (!erased && erased.error() == DosError::TooManyOpenFiles) {
             Screen().SetMessie("Too much files open while erasing " + path);
             LogLine("  ! Too much files open while erasing " + path);

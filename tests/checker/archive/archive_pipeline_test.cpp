@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "checker/checks/dispositions.h"
 #include "checker/run/run_state.h"
 #include "base/dos_datetime.h"
@@ -152,6 +155,37 @@ TEST_F(Pipeline, RepackSetsAsideAndPacksAnew) {
     EXPECT_FALSE(host_exists("c/up/FOO.001"));
     EXPECT_TRUE(contains("c/up/FOO.ZIP", "SUB/DEEP.TXT"));
     EXPECT_EQ(UnpackDosDateTime(*fs().get_file_time("C:\\UP\\FOO.ZIP")), (DosDateTime{1995, 6, 7, 8, 9, 10}));
+}
+
+TEST_F(Pipeline, MultipleVolumeArjIsConvertedWholeWithItsVolumes) {
+    std::string random(250000, '\0');
+    std::uint32_t x = 11;
+    for (char& c : random) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    write_host("c/src/R.BIN", random);
+    make({"/usr/bin/arj", "a", "-v100k", "-y", host("c/up/FOO.ARJ"), "R.BIN", "README.TXT"});
+    ASSERT_TRUE(host_exists("c/up/FOO.A02"));
+    check("FOO", ".ARJ");
+    ASSERT_TRUE(host_exists("c/up/FOO.ZIP"));
+    const auto unzipped = test::RunProgram("/usr/bin/unzip", {"-p", host("c/up/FOO.ZIP"), "R.BIN"}, {});
+    EXPECT_EQ(unzipped.output, random);  // whole, not the first volume's part
+    for (const char* gone : {"c/up/FOO.ARJ", "c/up/FOO.A01", "c/up/FOO.A02"}) EXPECT_FALSE(host_exists(gone)) << gone;
+
+    // One volume missing: no conversion, and every volume stays.
+    make({"/usr/bin/arj", "a", "-v100k", "-y", host("c/up/BAR.ARJ"), "R.BIN", "README.TXT"});
+    std::filesystem::rename(host("c/up/BAR.A01"), host("c/src/BAR.A01"));
+    check("BAR", ".ARJ");
+    EXPECT_FALSE(host_exists("c/up/BAR.ZIP"));
+    EXPECT_TRUE(host_exists("c/up/BAR.A02"));
+}
+
+TEST_F(Pipeline, AMissingPackerToolIsNamedInTheLog) {
+    make({"/usr/bin/arj", "a", "-y", host("c/up/FOO.ARJ"), "README.TXT"});
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", host("c/src").c_str(), 1);
+    check("FOO", ".ARJ");
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_NE(log().find("  ! ARJ: arj not found; install the Debian package arj\r\n"), std::string::npos) << log();
+    EXPECT_FALSE(host_exists("c/up/FOO.ZIP"));
 }
 
 TEST_F(Pipeline, TargetAlreadyThere) {
