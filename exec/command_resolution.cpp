@@ -202,9 +202,10 @@ const CommandProcessor& ResolveComspec() {
     }
     p.program = value;
     if (value.empty() || ResolveProgram(p.program) <= 0) {
+        // No COMMAND.COM exists to be found on Linux: the built-in command
+        // processor stands in under that name, without a search along PATH.
         p.program = "COMMAND.COM";
         p.params.clear();
-        if (ResolveProgram(p.program) <= 0) p.program = "COMMAND.COM";  // the built-in stands in
     }
     slot = p;
     return *slot;

@@ -1,6 +1,7 @@
 #include "platform/child_process.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 
@@ -8,6 +9,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kGraceMs = 5000;
+constexpr int kFallbackPollMs = 2;  // without a pidfd: how often an ended child is looked for
 
 class Fd {
 public:
@@ -40,7 +43,36 @@ int OpenForChild(const std::string& path, int flags) {
     return open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
 }
 
-// Waits for the child, reading its output, ending it at the deadline.
+// A descriptor that becomes readable when the child ends (Linux 5.3 and
+// later); -1 where the kernel has none.
+int OpenPidFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+ChildResult Finished(int status, bool timed_out) {
+    ChildResult r;
+    if (timed_out) {
+        r.kind = ChildResult::Kind::TimedOut;
+        r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : SIGTERM;
+    } else if (WIFEXITED(status)) {
+        r.kind = ChildResult::Kind::Exited;
+        r.exit_code = WEXITSTATUS(status);
+    } else {
+        r.kind = ChildResult::Kind::Signalled;
+        r.signal = WTERMSIG(status);
+    }
+    return r;
+}
+
+// Waits for the child, reading its output, ending it at the deadline. The
+// wait sleeps in poll on the output and on the child's pidfd together, so
+// the end of either is seen at once; without a pidfd the child is looked at
+// every few milliseconds once its output has closed.
 ChildResult Supervise(pid_t pid, int out_fd, const ChildSpec& spec,
                       const std::function<void(std::string_view)>& on_output) {
     const auto start = Clock::now();
@@ -48,28 +80,17 @@ ChildResult Supervise(pid_t pid, int out_fd, const ChildSpec& spec,
     const auto deadline = start + std::chrono::seconds(spec.time_limit_seconds);
     bool timed_out = false;
     auto killed_at = Clock::time_point{};
+    Fd pidfd(OpenPidFd(pid));
     char buf[4096];
+    auto drain = [&] {
+        ssize_t n;
+        while (out_fd >= 0 && (n = read(out_fd, buf, sizeof buf)) > 0) on_output(std::string_view(buf, static_cast<std::size_t>(n)));
+    };
     for (;;) {
         int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            // Drain what is left in the pipe.
-            if (out_fd >= 0) {
-                ssize_t n;
-                while ((n = read(out_fd, buf, sizeof buf)) > 0) on_output(std::string_view(buf, static_cast<std::size_t>(n)));
-            }
-            ChildResult r;
-            if (timed_out) {
-                r.kind = ChildResult::Kind::TimedOut;
-                r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : SIGTERM;
-            } else if (WIFEXITED(status)) {
-                r.kind = ChildResult::Kind::Exited;
-                r.exit_code = WEXITSTATUS(status);
-            } else {
-                r.kind = ChildResult::Kind::Signalled;
-                r.signal = WTERMSIG(status);
-            }
-            return r;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            drain();  // what is left in the pipe
+            return Finished(status, timed_out);
         }
         const auto now = Clock::now();
         if (limited && !timed_out && now >= deadline) {
@@ -78,18 +99,26 @@ ChildResult Supervise(pid_t pid, int out_fd, const ChildSpec& spec,
             kill(-pid, SIGTERM);
         }
         if (timed_out && now - killed_at >= std::chrono::milliseconds(kGraceMs)) kill(-pid, SIGKILL);
-        if (out_fd >= 0) {
-            pollfd p{out_fd, POLLIN, 0};
-            if (poll(&p, 1, 50) > 0) {
-                const ssize_t n = read(out_fd, buf, sizeof buf);
-                if (n > 0) {
-                    on_output(std::string_view(buf, static_cast<std::size_t>(n)));
-                } else if (n == 0 || errno != EAGAIN) {
-                    out_fd = -1;  // the child closed its end; keep waiting for its exit
-                }
+        // How long poll may sleep: up to the next step of the time limit.
+        int wait_ms = -1;
+        if (limited) {
+            const auto next = timed_out ? killed_at + std::chrono::milliseconds(kGraceMs) : deadline;
+            wait_ms = static_cast<int>(std::max<long long>(
+                1, std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1));
+        }
+        pollfd fds[2];
+        nfds_t count = 0;
+        if (out_fd >= 0) fds[count++] = {out_fd, POLLIN, 0};
+        if (pidfd.get() >= 0) fds[count++] = {pidfd.get(), POLLIN, 0};
+        if (pidfd.get() < 0 && out_fd < 0) wait_ms = wait_ms < 0 ? kFallbackPollMs : std::min(wait_ms, kFallbackPollMs);
+        const int ready = poll(fds, count, wait_ms);
+        if (ready > 0 && out_fd >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            const ssize_t n = read(out_fd, buf, sizeof buf);
+            if (n > 0) {
+                on_output(std::string_view(buf, static_cast<std::size_t>(n)));
+            } else if (n == 0 || errno != EAGAIN) {
+                out_fd = -1;  // the child closed its end; keep waiting for its exit
             }
-        } else {
-            usleep(20000);
         }
     }
 }

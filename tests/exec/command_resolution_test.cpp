@@ -76,11 +76,10 @@ TEST_F(Resolution, ComspecWithParameters) {
     EXPECT_EQ(ResolveComspec().params, "/E:512 ");
     ForgetComspec();
     unsetenv("COMSPEC");
-    EXPECT_EQ(ResolveComspec().program, "C:\\COMMAND.COM");  // found in the current directory
+    // Without COMSPEC the built-in processor stands in at once: no
+    // COMMAND.COM is searched for (a file of that name here is not taken).
+    EXPECT_EQ(ResolveComspec().program, "COMMAND.COM");
     EXPECT_EQ(ResolveComspec().params, "");
-    ForgetComspec();
-    std::remove(host("c/COMMAND.COM").c_str());
-    EXPECT_EQ(ResolveComspec().program, "COMMAND.COM");  // nowhere: the built-in stands in
 }
 
 TEST(Redirection, ParseTable) {
