@@ -1,5 +1,6 @@
 #include "platform/dos_filesystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -26,8 +27,14 @@ namespace {
 
 constexpr std::size_t kMaxCachedDirs = 256;
 // A listing made less than this long after the directory last changed may
-// miss a change made within the same time-stamp tick.
+// miss a change made within the same time-stamp tick. Time stamps with a
+// fraction of a second come from the kernel's coarse clock, whose tick is
+// at most 10 ms: two ticks and a margin cover it. Whole seconds (and FAT's
+// two seconds) need the long window.
 constexpr long kRacyWindowNs = 2'000'000'000L;
+constexpr long kFineRacyWindowNs = 50'000'000L;
+
+long RacyWindowNs(const timespec& stamp) { return stamp.tv_nsec != 0 ? kFineRacyWindowNs : kRacyWindowNs; }
 
 int DriveIndex(char letter) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
@@ -51,6 +58,11 @@ std::optional<std::vector<std::string>> ReadHostDir(const std::string& host_dir)
     }
     closedir(d);
     return names;
+}
+
+std::string BaseName(const std::string& host_path) {
+    const auto slash = host_path.rfind('/');
+    return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
 }
 
 std::uint32_t Clamp32(off_t v) { return v > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<std::uint32_t>(v); }
@@ -148,7 +160,7 @@ const DosFileSystem::CachedNames* DosFileSystem::names_of(const std::string& hos
     }
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    const auto recent = [&now](const timespec& t) { return NsBetween(t, now) < kRacyWindowNs; };
+    const auto recent = [&now](const timespec& t) { return NsBetween(t, now) < RacyWindowNs(t); };
     if (freshness == Freshness::Cached) {
         const auto it = cache_.find(host_dir);
         if (it != cache_.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
@@ -176,6 +188,39 @@ const DosFileSystem::CachedNames* DosFileSystem::names_of(const std::string& hos
 }
 
 void DosFileSystem::forget(const std::string& host_dir) { cache_.erase(host_dir); }
+
+bool DosFileSystem::listing_current(const std::string& host_dir) {
+    const auto it = cache_.find(host_dir);
+    if (it == cache_.end()) return false;
+    struct stat st {};
+    return stat(host_dir.c_str(), &st) == 0 && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+           SameTime(it->second.mtime, st.st_mtim) && SameTime(it->second.ctime, st.st_ctim);
+}
+
+void DosFileSystem::note_change(const std::string& host_dir, bool was_current, const std::vector<std::string>& added,
+                                const std::vector<std::string>& removed) {
+    const auto it = cache_.find(host_dir);
+    if (it == cache_.end()) return;
+    struct stat st {};
+    if (!was_current || stat(host_dir.c_str(), &st) != 0) {
+        cache_.erase(it);
+        return;
+    }
+    // The listing as it was, with this change: what else happened in the
+    // directory meanwhile shows in its time stamps at the next look, as
+    // always. Whether the listing is racy stays as it was.
+    std::vector<std::string> hosts;
+    hosts.reserve(it->second.names.entries().size() + added.size());
+    for (const auto& e : it->second.names.entries()) {
+        if (std::find(removed.begin(), removed.end(), e.host) == removed.end()) hosts.push_back(e.host);
+    }
+    for (const auto& a : added) {
+        if (std::find(hosts.begin(), hosts.end(), a) == hosts.end()) hosts.push_back(a);
+    }
+    it->second.names = DirectoryNames::FromHostNames(std::move(hosts));
+    it->second.mtime = st.st_mtim;
+    it->second.ctime = st.st_ctim;
+}
 
 std::optional<std::string> DosFileSystem::lookup(const std::string& host_dir, const std::string& dos_name) {
     // A listing of a directory that has not changed since, and had not
@@ -337,8 +382,9 @@ Result<DosFile> DosFileSystem::create(std::string_view dos_path) {
     auto loc = locate_text(dos_path, &path);
     if (!loc) return loc.error();
     if (path.is_root() || loc->is_dir) return DosError::AccessDenied;
+    const bool current = !loc->exists && listing_current(loc->parent_host);
     auto file = DosFile::CreateHost(loc->host_path);
-    if (file && !loc->exists) forget(loc->parent_host);
+    if (file && !loc->exists) note_change(loc->parent_host, current, {BaseName(loc->host_path)}, {});
     return file;
 }
 
@@ -347,8 +393,9 @@ Result<DosFile> DosFileSystem::create_new(std::string_view dos_path) {
     auto loc = locate_text(dos_path, &path);
     if (!loc) return loc.error();
     if (path.is_root() || loc->exists) return DosError::FileExists;
+    const bool current = listing_current(loc->parent_host);
     auto file = DosFile::CreateNewHost(loc->host_path);
-    if (file) forget(loc->parent_host);
+    if (file) note_change(loc->parent_host, current, {BaseName(loc->host_path)}, {});
     return file;
 }
 
@@ -363,8 +410,9 @@ Status DosFileSystem::remove_file(std::string_view dos_path) {
         if (!(st.st_mode & S_IWUSR)) return DosError::AccessDenied;  // read-only
         if (IsHeldByAnother(loc->host_path.c_str())) return DosError::AccessDenied;
     }
+    const bool current = listing_current(loc->parent_host);
     if (unlink(loc->host_path.c_str()) != 0) return DosErrorFromErrno(errno);
-    forget(loc->parent_host);
+    note_change(loc->parent_host, current, {}, {BaseName(loc->host_path)});
     return Ok();
 }
 
@@ -383,6 +431,9 @@ Status DosFileSystem::rename(std::string_view from, std::string_view to) {
     if (src->is_dir && dst->parent_host != src->parent_host) return DosError::AccessDenied;
     if (!src->is_dir && IsHeldByAnother(src->host_path.c_str())) return DosError::AccessDenied;
 
+    const bool one_dir = src->parent_host == dst->parent_host;
+    const bool src_current = listing_current(src->parent_host);
+    const bool dst_current = one_dir ? src_current : listing_current(dst->parent_host);
     if (renameat2(AT_FDCWD, src->host_path.c_str(), AT_FDCWD, dst->host_path.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno != EINVAL && errno != ENOSYS) return DosErrorFromErrno(errno, DosError::PathNotFound);
         // A file system without no-replace renames: the target was checked above.
@@ -390,8 +441,12 @@ Status DosFileSystem::rename(std::string_view from, std::string_view to) {
             return DosErrorFromErrno(errno, DosError::PathNotFound);
         }
     }
-    forget(src->parent_host);
-    forget(dst->parent_host);
+    if (one_dir) {
+        note_change(src->parent_host, src_current, {BaseName(dst->host_path)}, {BaseName(src->host_path)});
+    } else {
+        note_change(src->parent_host, src_current, {}, {BaseName(src->host_path)});
+        note_change(dst->parent_host, dst_current, {BaseName(dst->host_path)}, {});
+    }
     forget(src->host_path);
     return Ok();
 }
@@ -412,11 +467,18 @@ Status DosFileSystem::replace(std::string_view from, std::string_view to) {
         if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return DosError::AccessDenied;
         if (IsHeldByAnother(dst->host_path.c_str())) return DosError::AccessDenied;
     }
+    const bool one_dir = src->parent_host == dst->parent_host;
+    const bool src_current = listing_current(src->parent_host);
+    const bool dst_current = one_dir ? src_current : listing_current(dst->parent_host);
     if (::rename(src->host_path.c_str(), dst->host_path.c_str()) != 0) {
         return DosErrorFromErrno(errno, DosError::PathNotFound);
     }
-    forget(src->parent_host);
-    forget(dst->parent_host);
+    if (one_dir) {
+        note_change(src->parent_host, src_current, {BaseName(dst->host_path)}, {BaseName(src->host_path)});
+    } else {
+        note_change(src->parent_host, src_current, {}, {BaseName(src->host_path)});
+        note_change(dst->parent_host, dst_current, {BaseName(dst->host_path)}, {});
+    }
     return Ok();
 }
 
@@ -463,8 +525,9 @@ Status DosFileSystem::make_dir(std::string_view dos_path) {
     auto loc = locate_text(dos_path, &path);
     if (!loc) return loc.error();
     if (path.is_root() || loc->exists) return DosError::AccessDenied;
+    const bool current = listing_current(loc->parent_host);
     if (mkdir(loc->host_path.c_str(), 0777) != 0) return DosErrorFromErrno(errno, DosError::PathNotFound);
-    forget(loc->parent_host);
+    note_change(loc->parent_host, current, {BaseName(loc->host_path)}, {});
     return Ok();
 }
 
@@ -475,8 +538,9 @@ Status DosFileSystem::remove_dir(std::string_view dos_path) {
     if (!loc->exists || !loc->is_dir) return DosError::PathNotFound;
     if (path.is_root()) return DosError::AccessDenied;
     if (path.parts == cwd(path.drive)) return DosError::CurrentDirectory;
+    const bool current = listing_current(loc->parent_host);
     if (rmdir(loc->host_path.c_str()) != 0) return DosErrorFromErrno(errno, DosError::PathNotFound);
-    forget(loc->parent_host);
+    note_change(loc->parent_host, current, {}, {BaseName(loc->host_path)});
     forget(loc->host_path);
     return Ok();
 }
@@ -521,7 +585,10 @@ Result<std::vector<DosDirEntry>> DosFileSystem::find_all(std::string_view patter
             }
         }
     } else {
-        const CachedNames* names = names_of(dir->host_path, Freshness::Fresh);
+        // A listing that still matches the directory's time stamps answers,
+        // unless a change in the same time-stamp tick could have escaped it.
+        const CachedNames* names = names_of(dir->host_path, Freshness::Cached);
+        if (names && names->racy) names = names_of(dir->host_path, Freshness::Fresh);
         if (!names) return DosError::PathNotFound;  // vanished while we looked
         for (const auto& n : names->names.entries()) {
             if (!MatchesDosPattern(n.dos, name_pattern)) continue;
@@ -537,15 +604,22 @@ Result<int> DosFileSystem::delete_matching(std::string_view pattern) {
     auto entries = find_all(pattern, 0);
     if (!entries) return entries.error() == DosError::NoMoreFiles ? DosError::FileNotFound : entries.error();
     auto abs = absolute(pattern, Wildcards::Allowed);
+    std::optional<std::string> dir;
+    if (abs) {
+        if (auto loc = locate(abs->parent())) dir = loc->host_path;
+    }
+    const bool current = dir && listing_current(*dir);
     int deleted = 0;
+    std::vector<std::string> removed;
     for (const auto& e : *entries) {
         if (e.attr & (attr::kReadOnly | attr::kHidden | attr::kSystem | attr::kDirectory)) continue;
         if (IsHeldByAnother(e.host_path.c_str())) continue;
-        if (unlink(e.host_path.c_str()) == 0) ++deleted;
+        if (unlink(e.host_path.c_str()) == 0) {
+            ++deleted;
+            removed.push_back(BaseName(e.host_path));
+        }
     }
-    if (abs) {
-        if (auto dir = locate(abs->parent())) forget(dir->host_path);
-    }
+    if (dir) note_change(*dir, current, {}, removed);
     if (deleted == 0) return DosError::FileNotFound;
     return deleted;
 }

@@ -137,6 +137,14 @@ private:
     const CachedNames* names_of(const std::string& host_dir, Freshness freshness);
     std::optional<std::string> lookup(const std::string& host_dir, const std::string& dos_name);
     void forget(const std::string& host_dir);
+    // The program's own changes keep a cached listing up to date, so that a
+    // directory it has just changed is not read again on every lookup of a
+    // missing name. Before a change: whether the listing still matches the
+    // directory. After it: the listing takes the change (and the directory's
+    // new time stamps), or is dropped when it did not match before.
+    bool listing_current(const std::string& host_dir);
+    void note_change(const std::string& host_dir, bool was_current, const std::vector<std::string>& added,
+                     const std::vector<std::string>& removed);
     Result<HostLocation> locate_text(std::string_view dos_path, DosPath* out = nullptr);
     std::optional<DosDirEntry> entry_for(const std::string& host_dir, const std::string& host_name,
                                          const std::string& dos_name);

@@ -1,7 +1,9 @@
 #include "platform/dos_filesystem.h"
 
 #include <filesystem>
+#include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -257,6 +259,44 @@ TEST_F(DosFs, DiskSpaceOfMappedDrive) {
     EXPECT_GT(space->total_bytes, 0u);
     EXPECT_LE(space->free_bytes, space->total_bytes);
     EXPECT_EQ(fs().disk_space('Q').error(), DosError::InvalidDrive);
+}
+
+}  // namespace
+}  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// The program's own creates, renames and deletes keep the cached listing up
+// to date: what a search then finds, aliases included, is what a fresh look
+// at the directory finds.
+TEST_F(DosFs, OwnChangesKeepTheCachedListingRight) {
+    write_host("c/up/Some Long Name.zip");
+    write_host("c/up/Some Longer Name.zip");
+    write_host("c/up/readme.txt");
+    // Settle the directory, so that its listing is trusted as it stands.
+    const timespec old_times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, host("c/up").c_str(), old_times, 0), 0);
+    ASSERT_TRUE(fs().find_all("C:\\UP\\*.*", 0));
+    auto as_done = [](const auto& r) { return r ? Ok() : Status(r.error()); };
+    const std::vector<std::pair<const char*, std::function<Status()>>> steps = {
+        {"create", [&] { return as_done(fs().create("C:\\UP\\NEW.TXT")); }},
+        {"create new", [&] { return as_done(fs().create_new("C:\\UP\\OTHER.TXT")); }},
+        {"rename", [&] { return fs().rename("C:\\UP\\NEW.TXT", "C:\\UP\\RENAMED.TXT"); }},
+        {"delete an aliased name", [&] { return fs().remove_file("C:\\UP\\SOMELO~1.ZIP"); }},
+        {"make a directory", [&] { return fs().make_dir("C:\\UP\\SUB"); }},
+        {"delete by pattern", [&] { return as_done(fs().delete_matching("C:\\UP\\*.TXT")); }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(step());
+        DriveMap map;
+        map.set('C', host("c"));
+        DosFileSystem fresh(std::move(map));
+        EXPECT_EQ(Names(fs().find_all("C:\\UP\\*.*", attr::kDirectory)),
+                  Names(fresh.find_all("C:\\UP\\*.*", attr::kDirectory)));
+        EXPECT_FALSE(fs().get_attributes("C:\\UP\\NOTHERE.TXT"));
+    }
 }
 
 }  // namespace
