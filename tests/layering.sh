@@ -3,6 +3,8 @@
 # outside platform/. Layers, lowest first:
 #   base/  <  platform/  <  common/ (with common/files/ < common/log/)  <  config/
 #   <  tui/  <  exec/  <  checker/ editor/
+# tools/ (the DOS tool personalities, a Linux program of their own that works
+# on host paths) may use base/ and platform/ only.
 set -u
 top=${1:-.}
 cd "$top" || exit 2
@@ -20,10 +22,11 @@ allowed() {  # folder -> include prefixes it may use
     exec) echo "base/|platform/|common/|config/|tui/|exec/" ;;
     checker) echo "base/|platform/|common/|config/|tui/|exec/|checker/" ;;
     editor) echo "base/|platform/|common/|config/|tui/|editor/" ;;
+    tools) echo "base/|platform/|tools/" ;;
   esac
 }
 
-for dir in base platform common common/files common/log config tui exec checker editor; do
+for dir in base platform common common/files common/log config tui exec checker editor tools; do
   [ -d "$dir" ] || continue
   pattern=$(allowed "$dir")
   depth=$([ "$dir" = common ] && echo "-maxdepth 1" || echo "")
