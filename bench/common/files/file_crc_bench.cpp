@@ -1,15 +1,22 @@
-// FileCrc against zlib's crc32 on the same bytes in memory, over a 256 MiB
-// file. Reading speed for comparison: bench/file_crc_vs_cat.sh.
+// FileCrc over a 256 MiB file against the same work done plainly: the same
+// file read in the same 256 KiB blocks with read(2) and summed with zlib's
+// crc32. The ratio of the two is printed at the end; zlib's crc32 on the
+// bytes in memory shows what the sum alone costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <zlib.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "common/files/file_crc.h"
 #include "platform/dos_filesystem.h"
@@ -60,6 +67,45 @@ void BM_Crc32InMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_Crc32InMemory)->Unit(benchmark::kMillisecond);
 
+// The same read loop as FileCrc, on the host file directly.
+void BM_Crc32ReadLoop(benchmark::State& state) {
+    auto& f = File();
+    const std::string path = f.dir + "/BIG.BIN";
+    std::vector<unsigned char> block(256 * 1024);
+    for (auto _ : state) {
+        const int fd = open(path.c_str(), O_RDONLY);
+        uLong crc = crc32(0L, Z_NULL, 0);
+        ssize_t n;
+        while ((n = read(fd, block.data(), block.size())) > 0) crc = crc32(crc, block.data(), static_cast<uInt>(n));
+        close(fd);
+        benchmark::DoNotOptimize(crc);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
+}
+BENCHMARK(BM_Crc32ReadLoop)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) {
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto crc = reporter.times.find("BM_FileCrc"), plain = reporter.times.find("BM_Crc32ReadLoop");
+    if (crc != reporter.times.end() && plain != reporter.times.end() && plain->second > 0) {
+        std::printf("FileCrc / plain read loop with zlib crc32: ratio %.2f\n", crc->second / plain->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
