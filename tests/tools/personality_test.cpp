@@ -297,6 +297,14 @@ TEST_F(Personalities, SqueezedArcIsReadByNomarch) {
     EXPECT_EQ(test_archive(5, "C:\\UP\\SQ.ARC"), 0);
     EXPECT_EQ(unpack(5, "C:\\UP\\SQ.ARC", false), 0);
     EXPECT_EQ(read_host("c/work/BIG.TXT"), text);
+    // PAK reads ARC archives: the PAK row, with a member named like an option.
+    write_host("c/src/-T", "option-like");
+    make({"/usr/bin/arc", "a", host("c/up/SQ.PAK"), "BIG.TXT", "-T"});
+    clear_work();
+    EXPECT_EQ(test_archive(4, "C:\\UP\\SQ.PAK"), 0);
+    EXPECT_EQ(unpack(4, "C:\\UP\\SQ.PAK", false), 0);
+    EXPECT_EQ(read_host("c/work/BIG.TXT"), text);
+    EXPECT_EQ(read_host("c/work/-T"), "option-like");
 }
 
 TEST_F(Personalities, MultipleVolumeArjIsReadWholeOrNotAtAll) {

@@ -36,6 +36,10 @@ Listing ReadZooDirectory(Bytes file) {
         }
         r.seek(at + kNext);
         const std::uint32_t next = r.u32();
+        if (!r.ok()) {
+            out.error = "the archive is cut off";
+            return out;
+        }
         if (next == 0) return out;  // the end of the chain
         const std::uint32_t data_at = r.u32();
         r.seek(at + kSizeNow);

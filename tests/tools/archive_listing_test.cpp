@@ -1,0 +1,153 @@
+// Our own readers of archive headers, on archives the real tools make, on
+// every cut of them, and on members that must not be unpacked.
+#include "tools/formats/archive_listing.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_drives.h"
+
+namespace mrv::tools {
+namespace {
+
+class Listings : public test::TempDrives {
+protected:
+    void SetUp() override {
+        TempDrives::SetUp();
+        write_host("c/src/README.TXT", "read me\n");
+        write_host("c/src/-T", "option-like\n");
+        write_host("c/src/SUB/DEEP.TXT", std::string(2000, 'd'));
+    }
+    static Bytes View(const std::string& s) { return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}; }
+    static std::vector<std::string> Names(const Listing& l) {
+        std::vector<std::string> out;
+        for (const auto& m : l.members) {
+            if (m.is_dir) continue;
+            std::string n = m.name;
+            std::replace(n.begin(), n.end(), '\\', '/');
+            std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            out.push_back(n);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+struct Made {
+    const char* ext;
+    std::vector<std::string> tool;  // the command, then the files as one text
+    Listing (*reader)(Bytes);
+    std::vector<std::string> names;
+};
+
+TEST_F(Listings, RealArchivesReadWholeAndEveryCutFails) {
+    const Made cases[] = {
+        {"ZIP", {"/usr/bin/zip", "-q", "-r", "README.TXT SUB"}, ReadZipDirectory, {"README.TXT", "SUB/DEEP.TXT"}},
+        {"ARJ", {"/usr/bin/arj", "a", "-r", "-y", "README.TXT SUB"}, ReadArjHeaders, {"README.TXT", "SUB/DEEP.TXT"}},
+        {"LZH", {"/usr/bin/jlha", "aq", "README.TXT -T SUB"}, ReadLzhHeaders, {"-T", "README.TXT", "SUB/DEEP.TXT"}},
+        {"ARC", {"/usr/bin/arc", "a", "README.TXT -T"}, ReadArcHeaders, {"-T", "README.TXT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        const std::string archive = std::string("c/A.") + c.ext;
+        const std::string files = c.tool.back();
+        std::vector<std::string> words;
+        for (std::size_t at = 0; at < files.size();) {
+            const auto end = std::min(files.find(' ', at), files.size());
+            words.push_back(files.substr(at, end - at));
+            at = end + 1;
+        }
+        std::vector<std::string> args(c.tool.begin() + 1, c.tool.end() - 1);
+        args.push_back(host(archive));
+        args.insert(args.end(), words.begin(), words.end());
+        const auto r = test::RunProgram(c.tool.front(), args, {}, host("c/src"));
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        const std::string bytes = read_host(archive);
+        const Listing whole = c.reader(View(bytes));
+        ASSERT_TRUE(whole.ok()) << whole.error;
+        EXPECT_EQ(Names(whole), c.names);
+        for (const auto& m : whole.members) EXPECT_FALSE(ContainmentProblem(m)) << m.name;
+        // Every cut: no read past the end, and never a whole listing.
+        for (std::size_t len = 0; len < bytes.size(); ++len) {
+            const std::string cut = bytes.substr(0, len);
+            const Listing l = c.reader(View(cut));
+            if (l.ok()) {
+                EXPECT_LT(l.members.size(), whole.members.size()) << "cut at " << len;
+            }
+        }
+    }
+}
+
+TEST_F(Listings, ZooDirectoryWithLongNamesAndDirectories) {
+    // A ZOO archive of one stored member "sub/Long Name.txt", built by hand:
+    // no tool here writes ZOO.
+    std::string z(34, '\0');
+    z.replace(0, 20, "ZOO 2.10 Archive.\x1a\0\0", 20);
+    auto put32 = [](std::string& s, std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) s[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+    };
+    auto put16 = [](std::string& s, std::size_t at, std::uint16_t v) {
+        s[at] = static_cast<char>(v & 0xFF);
+        s[at + 1] = static_cast<char>(v >> 8);
+    };
+    put32(z, 20, 0xFDC4A7DC);
+    put32(z, 24, 34);
+    auto entry = [&](const std::string& long_name, const std::string& dir, std::uint32_t next, std::uint32_t data_at) {
+        std::string e(56, '\0');
+        put32(e, 0, 0xFDC4A7DC);
+        e[4] = 2;
+        put32(e, 6, next);
+        put32(e, 10, data_at);
+        put32(e, 24, 0);
+        e.replace(38, 8, "LONGNAME");
+        const std::string var = std::string(1, static_cast<char>(long_name.size())) +
+                                std::string(1, static_cast<char>(dir.size())) + long_name + dir;
+        put16(e, 51, static_cast<std::uint16_t>(var.size()));
+        return e + var;
+    };
+    const std::string first = entry("Long Name.txt", "sub", 0, 0);
+    const auto end_at = static_cast<std::uint32_t>(34 + first.size());
+    z += entry("Long Name.txt", "sub", end_at, end_at);
+    z += entry("", "", 0, 0);
+    const Listing l = ReadZooDirectory(View(z));
+    ASSERT_TRUE(l.ok()) << l.error;
+    ASSERT_EQ(l.members.size(), 1u);
+    EXPECT_EQ(l.members[0].name, "sub/Long Name.txt");
+    // The same archive with its directory stepping out.
+    std::string out = z;
+    const std::size_t dir_at = 34 + 58 + 13;
+    out.replace(dir_at, 3, "../", 3);
+    const Listing bad = ReadZooDirectory(View(out));
+    ASSERT_TRUE(bad.ok());
+    EXPECT_TRUE(ContainmentProblem(bad.members[0]));
+    // Cut anywhere before the end entry's link: never a whole directory.
+    for (std::size_t len = 0; len < end_at + 10; ++len) EXPECT_FALSE(ReadZooDirectory(View(z.substr(0, len))).ok()) << len;
+}
+
+TEST(Containment, MembersThatMustNotBeUnpacked) {
+    struct Case {
+        const char* name;
+        bool link;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"README.TXT", false, false}, {"sub/deep.txt", false, false}, {"-T", false, false},
+        {"--unzip-command=x", false, false}, {"a..b", false, false}, {"CONTENTS.TXT", false, false},
+        {"/etc/passwd", false, true}, {"\\AUTOEXEC.BAT", false, true}, {"../x", false, true},
+        {"sub/../../x", false, true}, {"sub\\..\\..\\x", false, true}, {"C:\\X.COM", false, true},
+        {"C:X.COM", false, true}, {"CON", false, true}, {"nul.txt", false, true}, {"sub/COM1", false, true},
+        {"LPT9.DOC", false, true}, {"CLOCK$", false, true}, {"", false, true}, {"file:stream", false, true},
+        {"link", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Member m;
+        m.name = c.name;
+        m.is_link = c.link;
+        EXPECT_EQ(ContainmentProblem(m).has_value(), c.refused);
+    }
+}
+
+}  // namespace
+}  // namespace mrv::tools
