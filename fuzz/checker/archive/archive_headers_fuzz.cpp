@@ -2,7 +2,7 @@
 // built-in row, identification by the first bytes and by a ZIP directory at
 // the end (disguised archives, two formats in one file), the ARJ and ZIP
 // header walks that look for an authenticity mark, and the program header
-// the scan decision looks at.
+// the scan decision looks at, and the volumes of a multiple-volume ARJ.
 #include <array>
 
 #include "checker/archive/archive_ops.h"
@@ -32,5 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)mrv::PackerForContent(".ARJ", content, false);
     (void)mrv::TwoFormats(content);
     (void)mrv::HasExecutables("C:\\");
+    (void)mrv::FurtherArjVolumes("C:\\UPLOAD.ARJ", "C:\\UPLOAD.ARJ");
     return 0;
 }
