@@ -278,12 +278,14 @@ TEST_F(DosFs, OwnChangesKeepTheCachedListingRight) {
     const timespec old_times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, host("c/up").c_str(), old_times, 0), 0);
     ASSERT_TRUE(fs().find_all("C:\\UP\\*.*", 0));
+    const auto aliased = fs().dos_path_of_host(host("c/up/Some Long Name.zip"));
+    ASSERT_TRUE(aliased);
     auto as_done = [](const auto& r) { return r ? Ok() : Status(r.error()); };
     const std::vector<std::pair<const char*, std::function<Status()>>> steps = {
         {"create", [&] { return as_done(fs().create("C:\\UP\\NEW.TXT")); }},
         {"create new", [&] { return as_done(fs().create_new("C:\\UP\\OTHER.TXT")); }},
         {"rename", [&] { return fs().rename("C:\\UP\\NEW.TXT", "C:\\UP\\RENAMED.TXT"); }},
-        {"delete an aliased name", [&] { return fs().remove_file("C:\\UP\\SOMELO~1.ZIP"); }},
+        {"delete an aliased name", [&] { return fs().remove_file(*aliased); }},
         {"make a directory", [&] { return fs().make_dir("C:\\UP\\SUB"); }},
         {"delete by pattern", [&] { return as_done(fs().delete_matching("C:\\UP\\*.TXT")); }},
     };
