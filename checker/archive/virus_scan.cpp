@@ -9,8 +9,10 @@
 #include "checker/run/run_state.h"
 #include "common/debug_hook.h"
 #include "base/dos_path_text.h"
+#include "base/string_helpers.h"
 #include "common/files/file_queries.h"
 #include "common/log/log_file.h"
+#include "config/program_home.h"
 #include "exec/program_exec.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_filesystem.h"
@@ -54,7 +56,35 @@ void SCANFILE(std::string_view dir) {
     ScannerFailed(code);
 }
 
+namespace {
+
+// The built-in SCAN (the tool personality beside the checker) scans a
+// directory with everything below it, so one call covers the whole tree
+// (and loads the signatures once); another scanner is given each directory.
+bool ScannerTakesTrees() {
+    const std::string scanner = UpperCase(Checker().config.cfg.ScannerPath.str());
+    auto tools = Dos().dos_path_of_host(ToolsHostDir());
+    return tools && (scanner == UpperCase(AddBackslash(*tools) + "SCAN") || scanner == UpperCase(AddBackslash(*tools) + "SCAN.EXE"));
+}
+
+bool HoldsFiles(std::string_view dir) {
+    const std::string base = AddBackslash(dir);
+    auto entries = Dos().find_all(base + "*.*", kEverything);
+    if (!entries) return false;
+    for (const auto& e : *entries) {
+        if (!(e.attr & attr::kDirectory)) return true;
+        if (e.name != "." && e.name != ".." && HoldsFiles(base + e.name)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ScanUnpacked(std::string_view dir) {
+    if (ScannerTakesTrees()) {
+        if (HoldsFiles(dir)) SCANFILE(DropBackslash(AddBackslash(dir)));
+        return;
+    }
     const std::string base = AddBackslash(dir);
     auto entries = Dos().find_all(base + "*.*", kEverything);
     if (!entries) return;

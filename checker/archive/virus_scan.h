@@ -13,7 +13,8 @@ void SCANFILE(std::string_view dir);
 // Scans everything an archive unpacked: SCANFILE for every directory of the
 // tree that holds a file, whatever ScannerSubdirs says (the scanner is not
 // relied on to walk subdirectories), until a virus is found or the scan
-// cannot go on.
+// cannot go on. The built-in SCAN, which scans a directory with everything
+// below it, is given the tree once.
 void ScanUnpacked(std::string_view dir);
 
 // The complete check of an uploaded program file (ArcDir + ArcName +

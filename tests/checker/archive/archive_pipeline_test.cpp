@@ -10,6 +10,7 @@
 #include "checker/checks/dispositions.h"
 #include "checker/run/run_state.h"
 #include "base/dos_datetime.h"
+#include "common/debug_hook.h"
 #include "common/log/log_file.h"
 #include "config/packer_table.h"
 #include "exec/program_exec.h"
@@ -328,6 +329,29 @@ TEST_F(Pipeline, SealedArchiveIsTestedButNeverChanged) {
 
 namespace mrv {
 namespace {
+
+TEST_F(Pipeline, TheBuiltInScannerGetsTheWholeTreeInOneCall) {
+    // It scans a directory with everything below it: one start covers the
+    // tree (and loads the signatures once), and a virus two directories down
+    // is still found.
+    Checker().config.cfg.VirusScan = 1;
+    Checker().config.cfg.ScanAlways = 1;
+    write_host("c/src/A/B/SETUP.EXE", "MZ harmless");
+    write_host("c/src/A/OTHER.TXT", "text");
+    make({"/usr/bin/zip", "-q", "-r", host("c/up/FOO.ZIP"), "README.TXT", "A"});
+    std::vector<std::string> scans;
+    SetDebugWriter([&](std::string_view line) {
+        if (line.starts_with("SCANFILE : ")) scans.emplace_back(line);
+    });
+    check("FOO", ".ZIP");
+    EXPECT_FALSE(Checker().run.VirusFlag);
+    EXPECT_EQ(scans, std::vector<std::string>{"SCANFILE : D:\\MRV-TMP.001"});
+    write_host("c/src/A/B/EICAR.COM", kEicar);
+    make({"/usr/bin/zip", "-q", "-r", host("c/up/BAR.ZIP"), "README.TXT", "A"});
+    check("BAR", ".ZIP");
+    SetDebugWriter(nullptr);
+    EXPECT_TRUE(Checker().run.VirusFlag);
+}
 
 TEST_F(Pipeline, ScannerWalkingSubdirectoriesScansOnceAfterTheNestedCheck) {
     ConfigState& config = Checker().config;
