@@ -19,11 +19,11 @@ void TextScreen::put(int x, int y, ScreenCell c) {
     cells_[static_cast<std::size_t>((y - 1) * kCols + (x - 1))] = c;
 }
 
-void TextScreen::window(int x1, int y1, int x2, int y2) {
-    // An impossible window is refused, as the console does.
-    if (x1 < 1 || y1 < 1 || x2 > kCols || y2 > rows_ || x1 > x2 || y1 > y2) return;
+bool TextScreen::window(int x1, int y1, int x2, int y2) {
+    if (x1 < 1 || y1 < 1 || x2 > kCols || y2 > rows_ || x1 > x2 || y1 > y2) return false;
     win_ = {x1, y1, x2, y2};
     cx_ = cy_ = 1;
+    return true;
 }
 
 void TextScreen::gotoxy(int x, int y) {

@@ -34,7 +34,9 @@ public:
         int x1, y1, x2, y2;
         friend bool operator==(const Rect&, const Rect&) = default;
     };
-    void window(int x1, int y1, int x2, int y2);  // also puts the cursor home
+    // Also puts the cursor home. A window that does not fit on the screen or
+    // has no inside is refused (false), as the console does.
+    bool window(int x1, int y1, int x2, int y2);
     Rect window_rect() const { return win_; }
     void set_window_raw(Rect r) { win_ = r; }
 

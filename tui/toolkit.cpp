@@ -31,10 +31,13 @@ void FrameBody(int x1, int y1, int x2, int y2) {
     Put(x2, y2 - 1, Frame(4), fc);
 }
 
+// The inside of the frame becomes the text window, cleared. A frame without
+// an inside (the first frames of the zoom) leaves the text window as it is:
+// the console refuses such a window, and clearing the old one instead would
+// wipe whatever the zoom opens over.
 void InnerWindow(int x1, int y1, int x2, int y2) {
-    S().window(x1 + 1, y1 + 1, x2 - 1, y2 - 2);
     S().set_attr(Toolkit().ContentColour);
-    S().clrscr();
+    if (S().window(x1 + 1, y1 + 1, x2 - 1, y2 - 2)) S().clrscr();
 }
 
 void TitleRow(int x1, int y1, int x2, std::string_view title) {

@@ -237,5 +237,28 @@ TEST(Toolkit, ZoomOpensToTheFullWindowAndRestoresTheSwitches) {
     EXPECT_EQ(Toolkit().FrameChars, "\xD5\xB8\xD4\xBE\xB3\xCD\xB5\xC6");
 }
 
+TEST(Toolkit, ZoomOpensOverWhatIsBehindIt) {
+    // The first frames of the zoom have no inside; they must not clear the
+    // text window in force (here the whole screen) in its place.
+    test::ConsoleScript script;
+    Screen80().set_attr(0x17);
+    Screen80().clrscr();
+    for (int y = 1; y <= 25; ++y) Screen80().write(std::string(y < 25 ? 80 : 79, '\xB2'));
+    Toolkit().ZoomOn = true;
+    OpenTitledWindow(2, 3, 79, 11, " T ");
+    EXPECT_EQ(Screen80().row_text(1), std::string(80, '\xB2'));
+    EXPECT_EQ(Screen80().row_text(20), std::string(80, '\xB2'));
+    EXPECT_EQ(Screen80().cell(1, 5).ch, 0xB2);
+    // The real window stands over the last frame, with its inside cleared.
+    EXPECT_EQ(Screen80().row_text(3).substr(1, 7), "\xD5\xCD\xB5 T \xC6");
+    EXPECT_EQ(Screen80().row_text(5).substr(1, 3), "\xB3  ");
+    EXPECT_EQ(Screen80().window_rect(), (TextScreen::Rect{3, 4, 78, 9}));
+    // A window without an inside leaves the text window alone.
+    Screen80().write("x");
+    OpenWindow(40, 20, 42, 22);
+    EXPECT_EQ(Screen80().window_rect(), (TextScreen::Rect{3, 4, 78, 9}));
+    EXPECT_EQ(Screen80().cell(3, 4).ch, 'x');
+}
+
 }  // namespace
 }  // namespace mrv
