@@ -38,6 +38,12 @@ public:
     // waiting.
     virtual int read_key() { return 27; }
     virtual std::optional<int> poll_key() { return std::nullopt; }
+    // A key as read_key gives it, waiting at most wait_ms; nothing when
+    // none came in that time. A console that never waits answers at once.
+    virtual std::optional<int> read_key_within(int wait_ms) {
+        (void)wait_ms;
+        return read_key();
+    }
     // True when a person can see the screen and press keys.
     virtual bool interactive() const { return false; }
 };

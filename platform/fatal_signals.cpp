@@ -9,6 +9,8 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include "platform/terminal_console.h"
+
 namespace mrv {
 
 namespace {
@@ -38,6 +40,7 @@ void OnSignal(int sig, siginfo_t* info, void* context) {
     (void)info;
     const std::uintptr_t pc = FaultPc(context);
     const auto address = static_cast<std::uint32_t>(pc >= g_program_base ? pc - g_program_base : pc);
+    RestoreTerminal();
     if (g_handler) g_handler(RunTimeCodeForSignal(sig), address);
     _exit(g_fatal_exit_code);
 }
@@ -85,6 +88,13 @@ void InstallCancelSignals() {
     sa.sa_handler = OnCancel;
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+void IgnoreBrokenPipes() {
+    struct sigaction sa {};
+    sa.sa_handler = SIG_IGN;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGPIPE, &sa, nullptr);
 }
 
 bool CancelRequested() { return g_cancel.load(); }

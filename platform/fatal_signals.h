@@ -31,6 +31,10 @@ void InstallCancelSignals();
 bool CancelRequested();
 void ClearCancelRequest();
 
+// Writing to a pipe nobody reads any more fails (EPIPE) instead of ending
+// the program. Child programs start with the default again.
+void IgnoreBrokenPipes();
+
 }  // namespace mrv
 
 namespace mrv {

@@ -14,6 +14,7 @@
 #include "platform/dos_filesystem.h"
 #include "platform/fatal_signals.h"
 #include "platform/host_clock.h"
+#include "platform/terminal_console.h"
 
 namespace mrv {
 
@@ -230,7 +231,10 @@ std::string FormatReport(std::uint16_t code, std::uint32_t address, const DosDat
 void OnFatalError(std::uint16_t code, std::uint32_t address) {
     ErrorReportState& s = ErrorReport();
     std::set_terminate(std::abort);  // a fault inside the report ends without a second one
-    if (code == 0 || s.PlannedEnd) std::_Exit(code);
+    if (code == 0 || s.PlannedEnd) {
+        RestoreTerminal();
+        std::_Exit(code);
+    }
     try {
         if (s.LogHook) s.LogHook(code);
     } catch (...) {
@@ -242,6 +246,7 @@ void OnFatalError(std::uint16_t code, std::uint32_t address) {
     }
     if (code == kStackOverflow) std::fputc('\a', stdout);
     std::fflush(nullptr);
+    RestoreTerminal();  // no destructor runs on this way out
     std::_Exit(s.FaultExitCode);
 }
 
