@@ -29,7 +29,11 @@ void MessageBox(std::string_view text, bool alert) {
     S().writeln();
     t.FrameColour = old_frame;
     t.ContentColour = old_content;
-    (void)ReadKey();
+    if (t.message_wait_ms > 0) {
+        (void)ReadKeyWithin(t.message_wait_ms);
+    } else {
+        (void)ReadKey();
+    }
     S().window(x, 10, x + len + 3, 15);
     S().set_attr(alert ? old_attr : t.ContentColour);
     S().clrscr();

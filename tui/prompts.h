@@ -5,8 +5,9 @@
 
 namespace mrv {
 
-// A red message box with the title " [ENTER] " that waits for one key. The
-// screen below is not restored (callers push and pop it when they want).
+// A red message box with the title " [ENTER] " that waits for one key (at
+// most Toolkit().message_wait_ms when that is set). The screen below is not
+// restored (callers push and pop it when they want).
 void AlertBox(std::string_view text);
 // The same in the window colours, without the bell.
 void InfoBox(std::string_view text);

@@ -87,6 +87,11 @@ int ReadKey() {
     return ActiveConsole().read_key();
 }
 
+std::optional<int> ReadKeyWithin(int wait_ms) {
+    S().present();
+    return ActiveConsole().read_key_within(wait_ms);
+}
+
 void OpenWindow(int x1, int y1, int x2, int y2) {
     Opening(x1, y1, x2, y2);
     const std::uint8_t fc = Toolkit().FrameColour;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ struct ToolkitState {
     bool MenuPaged = false;
     bool MenuUpward = false;
     ColourTable colours;
+    // How long a message box waits for its key; 0 waits as long as it takes.
+    // A program that may run unattended sets a limit.
+    int message_wait_ms = 0;
 
     struct SavedScreen {
         std::vector<ScreenCell> cells;
@@ -46,8 +50,10 @@ void InitToolkit(int rows = 25);
 // 0, 1 and 2.
 void UseColourTable(const ColourTable& colours);
 
-// Keys, as the BIOS keyboard gives them.
+// Keys, as the BIOS keyboard gives them: waiting for one, or for at most
+// wait_ms (nothing when none came).
 int ReadKey();
+std::optional<int> ReadKeyWithin(int wait_ms);
 constexpr int kKeyEnter = 13, kKeyEsc = 27, kKeyBackspace = 8;
 constexpr int kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77, kScanPgUp = 73, kScanPgDn = 81,
               kScanHome = 71, kScanEnd = 79, kScanIns = 82, kScanDel = 83;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/console.h"
 #include "tui/toolkit.h"
@@ -23,6 +25,12 @@ public:
         keys_.pop_front();
         return k;
     }
+    // A limited wait with the script used up: the time passes, no key.
+    std::optional<int> read_key_within(int wait_ms) override {
+        waits_ms.push_back(wait_ms);
+        if (keys_.empty()) return std::nullopt;
+        return read_key();
+    }
     void bell() override { ++bells; }
     void set_cursor_shape(int first, int last) override { cursor = {first, last}; }
 
@@ -34,6 +42,7 @@ public:
     }
 
     int bells = 0;
+    std::vector<int> waits_ms;
     std::pair<int, int> cursor{12, 14};
 
 private:

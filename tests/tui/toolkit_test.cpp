@@ -107,6 +107,22 @@ TEST(Prompts, AlertBoxLayout) {
     InstallConsole(std::move(previous));
 }
 
+TEST(Prompts, MessageBoxesWaitNoLongerThanTheLimit) {
+    // A program that may run unattended sets a limit: the box is closed when
+    // no key comes in that time, and the next one waits again.
+    test::ConsoleScript script;
+    Toolkit().message_wait_ms = 30000;
+    AlertBox("Couldn't find CFG-File: C:\\MRV\\NOTHERE.CFG");
+    script->keys({13});
+    InfoBox("   O.K.!   ");
+    EXPECT_EQ(script->waits_ms, (std::vector<int>{30000, 30000}));
+    EXPECT_EQ(Screen80().row_text(12).find("NOTHERE"), std::string::npos);  // closed
+    // Without a limit (the editor): no limited wait at all.
+    Toolkit().message_wait_ms = 0;
+    AlertBox("x");
+    EXPECT_EQ(script->waits_ms.size(), 2u);
+}
+
 TEST(Prompts, AskYesNoKeys) {
     struct Case {
         bool default_yes;
