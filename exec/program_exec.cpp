@@ -244,6 +244,7 @@ std::uint16_t EXECWIN(std::string_view program, std::string_view arguments) {
     const bool shadow = Toolkit().ShadowOn;
     Toolkit().ShadowOn = s.bottom + 2 <= 25;
     OpenTitledWindow(s.left - 1, s.top - 1, s.right + 1, s.bottom + 2, " DosScreen: ");
+    Screen80().present();  // shown while the child runs, whether it writes or not
     const std::uint16_t code = PlainExec(program, arguments);
     for (const auto& line : s.last_output) EmitDebugLine("  " + line);
     PopScreen();

@@ -103,7 +103,7 @@ bool ZipHasAvInfo(DosFile& file) {
 
 bool EscHit() {
     auto key = ActiveConsole().poll_key();
-    return CancelRequested() || (key && *key == 27);
+    return CancelRequested() || (key && (*key == 27 || *key == 45));  // Esc, "-" (and the code of Alt+X)
 }
 
 bool VerifyPackId(std::string_view path, const PackerEntry& row) {

@@ -78,7 +78,8 @@ PackerExit RunPacker(std::string_view program, std::string_view arguments);
 // A non-zero exit code of such a run: the flag, log line and message.
 void ReportPackerError(std::uint16_t code, const PackerEntry& row);
 
-// True when a waiting key is Esc; the key is read in any case.
+// True when a waiting key is a cancel key (Esc, "-", the second code of
+// Alt+X) or the process was asked to stop; the key is read in any case.
 bool EscHit();
 
 }  // namespace mrv

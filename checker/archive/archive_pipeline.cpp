@@ -226,6 +226,7 @@ void NothingForMe() {
     LogFileHead(Run().ArcName + Run().ArcExt, "");
     LogLine("......Nothing for me");
     Run().PicDesc.clear();
+    Run().NothingForMeFlag = true;
 }
 
 void PrepareWorkDir() {
@@ -405,7 +406,7 @@ void NormalCvt(const std::string& path_in) {
     ConfigState& config = Config();
     if (EscHit()) CANCELLESC(false);
     Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
-    run.SfxUnpacked = run.PasswordFlag = run.BadFlag = run.VirusFlag = false;
+    run.SfxUnpacked = run.PasswordFlag = run.BadFlag = run.VirusFlag = run.NothingForMeFlag = false;
     BeginCheck();
     // An archive set aside by a run that was killed comes back first.
     if (!FileExists(path_in) && FileExists(SetAsidePath())) (void)Dos().rename(SetAsidePath(), path_in);

@@ -6,6 +6,7 @@
 #include "common/log/debug_file.h"
 #include "base/string_helpers.h"
 #include "platform/dos_filesystem.h"
+#include "platform/locale_text.h"
 
 namespace mrv {
 
@@ -36,26 +37,29 @@ std::optional<std::string> HostToDos(std::string_view host) {
     return out;
 }
 
+// A parameter as the checker reads it: host paths become their DOS names,
+// DOS text typed in the user's encoding becomes CP437.
 std::string Converted(const std::string& arg) {
     const std::string upper = UpperCase(arg);
     if (IsFixedForm(upper)) {
         if (upper[1] == 'C' && arg.find('/', 3) != std::string::npos) {
             if (auto dos = HostToDos(std::string_view(arg).substr(3))) return arg.substr(0, 3) + *dos;
         }
-        return arg;
+        return arg.substr(0, 3) + LocaleTextToCp437(std::string_view(arg).substr(3));
     }
     const bool has_backslash = arg.find('\\') != std::string::npos;
     const bool has_drive = arg.size() >= 2 && arg[1] == ':';
-    if (has_backslash || has_drive) return arg;
+    if (has_backslash || has_drive) return LocaleTextToCp437(arg);
     if (!arg.empty() && arg.front() == '/') {
-        if (arg.find('/', 1) == std::string::npos) return arg;  // an option
+        if (arg.find('/', 1) == std::string::npos) return LocaleTextToCp437(arg);  // an option
         return HostToDos(arg).value_or(arg);
     }
     if (arg.find('/') != std::string::npos) return HostToDos(arg).value_or(arg);
-    if (!Dos().absolute(arg, Wildcards::Allowed)) {
+    const std::string dos_text = LocaleTextToCp437(arg);
+    if (!Dos().absolute(dos_text, Wildcards::Allowed)) {
         if (auto dos = Dos().dos_path_of_host(arg)) return *dos;
     }
-    return arg;
+    return dos_text;
 }
 
 }  // namespace
@@ -64,7 +68,7 @@ std::vector<std::string> DosParameters(const std::vector<std::string>& args) {
     std::vector<std::string> params;
     bool uploader = false;
     for (const auto& arg : args) {
-        params.push_back(uploader ? arg : Converted(arg));
+        params.push_back(uploader ? LocaleTextToCp437(arg) : Converted(arg));
         if (!uploader && UpperCase(arg) == "/U") uploader = true;
     }
     return params;

@@ -21,7 +21,8 @@ namespace mrv {
 //  - everything else is DOS text (a DOS path or wildcard, relative to the
 //    current DOS directory, which starts as the host's current directory).
 // A host path's last part may be a wildcard ("/srv/up/*.zip"); a trailing
-// "/" is kept as a trailing backslash. Everything after "/U" stays as typed.
+// "/" is kept as a trailing backslash. DOS text and everything after "/U"
+// (kept as typed otherwise) are turned from the user's encoding into CP437.
 std::vector<std::string> DosParameters(const std::vector<std::string>& args);
 
 // The Linux forms "--help" and "--version", anywhere on the command line.

@@ -12,6 +12,7 @@
 #include "checker/checks/dispositions.h"
 #include "checker/run/node_waiting.h"
 #include "checker/run/not_checked.h"
+#include "checker/run/result_line.h"
 #include "checker/run/run_end.h"
 #include "checker/run/run_state.h"
 #include "common/debug_hook.h"
@@ -160,7 +161,9 @@ void SUBSCANFILE(const std::string& path) {
         const bool is_new = run.RunMode == OneFile || FILE_CHKDAT();
         if (is_new) {
             GetDesc();
+            const std::string as_found = ShownPath(run.ArcDir + run.ArcName + run.ArcExt);
             NormalCvt(run.ArcDir + run.ArcName + run.ArcExt);
+            ReportArchiveResult(as_found);
             // An upload that could not be checked is not remembered: the next
             // run tries again.
             const bool checked = !UploadNotChecked();
@@ -209,6 +212,7 @@ void BPass() {
         config.CvtPack = INSTALLPACK(config.packers, config.cfg.CvtPackIndex, config.SearchPath, Dos());
         const std::string target_ext = "." + config.CvtPack.Extension.str();
         const bool lost = !Dos().get_attributes(path);
+        const std::string as_found = ShownPath(path);
         if (config.cfg.CvtPackIndex == 0 || run.ArcExt == target_ext) {
             Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
             if (!lost) {
@@ -244,9 +248,11 @@ void BPass() {
                 } else {
                     if (old_ext != target_ext) AFTER_CNVT(current, cvt);
                     if (!run.BadFlag && !run.VirusFlag) MarkChecked(converted);  // its own changes since "/A"
+                    run.ArcExt = target_ext;  // for the result line: the converted archive
                 }
             }
         }
+        if (!lost) ReportArchiveResult(as_found);
         if (lost) {
             Screen().SetMessie("Lost archive ?!?");
             LogLine("? " + path + "..." + "Lost archive ?!?");

@@ -1,5 +1,6 @@
 #include "checker/run/morvante_app.h"
 
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <string>
@@ -23,11 +24,13 @@
 #include "config/program_home.h"
 #include "exec/program_exec.h"
 #include "platform/dos_filesystem.h"
+#include "platform/drive_map.h"
 #include "platform/fatal_signals.h"
 #include "platform/multitasker.h"
 #include "platform/platform_notices.h"
 #include "platform/terminal_console.h"
 #include "tui/internal_error.h"
+#include "tui/prompts.h"
 #include "tui/toolkit.h"
 
 namespace mrv {
@@ -37,21 +40,56 @@ namespace {
 constexpr const char* kProgramTitle = "Morvante v.4.0";
 constexpr const char* kVersionLine = "MORVANTE 4.0 (Linux) - upload checker for BBS file areas";
 
+// A message box on a terminal waits this long for its key: the checker may
+// run unattended under a board that shares its terminal, and the caller is
+// waiting for the upload.
+constexpr int kMessageWaitMs = 30 * 1000;
+
 // The loaders' messages: screen lines on the checker's screen, log lines in
-// the run's log.
+// the run's log, message boxes on the terminal (plain text without one).
 class CheckerMessages : public ConfigMessages {
 public:
+    void alert(std::string_view text) override {
+        if (!ActiveConsole().interactive()) return ConfigMessages::alert(text);
+        AlertBox(text);
+    }
     void print(std::string_view text, std::uint8_t attribute) override { Screen().write_line(text, attribute); }
     void log(std::string_view text) override { LogLine(text); }
 };
 
-// On a terminal the checker shows its screens; without one (under an upload
-// processor) it writes its running text to standard output.
+// Why a terminal cannot show the screens, for the sysop; empty when it can
+// or there is none.
+std::string TerminalRefusal(const TerminalProbe& probe) {
+    switch (probe.fit) {
+        case TerminalFit::UnknownType:
+            if (probe.type.empty()) return "TERM is not set: running without the screens.";
+            return "Terminal type \"" + probe.type + "\" is unknown to terminfo or cannot place the cursor: "
+                   "running without the screens.";
+        case TerminalFit::TooSmall:
+            return "The terminal has " + std::to_string(probe.cols) + "x" + std::to_string(probe.rows) +
+                   ", the screens need 80x25: running without them.";
+        case TerminalFit::Usable:
+        case TerminalFit::NoTerminal: break;
+    }
+    return {};
+}
+
+// On a terminal the checker shows its screens (the 50-row layout where the
+// terminal has 50 rows); without one (under an upload processor), or on one
+// it cannot draw on, it writes its running text and a result line per
+// archive to standard output. No terminal setting may fail the run.
 void UseTerminalIfThere() {
+    const TerminalProbe probe = ProbeTerminal();
+    if (const std::string refusal = TerminalRefusal(probe); !refusal.empty()) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        AddPlatformNotice("! " + refusal);
+    }
+    if (probe.fit != TerminalFit::Usable) return;
     auto terminal = OpenTerminalConsole();
     if (!terminal) return;
     InstallConsole(std::move(terminal));
-    InitToolkit(25);
+    InitToolkit(probe.text_rows);
+    Toolkit().message_wait_ms = kMessageWaitMs;
     UseColourTable(Checker().config.colours);
     InstallScreen(std::make_unique<LocalScreens>());
     ErrorReport().ErrHook = ShowInternalError;
@@ -104,6 +142,20 @@ int RunMorvante(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     RunState& run = Checker().run;
     run.argv.assign(argv, argv + argc);
+
+    // A drive map with a fault would send every path somewhere else: the
+    // run stops before it touches anything, as with a bad configuration.
+    {
+        std::string error;
+        auto drives = DosFileSystem::FromEnvironment(&error);
+        if (!drives) {
+            std::fprintf(stderr, "MORVANTE: %s: %s\n", DriveMap::kEnvVar, error.c_str());
+            return 2;
+        }
+        InstallDos(std::move(drives));
+    }
+    // An upload processor that stops reading our output does not end the run.
+    IgnoreBrokenPipes();
 
     // Module initialisations: no multitasker, the error report without a
     // path or title yet, cancel signals instead of the Esc key.

@@ -44,6 +44,7 @@ struct RunState {
     bool AvSecured = false;
     bool PasswordFlag = false;
     bool MemLowFlag = false;
+    bool NothingForMeFlag = false;  // no check claimed the file
 
     // The archive being checked, its extension as found, and its date and
     // size when its check began.

@@ -21,6 +21,12 @@ void CheckerScreen::write_text(std::string_view cp437, std::uint8_t attribute) {
     std::fflush(stdout);
 }
 
+void CheckerScreen::result_line(std::string_view utf8) {
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
 CheckerScreen& Screen() { return Installable<CheckerScreen>::Get(); }
 
 std::unique_ptr<CheckerScreen> InstallScreen(std::unique_ptr<CheckerScreen> screen) {

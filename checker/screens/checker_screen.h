@@ -15,6 +15,9 @@ public:
     // Running text of the start screen: a line, or text without line end.
     virtual void write_line(std::string_view cp437, std::uint8_t attribute = 7);
     virtual void write_text(std::string_view cp437, std::uint8_t attribute = 7);
+    // One line per checked archive for the upload processor's log, on
+    // standard output; where a screen shows the run, nothing.
+    virtual void result_line(std::string_view utf8);
     virtual void show_start_screen() {}
     virtual void show_action_screen() {}
     virtual void show_end_screen() {}

@@ -15,6 +15,7 @@ class LocalScreens : public CheckerScreen {
 public:
     void write_line(std::string_view cp437, std::uint8_t attribute = 7) override;
     void write_text(std::string_view cp437, std::uint8_t attribute = 7) override;
+    void result_line(std::string_view utf8) override { (void)utf8; }  // the screen shows it
     void show_start_screen() override;   // STARTSCREEN
     void show_action_screen() override;  // AKTIONSCREEN
     void show_end_screen() override;     // ENDSCREEN

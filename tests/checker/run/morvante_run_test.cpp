@@ -2,6 +2,9 @@
 #include <regex>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "config/cfg_record.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_drives.h"
@@ -22,13 +25,13 @@ protected:
     void zip(const std::string& rel) {
         ASSERT_EQ(test::RunProgram("/usr/bin/zip", {"-q", host(rel), "readme.txt"}, {}, host("c/src")).exit_code, 0);
     }
-    test::ProgramRun run(const std::vector<std::string>& args) {
-        return test::RunProgram(MORVANTE_BIN, args,
-                                {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
-                                 {"MRV_HOME", host("c/mrv")},
-                                 {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
-                                 {"PATH", "/usr/bin:/bin"}},
-                                host("c/up"));
+    test::ProgramRun run(const std::vector<std::string>& args, const std::map<std::string, std::string>& extra_env = {}) {
+        std::map<std::string, std::string> env = {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
+                                                  {"MRV_HOME", host("c/mrv")},
+                                                  {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
+                                                  {"PATH", "/usr/bin:/bin"}};
+        for (const auto& [name, value] : extra_env) env[name] = value;
+        return test::RunProgram(MORVANTE_BIN, args, env, host("c/up"));
     }
     void write_config(const CfgRecord& r, std::string_view name = "c/mrv/MORVANTE.CFG") {
         const auto bytes = r.Encode();
@@ -113,6 +116,10 @@ TEST_F(Morvante, TheTypicalUploadOnNodeThree) {
     EXPECT_FALSE(host_exists("c/upload/FOO.ARJ"));
     EXPECT_EQ(*fs().get_file_time("C:\\UPLOAD\\FOO.ZIP"), 0x1EE76000u);
     EXPECT_EQ(read_host("c/upload/FILES.BBS"), "OLD.ZIP      older\r\nfoo.ZIP      [3] The upload\r\n");
+    // Without a terminal the upload processor's log gets the result.
+    EXPECT_NE(r.output.find(host("c/upload/FOO.ARJ") + ": No problems detected -> " + host("c/upload/FOO.ZIP") + "\n"),
+              std::string::npos)
+        << r.output;
     const std::string log = read_host("c/mrv/MRVHK003.LOG");
     EXPECT_NE(log.find("  \x10 FOO.ARJ" + std::string(47, '.') + "No problems detected\r\n"
                        "    \x10 Converted to : " + std::string(50, '.') + "FOO.ZIP\r\n"
@@ -197,6 +204,90 @@ TEST_F(Morvante, WildcardRunsRecordWhatTheyChecked) {
 
     ASSERT_EQ(run({"*.ARJ", "/N:2"}).exit_code, 0);
     EXPECT_NE(read_host("c/mrv/MRVHK002.LOG").find("\xFE Nothing to do !\r\n"), std::string::npos);
+}
+
+TEST_F(Morvante, OneResultLinePerArchive) {
+    write_host("c/up/broken.zip", "PK\x03\x04 not really a zip archive");
+    write_host("c/up/readme.txt", "just text\n");
+    struct Case {
+        const char* archive;
+        std::string line;
+    } cases[] = {
+        {"FOO.ZIP", host("c/up/foo.zip") + ": No problems detected -> " + host("c/up/foo.zip")},
+        {"BROKEN.ZIP", host("c/up/broken.zip") + ": Archive is bad -> " + host("c/up/BROKEN.BAD")},
+        {"README.TXT", host("c/up/readme.txt") + ": Nothing for me -> " + host("c/up/readme.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const auto r = run({c.archive});
+        EXPECT_NE(r.output.find(c.line + "\n"), std::string::npos) << r.output;
+    }
+    // A wildcard run: one line for each.
+    zip("c/up/bar.zip");
+    const auto r = run({"*.ZIP", "/N:1"});
+    EXPECT_NE(r.output.find(host("c/up/bar.zip") + ": No problems detected -> "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(host("c/up/foo.zip") + ": No problems detected -> "), std::string::npos) << r.output;
+}
+
+TEST_F(Morvante, TextTypedInTheShellBecomesCp437) {
+    // A directory whose host name is UTF-8; its DOS name holds the CP437
+    // character. DOS paths and the uploader's name typed in a UTF-8 shell
+    // (or under LANG=C, which reads them as UTF-8) find it and log CP437.
+    make_host_dir("c/files/\xC3\x84RGER");
+    zip("c/files/\xC3\x84RGER/foo.zip");
+    for (const char* lang : {"C.UTF-8", "C"}) {
+        SCOPED_TRACE(lang);
+        std::remove(host("c/mrv/MORVANTE.LOG").c_str());
+        std::remove(host("c/files/\xC3\x84RGER/MV-UAC.DAT").c_str());
+        const auto r = run({"C:\\FILES\\\xC3\x84RGER\\*.ZIP", "/U", "J\xC3\xBCrgen", "Gro\xC3\x9F"},
+                           {{"LANG", lang}, {"LC_ALL", lang}});
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        const std::string log = read_host("c/mrv/MORVANTE.LOG");
+        EXPECT_NE(log.find("\x10 Uploader: J\x81rgen Gro\xE1 \r\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("  \x10 FOO.ZIP" + std::string(47, '.') + "No problems detected\r\n"), std::string::npos) << log;
+    }
+    // Bytes that are no UTF-8 (CP437 from a DOS-minded caller) stay as they are.
+    std::remove(host("c/mrv/MORVANTE.LOG").c_str());
+    ASSERT_EQ(run({"FOO.ZIP", "/U", "J\x81rgen"}, {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}).exit_code, 0);
+    EXPECT_NE(read_host("c/mrv/MORVANTE.LOG").find("\x10 Uploader: J\x81rgen \r\n"), std::string::npos);
+}
+
+TEST_F(Morvante, AFaultyDriveMapIsAConfigurationError) {
+    const std::string before = read_host("c/up/foo.zip");
+    for (const std::string& drives : std::vector<std::string>{"C:" + host("c"), "C=relative/dir", "C=" + host("c") + ";CD=" + host("d")}) {
+        SCOPED_TRACE(drives);
+        const auto r = run({"FOO.ZIP"}, {{"MRV_DRIVES", drives}, {"XDG_DATA_HOME", host("xdg")}});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_NE(r.output.find("MRV_DRIVES"), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(host_exists("c/mrv/MORVANTE.LOG"));
+    EXPECT_FALSE(host_exists("xdg"));  // not even the default drive C: was made
+    EXPECT_EQ(read_host("c/up/foo.zip"), before);
+}
+
+TEST_F(Morvante, OutputToAClosedPipeDoesNotEndTheRun) {
+    // An upload processor that stopped reading: the run goes on to its end.
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    close(out[0]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        if (chdir(host("c/up").c_str()) != 0) _exit(127);
+        setenv("MRV_DRIVES", ("C=" + host("c")).c_str(), 1);
+        setenv("MRV_HOME", host("c/mrv").c_str(), 1);
+        setenv("MRV_CLAMAV_DB", host("c/db/test.hdb").c_str(), 1);
+        setenv("PATH", "/usr/bin:/bin", 1);
+        execl(MORVANTE_BIN, MORVANTE_BIN, "FOO.ZIP", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(read_host("c/mrv/MORVANTE.LOG").find("Completed the session."), std::string::npos);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
-// The real morvante in a real terminal (tmux): the action screen of a run,
-// read off the terminal after the run.
+// The real morvante in real terminals: tmux, and pseudo terminals read by
+// pyte's terminal emulator, with the terminal types, sizes and locales
+// sysops have.
 #include <chrono>
+#include <regex>
 #include <thread>
 
 #include <unistd.h>
 
+#include "config/cfg_record.h"
+#include "tests/support/pty_screen.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_drives.h"
 
@@ -59,6 +63,190 @@ TEST_F(Terminal, ActionScreenOfARealRun) {
     EXPECT_NE(screen.find("██▄▄▄▄▄▄▄▄▄▄ Messie:"), std::string::npos) << screen;
     EXPECT_NE(screen.find("│N:3│P:1│ZIP│286│OVR│D│♫"), std::string::npos) << screen;
     EXPECT_NE(read_host("c/mrv/MRVHK003.LOG").find("Completed the session."), std::string::npos);
+}
+
+// A board with one upload and the default record (ZoomWindows on, as a
+// sysop's first record is), the checker run in a pseudo terminal.
+class TerminalRun : public test::TempDrives {
+protected:
+    void SetUp() override {
+        TempDrives::SetUp();
+        if (!test::PtyAvailable()) GTEST_SKIP() << "python3-pyte is not installed";
+        make_host_dir("c/mrv");
+        make_host_dir("c/up");
+        write_host("c/src/readme.txt", "hello\n");
+        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
+        zip("c/up/foo.zip");
+        write_config(CfgRecord::Defaults());
+    }
+    void zip(const std::string& rel) {
+        ASSERT_EQ(test::RunProgram("/usr/bin/zip", {"-q", host(rel), "readme.txt"}, {}, host("c/src")).exit_code, 0);
+    }
+    void write_config(const CfgRecord& r) {
+        const auto bytes = r.Encode();
+        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
+    }
+    // xterm in a UTF-8 locale unless the options say otherwise.
+    test::PtyOptions options(std::vector<std::string> steps, int cols = 80, int rows = 25) {
+        test::PtyOptions o;
+        o.cols = cols;
+        o.rows = rows;
+        o.cwd = host("c/up");
+        o.env = {{"TERM", "xterm"},
+                 {"LANG", "C.UTF-8"},
+                 {"MRV_DRIVES", "C=" + host("c")},
+                 {"MRV_HOME", host("c/mrv")},
+                 {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
+                 {"PATH", "/usr/bin:/bin"}};
+        o.steps = std::move(steps);
+        return o;
+    }
+    test::PtyRun run(const std::vector<std::string>& args, const test::PtyOptions& o) {
+        return test::RunInPty(MORVANTE_BIN, args, o);
+    }
+};
+
+constexpr const char* kStatusCells = "\u2502286\u2502OVR\u2502D\u2502\u266B";  // "│286│OVR│D│♫"
+
+bool HasWord(const std::string& text, const std::string& word) {
+    return std::regex_search(text, std::regex("(^|\\s)" + word + "(\\s|$)"));
+}
+
+TEST_F(TerminalRun, DefaultRecordShowsTheWholeActionScreenWhileAPackerRuns) {
+    // The zoom opens over what is behind it: banner, boxes and the status
+    // cells stay while the packer runs in its DOS window.
+    const auto r = run({"FOO.ZIP", "/N:3"}, options({"wait=DosScreen", "snap", "end"}));
+    ASSERT_FALSE(r.timed_out) << r.output;
+    ASSERT_EQ(r.screens.size(), 1u);
+    const std::string& screen = r.screens[0];
+    EXPECT_NE(test::ScreenRow(screen, 1).find("\u25A0 MORVANTE 4.0 \u25A0"), std::string::npos) << screen;
+    EXPECT_NE(test::ScreenRow(screen, 3).find("\u2552\u2550\u2561 \u00C4cktschen-Screen \u255E"), std::string::npos) << screen;
+    EXPECT_NE(test::ScreenRow(screen, 6).find("Entpacke Archiv"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("DosScreen"), std::string::npos) << screen;  // over the logo
+    EXPECT_NE(test::ScreenRow(screen, 25).find(std::string("\u2502N:3\u2502P:1\u2502ZIP") + kStatusCells), std::string::npos)
+        << screen;
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+}
+
+TEST_F(TerminalRun, FiftyRowsUseTheFiftyRowLayout) {
+    const auto r = run({"FOO.ZIP"}, options({"wait=Messie:", "snap", "end"}, 80, 50));
+    ASSERT_EQ(r.screens.size(), 1u) << r.output;
+    const std::string& screen = r.screens[0];
+    EXPECT_NE(test::ScreenRow(screen, 50).find(kStatusCells), std::string::npos) << screen;
+    // 10 + 13 desktop rows, then the logo from row 25: its slogan on row 32.
+    EXPECT_NE(test::ScreenRow(screen, 32).find("Upload-Check"), std::string::npos) << screen;
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST_F(TerminalRun, AMissingConfigurationShowsItsBox) {
+    const auto r = run({"FOO.ZIP", "/C:nothere"},
+                       options({"wait=Couldn't find CFG-File: C:\\MRV\\NOTHERE.CFG", "snap", "keys=\\r", "end"}));
+    ASSERT_EQ(r.screens.size(), 1u) << r.output;
+    EXPECT_NE(r.screens[0].find("\u2552\u2550\u2561 [ENTER] \u255E"), std::string::npos) << r.screens[0];
+    EXPECT_EQ(r.exit_code, 2);
+}
+
+TEST_F(TerminalRun, TheTerminalIsSaneAfterARunTimeError) {
+    // A fault the run reports (the Xfd exit file cannot be made) and a fatal
+    // signal while a message box waits: both end with the report, exit code
+    // 0, and the terminal back in line mode with echo.
+    ASSERT_EQ(test::RunProgram("/usr/bin/arj", {"a", "-y", host("c/up/BAR.ARJ"), "readme.txt"}, {}, host("c/src")).exit_code, 0);
+    make_host_dir("c/up/BAR.XS1");
+    CfgRecord cfg = CfgRecord::Defaults();
+    cfg.XfdDoor = 1;
+    write_config(cfg);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"reported fault", {"BAR.ARJ"}, {"end", "stty"}},
+        {"fatal signal", {"BAR.ARJ", "/C:nothere"}, {"wait=Couldn't find CFG-File", "signal=SEGV", "end", "stty"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(host("c/mrv/MORVANTE.ERR").c_str());
+        const auto r = run(c.args, options(c.steps));
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_TRUE(HasWord(r.stty, "icanon") && HasWord(r.stty, "echo") && HasWord(r.stty, "icrnl")) << r.stty;
+        EXPECT_NE(read_host("c/mrv/MORVANTE.ERR").find("Runtime-Error : "), std::string::npos);
+    }
+}
+
+TEST_F(TerminalRun, TerminalsTheScreensCannotUseRunWithoutThem) {
+    // An unknown terminal type, none at all, or one too small: no failed
+    // upload, the running text and a result line instead, and a log.
+    struct Case {
+        const char* term;  // "" for none
+        int cols, rows;
+        const char* why;
+    } cases[] = {
+        {"xterm-kitty-unknown", 200, 25, "Terminal type \"xterm-kitty-unknown\" is unknown"},
+        {"", 200, 25, "TERM is not set"},
+        {"xterm", 79, 25, "The terminal has 79x25, the screens need 80x25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::remove(host("c/mrv/MORVANTE.LOG").c_str());
+        auto o = options({"end", "snap"}, c.cols, c.rows);
+        if (*c.term) {
+            o.env["TERM"] = c.term;
+        } else {
+            o.env.erase("TERM");
+        }
+        const auto r = run({"FOO.ZIP"}, o);
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        ASSERT_EQ(r.screens.size(), 1u) << r.output;
+        std::string text = r.screens[0];
+        text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());  // lines wrapped at 79 columns
+        EXPECT_NE(text.find(c.why), std::string::npos) << r.screens[0];
+        EXPECT_NE(text.find(host("c/up/foo.zip") + ": No problems detected -> " + host("c/up/foo.zip")), std::string::npos)
+            << r.screens[0];
+        const std::string log = read_host("c/mrv/MORVANTE.LOG");
+        EXPECT_NE(log.find(std::string("! ") + c.why), std::string::npos) << log;
+        EXPECT_NE(log.find("Completed the session."), std::string::npos) << log;
+    }
+}
+
+TEST_F(TerminalRun, TheLinuxConsoleIsLeftCleared) {
+    // The console has no second page: the last picture must not stay.
+    auto o = options({"wait=Messie:", "end", "snap"});
+    o.env["TERM"] = "linux";
+    const auto r = run({"FOO.ZIP"}, o);
+    ASSERT_EQ(r.screens.size(), 1u) << r.output;
+    EXPECT_EQ(r.screens[0].find_first_not_of(" \n"), std::string::npos) << r.screens[0];
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST_F(TerminalRun, WithoutAUtf8LocaleLinesComeFromTheLineDrawingSet) {
+    auto o = options({"wait=Messie:", "snap", "end"});
+    o.env["LANG"] = "C";
+    o.eight_bit = true;
+    const auto r = run({"FOO.ZIP"}, o);
+    ASSERT_EQ(r.screens.size(), 1u) << r.output;
+    const std::string& screen = r.screens[0];
+    EXPECT_EQ(test::ScreenRow(screen, 3).rfind("\u2592\u250C\u2500\u2524 Acktschen-Screen \u251C\u2500", 0), 0u) << screen;
+    EXPECT_NE(test::ScreenRow(screen, 1).find("Upload-Checker fur BBS"), std::string::npos) << screen;
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST_F(TerminalRun, CancelKeys) {
+    // Alt+Q is no Esc: the walk goes on to its end.
+    make_host_dir("c/alt");
+    for (const char* name : {"a01", "a02", "a03"}) zip(std::string("c/alt/") + name + ".zip");
+    auto r = run({"C:\\ALT\\*.ZIP"}, options({"wait=A01", "keys=\\x1bq", "end"}));
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(read_host("c/mrv/MORVANTE.LOG").find("\xFE 3 Files found and processed."), std::string::npos);
+
+    // The minus key cancels the walk.
+    make_host_dir("c/walk");
+    for (int i = 1; i <= 10; ++i) zip("c/walk/a" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".zip");
+    std::remove(host("c/mrv/MORVANTE.LOG").c_str());
+    r = run({"C:\\WALK\\*.ZIP"}, options({"wait=A01", "keys=-", "end"}));
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    const std::string log = read_host("c/mrv/MORVANTE.LOG");
+    EXPECT_NE(log.find("CANCELLED!"), std::string::npos) << log;
+    EXPECT_EQ(log.find("A10.ZIP"), std::string::npos) << log;
 }
 
 }  // namespace
