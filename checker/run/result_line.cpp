@@ -44,7 +44,13 @@ std::string VerdictText(const RunState& run) {
 }
 
 std::string ResultLine(const std::string& shown_as_found, const RunState& run, const ConfigState& config) {
-    return shown_as_found + ": " + VerdictText(run) + " -> " + WhereNow(run, config);
+    std::string line = shown_as_found + ": " + VerdictText(run) + " -> " + WhereNow(run, config);
+    // An upload's name is the uploader's text: a line break or an escape
+    // sequence in it must not make a second result line or redraw a screen.
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return line;
 }
 
 void ReportArchiveResult(const std::string& shown_as_found) {

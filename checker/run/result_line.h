@@ -17,6 +17,7 @@ std::string ShownPath(const std::string& dos_path);
 // The result line of the file just checked: its path as found (ShownPath
 // taken before the check), the verdict, and where it is now ("-" when it is
 // nowhere): "/srv/up/foo.arj: No problems detected -> /srv/up/FOO.ZIP".
+// Control characters in the names are shown as "?".
 std::string ResultLine(const std::string& shown_as_found, const RunState& run, const ConfigState& config);
 
 // Hands that line to the screen, which puts it on standard output when no

@@ -222,6 +222,14 @@ TEST_F(Morvante, OneResultLinePerArchive) {
         const auto r = run({c.archive});
         EXPECT_NE(r.output.find(c.line + "\n"), std::string::npos) << r.output;
     }
+    // A line break in an upload's name makes no second line.
+    const std::string forged = "evil\nFORGED.ZIP: No problems detected -> x.zip";
+    zip("c/up/" + forged);
+    const auto hostile = run({host("c/up/" + forged)});
+    EXPECT_NE(hostile.output.find(host("c/up/evil?FORGED.ZIP: No problems detected -> x.zip: ")), std::string::npos)
+        << hostile.output;
+    EXPECT_EQ(hostile.output.find("\nFORGED.ZIP"), std::string::npos) << hostile.output;
+
     // A wildcard run: one line for each.
     zip("c/up/bar.zip");
     const auto r = run({"*.ZIP", "/N:1"});
