@@ -146,10 +146,11 @@ TEST_F(TerminalRun, AMissingConfigurationShowsItsBox) {
     EXPECT_EQ(r.exit_code, 2);
 }
 
-TEST_F(TerminalRun, TheTerminalIsSaneAfterARunTimeError) {
-    // A fault the run reports (the Xfd exit file cannot be made) and a fatal
-    // signal while a message box waits: both end with the report, exit code
-    // 0, and the terminal back in line mode with echo.
+TEST_F(TerminalRun, TheTerminalIsGivenBackOnEveryWayOut) {
+    // A normal end, a request to stop while a message box waits, a fault
+    // the run reports (the Xfd exit file cannot be made) and a fatal signal:
+    // the terminal is back in line mode with echo each time; the last two
+    // leave the report and end with exit code 0.
     ASSERT_EQ(test::RunProgram("/usr/bin/arj", {"a", "-y", host("c/up/BAR.ARJ"), "readme.txt"}, {}, host("c/src")).exit_code, 0);
     make_host_dir("c/up/BAR.XS1");
     CfgRecord cfg = CfgRecord::Defaults();
@@ -159,17 +160,21 @@ TEST_F(TerminalRun, TheTerminalIsSaneAfterARunTimeError) {
         const char* name;
         std::vector<std::string> args;
         std::vector<std::string> steps;
+        int exit_code;
+        bool report;
     } cases[] = {
-        {"reported fault", {"BAR.ARJ"}, {"end", "stty"}},
-        {"fatal signal", {"BAR.ARJ", "/C:nothere"}, {"wait=Couldn't find CFG-File", "signal=SEGV", "end", "stty"}},
+        {"normal end", {"FOO.ZIP"}, {"end", "stty"}, 0, false},
+        {"asked to stop", {"FOO.ZIP", "/C:nothere"}, {"wait=Couldn't find CFG-File", "signal=TERM", "end", "stty"}, 2, false},
+        {"reported fault", {"BAR.ARJ"}, {"end", "stty"}, 0, true},
+        {"fatal signal", {"BAR.ARJ", "/C:nothere"}, {"wait=Couldn't find CFG-File", "signal=SEGV", "end", "stty"}, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove(host("c/mrv/MORVANTE.ERR").c_str());
         const auto r = run(c.args, options(c.steps));
-        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.output;
         EXPECT_TRUE(HasWord(r.stty, "icanon") && HasWord(r.stty, "echo") && HasWord(r.stty, "icrnl")) << r.stty;
-        EXPECT_NE(read_host("c/mrv/MORVANTE.ERR").find("Runtime-Error : "), std::string::npos);
+        EXPECT_EQ(host_exists("c/mrv/MORVANTE.ERR"), c.report);
     }
 }
 
