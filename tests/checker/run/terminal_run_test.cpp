@@ -39,6 +39,8 @@ TEST_F(Terminal, ActionScreenOfARealRun) {
     write_host("c/src/readme.txt", "hello\n");
     ASSERT_EQ(test::RunProgram("/usr/bin/zip", {"-q", host("c/up/foo.zip"), "readme.txt"}, {}, host("c/src")).exit_code, 0);
     write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
+    const auto record = CfgRecord::Defaults().Encode();  // ZoomWindows on
+    write_host("c/mrv/MORVANTE.CFG", std::string(record.begin(), record.end()));
     const std::string command = "env TERM=xterm-256color MRV_CLAMAV_DB=" + host("c/db/test.hdb") +
                                 " MRV_DRIVES=C=" + host("c") + " MRV_HOME=" + host("c/mrv") +
                                 " " + MORVANTE_BIN + " " + host("c/up/foo.zip") + " /N:3";
@@ -213,13 +215,15 @@ TEST_F(TerminalRun, TerminalsTheScreensCannotUseRunWithoutThem) {
     }
 }
 
-TEST_F(TerminalRun, TheLinuxConsoleIsLeftCleared) {
+TEST_F(TerminalRun, TheLinuxConsoleShowsTheScreenAndIsLeftCleared) {
     // The console has no second page: the last picture must not stay.
-    auto o = options({"wait=Messie:", "end", "snap"});
+    auto o = options({"wait=Messie:", "snap", "end", "snap"});
     o.env["TERM"] = "linux";
     const auto r = run({"FOO.ZIP"}, o);
-    ASSERT_EQ(r.screens.size(), 1u) << r.output;
-    EXPECT_EQ(r.screens[0].find_first_not_of(" \n"), std::string::npos) << r.screens[0];
+    ASSERT_EQ(r.screens.size(), 2u) << r.output;
+    EXPECT_NE(test::ScreenRow(r.screens[0], 1).find("MORVANTE 4.0"), std::string::npos) << r.screens[0];
+    EXPECT_NE(test::ScreenRow(r.screens[0], 25).find(kStatusCells), std::string::npos) << r.screens[0];
+    EXPECT_EQ(r.screens[1].find_first_not_of(" \n"), std::string::npos) << r.screens[1];
     EXPECT_EQ(r.exit_code, 0);
 }
 
