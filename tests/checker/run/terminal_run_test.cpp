@@ -184,19 +184,24 @@ TEST_F(TerminalRun, TerminalsTheScreensCannotUseRunWithoutThem) {
     // An unknown terminal type, none at all, or one too small: no failed
     // upload, the running text and a result line instead, and a log.
     struct Case {
-        const char* term;  // "" for none
+        std::string term;  // "" for none
         int cols, rows;
-        const char* why;
-    } cases[] = {
-        {"xterm-kitty-unknown", 200, 25, "Terminal type \"xterm-kitty-unknown\" is unknown"},
+        std::string why;
+    };
+    std::vector<Case> cases = {
+        {"syncterm-nowhere", 200, 25, "Terminal type \"syncterm-nowhere\" is unknown"},
         {"", 200, 25, "TERM is not set"},
         {"xterm", 79, 25, "The terminal has 79x25, the screens need 80x25"},
     };
+    // kitty's type, where this machine's terminfo lacks it (ncurses-term has it).
+    if (test::RunProgram("/usr/bin/infocmp", {"xterm-kitty"}, {}).exit_code != 0) {
+        cases.push_back({"xterm-kitty", 200, 25, "Terminal type \"xterm-kitty\" is unknown"});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         std::remove(host("c/mrv/MORVANTE.LOG").c_str());
         auto o = options({"end", "snap"}, c.cols, c.rows);
-        if (*c.term) {
+        if (!c.term.empty()) {
             o.env["TERM"] = c.term;
         } else {
             o.env.erase("TERM");
@@ -210,7 +215,7 @@ TEST_F(TerminalRun, TerminalsTheScreensCannotUseRunWithoutThem) {
         EXPECT_NE(text.find(host("c/up/foo.zip") + ": No problems detected -> " + host("c/up/foo.zip")), std::string::npos)
             << r.screens[0];
         const std::string log = read_host("c/mrv/MORVANTE.LOG");
-        EXPECT_NE(log.find(std::string("! ") + c.why), std::string::npos) << log;
+        EXPECT_NE(log.find("! " + c.why), std::string::npos) << log;
         EXPECT_NE(log.find("Completed the session."), std::string::npos) << log;
     }
 }
