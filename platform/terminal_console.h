@@ -30,6 +30,11 @@ struct TerminalProbe {
 // over.
 TerminalProbe ProbeTerminal();
 
+// Why the screens cannot use the terminal, for the user ("TERM is not set",
+// "The terminal has 79x24, the screens need 80x25"); empty when they can or
+// there is no terminal.
+std::string TerminalProblem(const TerminalProbe& probe);
+
 // The console of a run in a terminal: the text screen drawn with ncursesw
 // (CP437 shown as Unicode, or through the terminal's line-drawing set where
 // the locale cannot show it; the 16 text colours on 8 backgrounds, blink),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include <curses.h>
 #include <sys/ioctl.h>
@@ -44,6 +45,20 @@ TerminalProbe ProbeTerminal() {
     probe.text_rows = probe.rows >= kTallRows ? kTallRows : kMinRows;
     probe.fit = probe.cols >= kMinCols && probe.rows >= kMinRows ? TerminalFit::Usable : TerminalFit::TooSmall;
     return probe;
+}
+
+std::string TerminalProblem(const TerminalProbe& probe) {
+    switch (probe.fit) {
+        case TerminalFit::UnknownType:
+            if (probe.type.empty()) return "TERM is not set";
+            return "Terminal type \"" + probe.type + "\" is unknown to terminfo or cannot place the cursor";
+        case TerminalFit::TooSmall:
+            return "The terminal has " + std::to_string(probe.cols) + "x" + std::to_string(probe.rows) +
+                   ", the screens need " + std::to_string(kMinCols) + "x" + std::to_string(kMinRows);
+        case TerminalFit::Usable:
+        case TerminalFit::NoTerminal: break;
+    }
+    return {};
 }
 
 }  // namespace mrv

@@ -57,32 +57,16 @@ public:
     void log(std::string_view text) override { LogLine(text); }
 };
 
-// Why a terminal cannot show the screens, for the sysop; empty when it can
-// or there is none.
-std::string TerminalRefusal(const TerminalProbe& probe) {
-    switch (probe.fit) {
-        case TerminalFit::UnknownType:
-            if (probe.type.empty()) return "TERM is not set: running without the screens.";
-            return "Terminal type \"" + probe.type + "\" is unknown to terminfo or cannot place the cursor: "
-                   "running without the screens.";
-        case TerminalFit::TooSmall:
-            return "The terminal has " + std::to_string(probe.cols) + "x" + std::to_string(probe.rows) +
-                   ", the screens need 80x25: running without them.";
-        case TerminalFit::Usable:
-        case TerminalFit::NoTerminal: break;
-    }
-    return {};
-}
-
 // On a terminal the checker shows its screens (the 50-row layout where the
 // terminal has 50 rows); without one (under an upload processor), or on one
 // it cannot draw on, it writes its running text and a result line per
 // archive to standard output. No terminal setting may fail the run.
 void UseTerminalIfThere() {
     const TerminalProbe probe = ProbeTerminal();
-    if (const std::string refusal = TerminalRefusal(probe); !refusal.empty()) {
-        std::fprintf(stderr, "%s\n", refusal.c_str());
-        AddPlatformNotice("! " + refusal);
+    if (const std::string problem = TerminalProblem(probe); !problem.empty()) {
+        const std::string text = problem + ": running without the screens.";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        AddPlatformNotice("! " + text);
     }
     if (probe.fit != TerminalFit::Usable) return;
     auto terminal = OpenTerminalConsole();
