@@ -108,7 +108,7 @@ protected:
     }
 };
 
-constexpr const char* kStatusCells = "\u2502286\u2502OVR\u2502D\u2502\u266B";  // "│286│OVR│D│♫"
+constexpr const char* kStatusCells = "│286│OVR│D│♫";
 
 bool HasWord(const std::string& text, const std::string& word) {
     return std::regex_search(text, std::regex("(^|\\s)" + word + "(\\s|$)"));
@@ -121,11 +121,11 @@ TEST_F(TerminalRun, DefaultRecordShowsTheWholeActionScreenWhileAPackerRuns) {
     ASSERT_FALSE(r.timed_out) << r.output;
     ASSERT_EQ(r.screens.size(), 1u);
     const std::string& screen = r.screens[0];
-    EXPECT_NE(test::ScreenRow(screen, 1).find("\u25A0 MORVANTE 4.0 \u25A0"), std::string::npos) << screen;
-    EXPECT_NE(test::ScreenRow(screen, 3).find("\u2552\u2550\u2561 \u00C4cktschen-Screen \u255E"), std::string::npos) << screen;
+    EXPECT_NE(test::ScreenRow(screen, 1).find("■ MORVANTE 4.0 ■"), std::string::npos) << screen;
+    EXPECT_NE(test::ScreenRow(screen, 3).find("╒═╡ Äcktschen-Screen ╞"), std::string::npos) << screen;
     EXPECT_NE(test::ScreenRow(screen, 6).find("Entpacke Archiv"), std::string::npos) << screen;
     EXPECT_NE(screen.find("DosScreen"), std::string::npos) << screen;  // over the logo
-    EXPECT_NE(test::ScreenRow(screen, 25).find(std::string("\u2502N:3\u2502P:1\u2502ZIP") + kStatusCells), std::string::npos)
+    EXPECT_NE(test::ScreenRow(screen, 25).find(std::string("│N:3│P:1│ZIP") + kStatusCells), std::string::npos)
         << screen;
     EXPECT_EQ(r.exit_code, 0) << r.output;
 }
@@ -144,7 +144,7 @@ TEST_F(TerminalRun, AMissingConfigurationShowsItsBox) {
     const auto r = run({"FOO.ZIP", "/C:nothere"},
                        options({"wait=Couldn't find CFG-File: C:\\MRV\\NOTHERE.CFG", "snap", "keys=\\r", "end"}));
     ASSERT_EQ(r.screens.size(), 1u) << r.output;
-    EXPECT_NE(r.screens[0].find("\u2552\u2550\u2561 [ENTER] \u255E"), std::string::npos) << r.screens[0];
+    EXPECT_NE(r.screens[0].find("╒═╡ [ENTER] ╞"), std::string::npos) << r.screens[0];
     EXPECT_EQ(r.exit_code, 2);
 }
 
@@ -239,7 +239,7 @@ TEST_F(TerminalRun, WithoutAUtf8LocaleLinesComeFromTheLineDrawingSet) {
     const auto r = run({"FOO.ZIP"}, o);
     ASSERT_EQ(r.screens.size(), 1u) << r.output;
     const std::string& screen = r.screens[0];
-    EXPECT_EQ(test::ScreenRow(screen, 3).rfind("\u2592\u250C\u2500\u2524 Acktschen-Screen \u251C\u2500", 0), 0u) << screen;
+    EXPECT_EQ(test::ScreenRow(screen, 3).rfind("▒┌─┤ Acktschen-Screen ├─", 0), 0u) << screen;
     EXPECT_NE(test::ScreenRow(screen, 1).find("Upload-Checker fur BBS"), std::string::npos) << screen;
     EXPECT_EQ(r.exit_code, 0);
 }
