@@ -38,6 +38,8 @@ std::string ShownPath(const std::string& dos_path) {
 std::string VerdictText(const RunState& run) {
     if (run.VirusFlag) return "Found Virus";
     if (run.BadFlag) return "Archive is bad";
+    // A virus or a broken archive found before a failure stays the verdict.
+    if (!run.NotChecked.empty()) return "Not checked: " + run.NotChecked;
     if (run.PasswordFlag) return "Password protected";
     if (run.NothingForMeFlag) return "Nothing for me";
     return "No problems detected";

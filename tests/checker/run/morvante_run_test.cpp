@@ -222,6 +222,16 @@ TEST_F(Morvante, OneResultLinePerArchive) {
         const auto r = run({c.archive});
         EXPECT_NE(r.output.find(c.line + "\n"), std::string::npos) << r.output;
     }
+    // A check that could not finish (a program inside, no signatures to
+    // scan it with) says why; the upload stays where it was.
+    write_host("c/src/SETUP.EXE", "MZ a program");
+    ASSERT_EQ(test::RunProgram("/usr/bin/zip", {"-q", host("c/up/tool.zip"), "SETUP.EXE"}, {}, host("c/src")).exit_code, 0);
+    const auto unchecked = run({"TOOL.ZIP"}, {{"MRV_CLAMAV_DB", host("c/db/none.hdb")}});
+    EXPECT_EQ(unchecked.exit_code, 3) << unchecked.output;
+    EXPECT_TRUE(std::regex_search(unchecked.output, std::regex(host("c/up/tool.zip") + ": Not checked: scanner error [0-9]+ -> " +
+                                                              host("c/up/tool.zip") + "\n")))
+        << unchecked.output;
+
     // A line break in an upload's name makes no second line.
     const std::string forged = "evil\nFORGED.ZIP: No problems detected -> x.zip";
     zip("c/up/" + forged);

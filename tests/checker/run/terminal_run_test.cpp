@@ -152,7 +152,7 @@ TEST_F(TerminalRun, TheTerminalIsGivenBackOnEveryWayOut) {
     // A normal end, a request to stop while a message box waits, a fault
     // the run reports (the Xfd exit file cannot be made) and a fatal signal:
     // the terminal is back in line mode with echo each time; the last two
-    // leave the report and end with exit code 0.
+    // leave the report and end as "not checked" (exit code 3).
     ASSERT_EQ(test::RunProgram("/usr/bin/arj", {"a", "-y", host("c/up/BAR.ARJ"), "readme.txt"}, {}, host("c/src")).exit_code, 0);
     make_host_dir("c/up/BAR.XS1");
     CfgRecord cfg = CfgRecord::Defaults();
@@ -167,8 +167,8 @@ TEST_F(TerminalRun, TheTerminalIsGivenBackOnEveryWayOut) {
     } cases[] = {
         {"normal end", {"FOO.ZIP"}, {"end", "stty"}, 0, false},
         {"asked to stop", {"FOO.ZIP", "/C:nothere"}, {"wait=Couldn't find CFG-File", "signal=TERM", "end", "stty"}, 2, false},
-        {"reported fault", {"BAR.ARJ"}, {"end", "stty"}, 0, true},
-        {"fatal signal", {"BAR.ARJ", "/C:nothere"}, {"wait=Couldn't find CFG-File", "signal=SEGV", "end", "stty"}, 0, true},
+        {"reported fault", {"BAR.ARJ"}, {"end", "stty"}, 3, true},
+        {"fatal signal", {"BAR.ARJ", "/C:nothere"}, {"wait=Couldn't find CFG-File", "signal=SEGV", "end", "stty"}, 3, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
