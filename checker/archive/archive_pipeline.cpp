@@ -5,6 +5,7 @@
 #include "checker/screens/checker_screen.h"
 #include "checker/checks/conversion_bookkeeping.h"
 #include "checker/checks/dispositions.h"
+#include "checker/checks/picture_checks.h"
 #include "checker/bases/files_bbs.h"
 #include "checker/run/node_waiting.h"
 #include "checker/run/not_checked.h"
@@ -436,10 +437,16 @@ void NormalCvt(const std::string& path_in) {
         }
         CHKFILE(pk, path);
     } else if (program_ext || (ext_row != 0 && content.program)) {
-        // Self-extracting programs and pictures get their own checks with
-        // their own work; until then programs go to the program scan, and so
-        // does a program uploaded under an archive's name.
+        // Self-extracting programs get their own check with its own work;
+        // until then programs go to the program scan, and so does a program
+        // uploaded under an archive's name.
         CHK_EXE_COM(path);
+    } else if (ext == ".GIF") {
+        CHK_GIF(path);
+    } else if (ext == ".PCX") {
+        CHK_PCX(path);
+    } else if (ext == ".MOD") {
+        CHK_MOD(path);
     } else {
         NothingForMe();
     }

@@ -1,0 +1,29 @@
+#include "checker/archive/generated_description.h"
+
+#include <string>
+
+#include "checker/run/run_state.h"
+#include "checker/screens/checker_screen.h"
+#include "common/debug_hook.h"
+#include "common/log/append_file.h"
+#include "common/run_error.h"
+
+namespace mrv {
+
+namespace {
+constexpr int kEmptyLines = 8;
+}
+
+void CREATE_NEW_DIZ(std::string_view description) {
+    const RunState& run = Checker().run;
+    if (!XfdEnabled(1) || run.RunMode == Base || description.empty()) return;
+    EmitDebugLine("CREATE_NEW_DIZ");
+    Screen().SetMessie("Making DIZ");
+    std::string block = run.ArcName + run.ArcExt + "\r\n" + std::string(description) + "\r\n";
+    for (int i = 0; i < kEmptyLines; ++i) block += "\r\n";
+    if (const std::uint16_t e = AppendToFile(run.ArcDir + "FILEDOOR.XS3", block); e != 0) {
+        RaiseRunTimeError(e, "CREATE_NEW_DIZ");
+    }
+}
+
+}  // namespace mrv

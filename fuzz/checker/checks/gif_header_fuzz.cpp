@@ -1,0 +1,14 @@
+// The GIF header reader over any bytes, and the minimum test over what it
+// describes.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "checker/checks/picture_headers.h"
+#include "checker/checks/picture_minimums.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string description = mrv::GifDescriptionOf(std::span<const std::uint8_t>(data, size));
+    (void)mrv::GifTooLow(description);
+    return 0;
+}
