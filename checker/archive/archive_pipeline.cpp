@@ -5,6 +5,7 @@
 #include "checker/screens/checker_screen.h"
 #include "checker/checks/conversion_bookkeeping.h"
 #include "checker/checks/dispositions.h"
+#include "checker/checks/hack_list.h"
 #include "checker/checks/picture_checks.h"
 #include "checker/bases/files_bbs.h"
 #include "checker/run/node_waiting.h"
@@ -411,6 +412,10 @@ void NormalCvt(const std::string& path_in) {
     BeginCheck();
     // An archive set aside by a run that was killed comes back first.
     if (!FileExists(path_in) && FileExists(SetAsidePath())) (void)Dos().rename(SetAsidePath(), path_in);
+    if (HackListCheck()) {  // a known-bad release, disposed of
+        EndCheck();
+        return;
+    }
     run.OldExt = run.ArcExt;
     // The content decides where it disagrees with the extension: a ZIP
     // uploaded as FOO.ARJ is checked as the ZIP it is.
