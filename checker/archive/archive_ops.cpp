@@ -285,6 +285,12 @@ PackerExit RunPacker(std::string_view program, std::string_view arguments) {
     return exit;
 }
 
+PackerExit ExecPacker(std::string_view program, std::string_view arguments) {
+    PackerExit exit;
+    (void)RunChecked(program, arguments, &exit);
+    return exit;
+}
+
 void ReportPackerError(std::uint16_t code, const PackerEntry& row) {
     RunState& run = Checker().run;
     if (code == row.LevelPassword) {

@@ -75,6 +75,10 @@ void UNPACKFILE(std::string_view path, const PackerEntry& row, const PackerEntry
 
 // Runs a command that changes an archive, with the cancel checks around it.
 PackerExit RunPacker(std::string_view program, std::string_view arguments);
+// Runs a packer command as it is, without those cancel checks (the delete of
+// unwanted files inside an archive). As with every packer run, one that
+// could not do its job marks the upload not checked.
+PackerExit ExecPacker(std::string_view program, std::string_view arguments);
 // A non-zero exit code of such a run: the flag, log line and message.
 void ReportPackerError(std::uint16_t code, const PackerEntry& row);
 

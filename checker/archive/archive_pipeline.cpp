@@ -1,6 +1,10 @@
 #include "checker/archive/archive_pipeline.h"
 
 #include "checker/archive/archive_ops.h"
+#include "checker/archive/crc_search.h"
+#include "checker/archive/insert_file.h"
+#include "checker/archive/unwanted_files.h"
+#include "checker/archive/unwanted_list.h"
 #include "checker/run/check_database.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/checks/conversion_bookkeeping.h"
@@ -165,9 +169,11 @@ void ChangeArchive(CheckState& c, const std::string& path) {
     const auto report = [&](const PackerExit& e) {
         if (e.exit_code != 0 && !IsNotChecked()) ReportPackerError(e.exit_code, pk);
     };
-    // Removing unwanted files inside the archive needs the unwanted list,
-    // which the unwanted-files work prepares; without it there is nothing to do.
-    if (allowed() && config.cfg.AddInsert && !c.InsDone && !config.cfg.InsertFile.empty()) {
+    if (allowed() && config.cfg.RemoveUnwanted && !c.UnwDone && FileExists(UnwantedWorkList())) {
+        RemoveUnwantedInArchive(path, c);
+    }
+    // A password-protected archive gets no advertisement.
+    if (allowed() && config.cfg.AddInsert && !c.InsDone && !config.cfg.InsertFile.empty() && !run.PasswordFlag) {
         EmitDebugLine("CHKFILE : INSERT");
         Screen().SetAction(8);
         report(RunPacker(pk.PackProgram.view(), pk.PackParams.str() + " " + path + " " + config.cfg.InsertFile.str()));
@@ -270,6 +276,7 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
     }
     run.DizPending = false;
     if (config.cfg.CvtPackIndex == 0 || config.CvtPack.PackProgram.empty()) config.CvtPack = c.Pk;
+    CU2tmp();
     if (run.RunMode == OneFileB && run.OldExt != TargetExt()) {
         path = TargetPath();
         c.Converted = c.UnwDone = c.InsDone = true;
@@ -313,6 +320,11 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                 const bool set_aside = (run.AvSecured && c.Pk.Repack != 0) || c.Pk.Repack == 2;
                 if (set_aside && !IsNotChecked()) Must(Dos().rename(path, SetAsidePath()), "CHKFILE set aside");
             }
+            // Unwanted files, found by content and by name, leave the work tree.
+            if (!SecuredAndKept(c) && !IsNotChecked()) {
+                SearchCRC(WorkDir() + "\\");
+                if (config.cfg.RemoveUnwanted && FileExists(UnwantedWorkList())) KILLINDIR(WorkDir() + "\\", c);
+            }
             if (!run.BadFlag && !run.MemLowFlag && !IsNotChecked()) {
                 // Checks in the work directory: the scan covers the whole tree.
                 if (ScanOn() && !config.cfg.ScannerSubdirs && NeedsScan(WorkDir())) ScanUnpacked(WorkDir());
@@ -339,6 +351,9 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                     if (c.LowRes && !c.Reported) LogLine("......Low Resolution!");
                     Alarm();
                 }
+            }
+            if (config.cfg.AddInsert && !config.cfg.InsertFile.empty() && !IsNotChecked()) {
+                INSERTINDIR(WorkDir() + "\\", c);
             }
             // Conversion. An upload that could not be checked is never
             // packed anew: it stays as it was uploaded.

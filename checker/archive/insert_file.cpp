@@ -1,0 +1,49 @@
+#include "checker/archive/insert_file.h"
+
+#include <string>
+
+#include "base/dos_error.h"
+#include "base/dos_path_text.h"
+#include "base/string_helpers.h"
+#include "checker/archive/archive_ops.h"
+#include "checker/run/run_state.h"
+#include "checker/screens/checker_screen.h"
+#include "common/debug_hook.h"
+#include "common/files/file_queries.h"
+#include "common/files/move_or_copy.h"
+#include "common/log/log_file.h"
+
+namespace mrv {
+
+namespace {
+constexpr int kInsertAction = 8;  // " Werbung einlegen "
+}
+
+void INSERTINDIR(std::string_view dir, CheckState& c) {
+    const ConfigState& config = Checker().config;
+    const RunState& run = Checker().run;
+    const std::string target_ext = UpperCase(config.CvtPack.Extension.view());
+    if (target_ext.empty() || run.PasswordFlag) return;
+    if (run.AvSecured) {
+        // Sealed: only a row that repacks sealed archives lets it be changed.
+        const int row = FindPacker(run.OldExt, false);
+        if (config.packers.rows[static_cast<std::size_t>(row)].Repack == 0) return;
+    }
+    const bool repacked = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && run.AvSecured);
+    if (UpperCase(run.ArcExt) == "." + target_ext && !repacked) return;
+
+    Screen().SetAction(kInsertAction);
+    EmitDebugLine("INSERTINDIR");
+    const std::string insert = config.cfg.InsertFile.str();
+    const DosPathParts parts = SplitDosPath(insert);
+    MoveMode = false;
+    const std::uint16_t status = FileExists(insert) ? MoveOrCopy(insert, std::string(dir) + parts.name + parts.ext)
+                                                    : code_of(DosError::FileNotFound);
+    if (status != 0) {
+        Screen().SetMessie("Couldn't copy " + insert);
+        LogLine("    ! Insert file " + insert + " not copied (DOS error " + std::to_string(status) + ")");
+    }
+    c.InsDone = true;
+}
+
+}  // namespace mrv
