@@ -5,12 +5,19 @@
 #include "tools/tool_support.h"
 
 #include <algorithm>
+#include <climits>
+#include <unistd.h>
 
 namespace mrv::tools {
 
 namespace {
 
 constexpr int kBad = 2, kDiskFull = 1;
+
+std::string Cwd() {
+    char buf[PATH_MAX];
+    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
 
 int Code(int code, const std::string& archive) {
     if (code == 0 || code == kToolMissing) return code;
@@ -59,6 +66,23 @@ int LzhFamily(const char* who, const std::vector<std::string>& args, bool can_cr
                                          [](const std::string& s) { return s.find_first_of("rR") != std::string::npos; });
         const std::vector<std::string> names = MeansEverything(w.names) ? FilesIn(".", recurse ? Subdirs::Too : Subdirs::No) : w.names;
         if (names.empty()) return 0;
+        // LHA keeps a file's directory only when told to (-x); jlha stores
+        // the name as it is given. A file named with its directory (the
+        // sysop's insert file, say) is added from that directory under its
+        // name alone, so no host path lands in the archive.
+        const bool keep_dirs = std::any_of(w.switches.begin(), w.switches.end(),
+                                           [](const std::string& s) { return s.find_first_of("xX") != std::string::npos; });
+        if (!keep_dirs && std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.find('/') != std::string::npos; })) {
+            const std::string whole = archive.front() == '/' ? archive : Cwd() + "/" + archive;
+            for (const auto& n : names) {
+                const auto slash = n.rfind('/');
+                ToolRun from;
+                if (slash != std::string::npos) from.cwd = slash == 0 ? "/" : n.substr(0, slash);
+                const std::string name = slash == std::string::npos ? n : n.substr(slash + 1);
+                if (const int code = RunTool(who, {*jlha, "aq", whole, name}, from); code != 0) return Code(code, w.archive);
+            }
+            return 0;
+        }
         // jlha takes every word behind the archive for a file ("-T" too);
         // "./-T" would be stored with its "./".
         argv.insert(argv.end(), names.begin(), names.end());

@@ -146,7 +146,7 @@ TEST_F(Content, ATargetFormatArchiveIsChangedByItsOwnPacker) {
         EXPECT_EQ(r.exit_code, 0) << r.output;
         EXPECT_TRUE(holds(rel, "README.TXT"));
         EXPECT_FALSE(holds(rel, "BBSLIST.TXT"));
-        EXPECT_TRUE(holds(rel, "MYBOARD.NFO"));
+        EXPECT_EQ(members(rel).count("MYBOARD.NFO"), 1u);  // under its name alone, no host path
         EXPECT_EQ(dos_time(std::string("C:\\UP\\FOO.") + row.name), kOldDate);
         const std::string deb = debug();
         EXPECT_TRUE(Has(deb, "UID : not DoneUnwant")) << deb;
