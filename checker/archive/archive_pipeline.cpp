@@ -176,7 +176,16 @@ void ChangeArchive(CheckState& c, const std::string& path) {
     if (allowed() && config.cfg.AddInsert && !c.InsDone && !config.cfg.InsertFile.empty() && !run.PasswordFlag) {
         EmitDebugLine("CHKFILE : INSERT");
         Screen().SetAction(8);
-        report(RunPacker(pk.PackProgram.view(), pk.PackParams.str() + " " + path + " " + config.cfg.InsertFile.str()));
+        // A missing insert file is the sysop's to mend, not the upload's
+        // fault; packers disagree on it (PKZIP has "nothing to do"), so it
+        // is named here and no packer runs.
+        const std::string insert = config.cfg.InsertFile.str();
+        if (FileExists(insert)) {
+            report(RunPacker(pk.PackProgram.view(), pk.PackParams.str() + " " + path + " " + insert));
+        } else {
+            Screen().SetMessie("Couldn't find " + insert);
+            LogLine("    ! Insert file " + insert + " not added (DOS error 2)");
+        }
     }
     if (allowed() && config.cfg.WriteDizToArchive && Run().DizPending) {
         EmitDebugLine("CHKFILE : INSERT DIZ");

@@ -207,6 +207,26 @@ TEST_F(Content, APasswordProtectedArchiveGetsNoInsert) {
     EXPECT_TRUE(Has(log(), line_of("FOO.ARJ") + "Password protected !\r\n")) << log();
 }
 
+// A sysop's insert file that is not there is named in the log, whichever
+// way it would have gone in; the upload is checked all the same.
+TEST_F(Content, AMissingInsertFileIsNamedAndTheUploadStaysGood) {
+    cfg_.AddInsert = 1;
+    cfg_.InsertFile = "C:\\MRV\\GONE.NFO";
+    make("/usr/bin/zip", {"-q", host("c/up/FOO.ZIP"), "README.TXT"});   // changed by its own packer
+    make("/usr/bin/arj", {"a", "-y", host("c/up/BAR.ARJ"), "README.TXT"});  // converted
+    for (const char* arj_pkzip : {"BAR.ARJ", "FOO.ZIP"}) {
+        SCOPED_TRACE(arj_pkzip);
+        clear_logs();
+        const auto r = run({arj_pkzip});
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        const std::string text = log();
+        EXPECT_TRUE(Has(text, line_of(arj_pkzip) + "No problems detected\r\n")) << text;
+        EXPECT_TRUE(Has(text, "    ! Insert file C:\\MRV\\GONE.NFO not ")) << text;
+    }
+    EXPECT_TRUE(holds("c/up/FOO.ZIP", "README.TXT"));
+    EXPECT_TRUE(holds("c/up/BAR.ZIP", "README.TXT"));
+}
+
 TEST_F(Content, TheBannerCommentAndTheDates) {
     write_host("c/mrv/BANNER.TXT", "Checked by the Morvante board\r\n");
     cfg_.StampBanner = 1;
