@@ -1,0 +1,48 @@
+#pragma once
+
+// Header-only.
+
+#include <cstddef>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace mrv::test {
+
+// A fixed record of a board's own files, made in the test from the layout
+// (not through the project's encoders): zero bytes, and at each given offset
+// a length byte followed by the text. Offsets past the record, and fields
+// that would end past it, are a fault in the test.
+inline std::string PascalRecord(std::size_t size,
+                                std::initializer_list<std::pair<std::size_t, std::string_view>> fields) {
+    std::string record(size, '\0');
+    for (const auto& [offset, text] : fields) {
+        if (offset + 1 + text.size() > size || text.size() > 255) throw std::logic_error("field beyond the record");
+        record[offset] = static_cast<char>(text.size());
+        record.replace(offset + 1, text.size(), text);
+    }
+    return record;
+}
+
+// FLSEARCH.BBS (253 bytes: name at 0, download directory at 61) and FILES.RA
+// of RemoteAccess 1.11 (126 bytes: name at 0, directory at 32).
+inline std::string FlSearchBytes(std::string_view name, std::string_view dir) {
+    return PascalRecord(253, {{0, name}, {61, dir}});
+}
+inline std::string FilesRaBytes(std::string_view name, std::string_view dir) {
+    return PascalRecord(126, {{0, name}, {32, dir}});
+}
+
+// The area file (<configuration>.ARE): a 16-bit count, then four bytes per
+// area whose first byte selects it.
+inline std::string AreaFileBytes(std::initializer_list<bool> selected) {
+    std::string bytes;
+    bytes += static_cast<char>(selected.size() & 0xFF);
+    bytes += static_cast<char>(selected.size() >> 8);
+    for (const bool on : selected) bytes += std::string(1, on ? '\1' : '\0') + std::string(3, '\0');
+    return bytes;
+}
+
+}  // namespace mrv::test
