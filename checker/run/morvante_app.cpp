@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "checker/bases/do_ra.h"
+#include "checker/bases/dos_bbs.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/run/command_line.h"
 #include "checker/run/file_driver.h"
@@ -93,24 +95,27 @@ void ShowLinuxHelp() {
     Screen().write_line(" is missing, a time limit, a run-time error): the upload was left as it was.");
 }
 
-// Which driver serves the run: the base-mode drivers are not part of this
-// build yet; such a run says so in its log and ends with exit code 3, as
-// nothing in the base was checked.
+// A base mode this build has no driver for: nothing is checked, and the run
+// says so where a nightly job and its sysop look (exit code 3, standard
+// output, the log).
+[[noreturn]] void NotBuilt(const char* driver, const char* base) {
+    EmitDebugLine(driver);
+    const std::string text = std::string("! ") + base + " (" + driver + ") is not available in this version: not checked.";
+    Screen().write_line(text);
+    LogLine(text);
+    Screen().show_end_screen();
+    ENDELOG(3);
+}
+
+// Which driver serves the run; the base-mode drivers end the run themselves.
 void Dispatch() {
-    struct Driver {
-        bool applies;
-        const char* name;
-    };
-    const Driver drivers[] = {
-        {IsBase(16), "DO_EZY"}, {IsBase(1), "DORA"}, {IsBase(2), "DORA200"}, {IsBase(8), "DOSBBS"}, {IsBase(32), "DoWme"},
-    };
-    for (const auto& d : drivers) {
-        if (!d.applies) continue;
-        EmitDebugLine(d.name);
-        LogLine(std::string("! ") + d.name + " is not available in this version; nothing was checked.");
-        ENDELOG(3);
-    }
-    if (IsRunMode(Base)) return;  // RAFM: no driver, nothing to check
+    if (IsBase(base_mode::Ezy102)) NotBuilt("DO_EZY", "Ezycom 1.02");
+    if (IsBase(base_mode::Ra111)) DORA();
+    if (IsBase(base_mode::Ra200)) NotBuilt("DORA200", "RemoteAccess 2.00");
+    if (IsBase(base_mode::Sbbs116)) DOSBBS();
+    if (IsBase(base_mode::Wme100)) NotBuilt("DoWme", "WME 1.00");
+    // RAFM 1.20 keeps its own area list; no driver reads it.
+    if (IsRunMode(Base)) NotBuilt("RAFM", IsBase(base_mode::Rafm120) ? "RAFM 1.20" : "The configured file base");
     if (IsRunMode(OneFileB)) {
         BPass();
         Terminate(ExitCodeWithNotChecked(0));  // the pass ends without ENDELOG

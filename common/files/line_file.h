@@ -30,6 +30,8 @@ public:
     Result<std::string> ReadLine();
     Status WriteText(std::string_view text);
     Status WriteLine(std::string_view text);
+    // The packed DOS date and time of the open file.
+    Result<std::uint32_t> file_time() { return file_.get_time(); }
     void close() { file_.close(); }
 
 private:

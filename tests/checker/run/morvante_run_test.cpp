@@ -101,8 +101,7 @@ TEST_F(Morvante, BaseModeFromAnywhereButNotFromAHostPath) {
     write_config(cfg);
     ASSERT_EQ(run({host("c/bbs/base/bar.zip")}).exit_code, 0);
     EXPECT_NE(read_host("c/mrv/MORVANTE.LOG").find("Initiated in OneFile-Mode"), std::string::npos);
-    // The base-mode drivers are not built yet: nothing was checked.
-    ASSERT_EQ(run({"/N:1", "/BASE"}).exit_code, 3);
+    ASSERT_EQ(run({"/N:1", "/BASE"}).exit_code, 1);  // the board's SBBS variable is not set
     EXPECT_NE(read_host("c/mrv/MRVHK001.LOG").find("Initiated in SBBS-Mode"), std::string::npos);
 }
 

@@ -1,0 +1,231 @@
+// "/BASE" through the real morvante, on boards whose areas keep FILES.BBS
+// lists: SuperBBS (FLSEARCH.BBS) and RemoteAccess 1.11 (FILES.RA). The
+// boards' records are written here from their layouts.
+#include <chrono>
+#include <thread>
+
+#include "config/cfg_record.h"
+#include "tests/support/board_records.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_drives.h"
+
+namespace mrv {
+namespace {
+
+class BaseMode : public test::TempDrives {
+protected:
+    void SetUp() override {
+        TempDrives::SetUp();
+        make_host_dir("c/mrv");
+        make_host_dir("c/work");
+        write_host("c/src/readme.txt", "hello\n");
+        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
+    }
+    void config(std::uint8_t base_mode) {
+        CfgRecord cfg = CfgRecord::Defaults();
+        cfg.BaseMode = base_mode;
+        cfg.ScannerPath = *fs().dos_path_of_host(std::string(TOOLS_DIR) + "/SCAN.EXE");
+        const auto bytes = cfg.Encode();
+        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
+    }
+    void zip(const std::string& rel) {
+        make_host_dir(rel.substr(0, rel.rfind('/')));
+        ASSERT_EQ(test::RunProgram("/usr/bin/zip", {"-q", host(rel), "readme.txt"}, {}, host("c/src")).exit_code, 0);
+    }
+    void arj(const std::string& rel) {
+        make_host_dir(rel.substr(0, rel.rfind('/')));
+        ASSERT_EQ(test::RunProgram("/usr/bin/arj", {"a", "-y", host(rel), "readme.txt"}, {}, host("c/src")).exit_code, 0);
+    }
+    test::ProgramRun run(std::map<std::string, std::string> board_env) {
+        std::map<std::string, std::string> env = {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
+                                                  {"MRV_HOME", host("c/mrv")},
+                                                  {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
+                                                  {"PATH", "/usr/bin:/bin"},
+                                                  {"SBBS", ""},
+                                                  {"RA", ""}};
+        for (auto& [k, v] : board_env) env[k] = v;
+        return test::RunProgram(MORVANTE_BIN, {"/BASE", "/N:1"}, env, host("c/work"));
+    }
+    std::string log() { return read_host("c/mrv/MRVHK001.LOG"); }
+    void forget_log() { std::remove(host("c/mrv/MRVHK001.LOG").c_str()); }
+    std::uint32_t time_of(const char* dos_path) { return fs().get_file_time(dos_path).value_or(0); }
+};
+
+// Three areas of a SuperBBS board (a new ARJ, a new ZIP, an area checked
+// before), an unused record, and an area whose directory is gone.
+class SuperBbsBoard : public BaseMode {
+protected:
+    void SetUp() override {
+        BaseMode::SetUp();
+        config(8);
+        write_host("c/sbbs/FLSEARCH.BBS", test::FlSearchBytes("Archive uploads", "FILES\\ARJ") +
+                                              test::FlSearchBytes("", "") +
+                                              test::FlSearchBytes("Zip uploads", "C:\\FILES\\ZIP") +
+                                              test::FlSearchBytes("Old files", "\\FILES\\OLD\\") +
+                                              test::FlSearchBytes("Gone", "C:\\FILES\\GONE"));
+        write_host("c/mrv/MORVANTE.ARE", test::AreaFileBytes({true, true, true, true, true}));
+
+        arj("c/sbbs/files/arj/NEW.ARJ");
+        write_host("c/sbbs/files/arj/FILES.BBS", "NEW.ARJ      [2] Das neue ARJ\r\n +zweite Zeile\r\n");
+
+        zip("c/files/zip/new.zip");
+        zip("c/files/zip/-T.ZIP");
+        zip("c/files/OUTSIDE.ZIP");
+        write_host("c/files/zip/FILES.BBS",
+                   "NEW.ZIP      Das neue ZIP\r\n"
+                   "MISSING.ZIP  not on disk\r\n"
+                   "-T.ZIP       named like an option\r\n"
+                   "..\\OUTSIDE.ZIP a name that leaves the area\r\n");
+
+        zip("c/files/old/OLD.ZIP");
+        write_host("c/files/old/FILES.BBS", "OLD.ZIP      old one\r\n");
+        write_host("c/files/old/MV-UAC.DAT", "OLD.ZIP        01 Jan 25\r\n");
+        ASSERT_TRUE(fs().set_file_time("C:\\FILES\\OLD\\FILES.BBS", 0x5A210000));
+        ASSERT_TRUE(fs().set_file_time("C:\\FILES\\OLD\\MV-UAC.DAT", 0x5A210000));
+    }
+    test::ProgramRun run() { return BaseMode::run({{"SBBS", "C:\\SBBS"}}); }
+};
+
+TEST_F(SuperBbsBoard, NewArchivesAreCheckedConvertedAndListed) {
+    const std::string outside = read_host("c/files/OUTSIDE.ZIP");
+    const auto r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_FALSE(host_exists("c/sbbs/files/arj/NEW.ARJ"));
+    EXPECT_TRUE(host_exists("c/sbbs/files/arj/NEW.ZIP"));
+    EXPECT_EQ(read_host("c/sbbs/files/arj/FILES.BBS"), "NEW.ZIP      [2] Das neue ARJ\r\n +zweite Zeile\r\n");
+    EXPECT_EQ(read_host("c/sbbs/files/arj/MV-UAC.DAT").substr(0, 15), "NEW.ZIP        ");
+    EXPECT_EQ(*fs().get_attributes("C:\\SBBS\\FILES\\ARJ\\MV-UAC.DAT"), 0x02);  // hidden, as configured
+
+    const std::string dat = read_host("c/files/zip/MV-UAC.DAT");
+    EXPECT_NE(dat.find("NEW.ZIP"), std::string::npos);
+    EXPECT_NE(dat.find("-T.ZIP"), std::string::npos);
+    EXPECT_EQ(dat.find("MISSING"), std::string::npos);
+    EXPECT_EQ(dat.find("OUTSIDE"), std::string::npos);
+    EXPECT_EQ(read_host("c/files/OUTSIDE.ZIP"), outside);
+    EXPECT_EQ(read_host("c/files/old/MV-UAC.DAT"), "OLD.ZIP        01 Jan 25\r\n");
+
+    const std::string text = log();
+    EXPECT_NE(text.find("Initiated in SBBS-Mode"), std::string::npos);
+    EXPECT_NE(text.find("- Archive uploads\r\n  \x10 NEW.ARJ" + std::string(47, '.') + "No problems detected\r\n"
+                        "    \x10 Converted to : " + std::string(50, '.') + "NEW.ZIP\r\n"
+                        "- Zip uploads\r\n  \x10 NEW.ZIP"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("  \x10 -T.ZIP"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Old files"), std::string::npos) << text;
+    EXPECT_NE(text.find("- Gone\r\n  \xFE Path not found : C:\\FILES\\GONE\\ (area 5)\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\xFE 3 Files found and processed."), std::string::npos) << text;
+}
+
+TEST_F(SuperBbsBoard, ASecondRunTouchesNothing) {
+    ASSERT_EQ(run().exit_code, 0);
+    // The date unit of the lists rewritten by the first run passes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    const char* const files[] = {"C:\\SBBS\\FILES\\ARJ\\NEW.ZIP", "C:\\SBBS\\FILES\\ARJ\\FILES.BBS",
+                                 "C:\\FILES\\ZIP\\NEW.ZIP", "C:\\FILES\\ZIP\\FILES.BBS", "C:\\FILES\\OLD\\FILES.BBS"};
+    std::vector<std::uint32_t> before;
+    for (const char* f : files) before.push_back(time_of(f));
+    const std::string arj_list = read_host("c/sbbs/files/arj/FILES.BBS");
+
+    // The second run reads again the lists the first one changed, and finds
+    // their archives recorded.
+    forget_log();
+    ASSERT_EQ(run().exit_code, 0);
+    EXPECT_NE(log().find("\xFE 0 Files found and processed."), std::string::npos) << log();
+    for (std::size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(time_of(files[i]), before[i]) << files[i];
+    EXPECT_EQ(read_host("c/sbbs/files/arj/FILES.BBS"), arj_list);
+
+    // The third finds every list as it left it and reads none.
+    const std::uint32_t dat_arj = time_of("C:\\SBBS\\FILES\\ARJ\\MV-UAC.DAT");
+    const std::uint32_t dat_zip = time_of("C:\\FILES\\ZIP\\MV-UAC.DAT");
+    forget_log();
+    ASSERT_EQ(run().exit_code, 0);
+    const std::string text = log();
+    EXPECT_EQ(text.find("- Archive uploads"), std::string::npos) << text;
+    EXPECT_EQ(text.find("- Zip uploads"), std::string::npos) << text;
+    EXPECT_EQ(time_of("C:\\SBBS\\FILES\\ARJ\\MV-UAC.DAT"), dat_arj);
+    EXPECT_EQ(time_of("C:\\FILES\\ZIP\\MV-UAC.DAT"), dat_zip);
+}
+
+TEST_F(SuperBbsBoard, ADamagedAreaListChecksWhatCanBeRead) {
+    const std::string whole = read_host("c/sbbs/FLSEARCH.BBS");
+    write_host("c/sbbs/FLSEARCH.BBS", whole.substr(0, 253 + 100));  // area 2 cut short
+    const auto r = run();
+    EXPECT_EQ(r.exit_code, 3) << r.output;
+    const std::string text = log();
+    EXPECT_NE(text.find("! FLSEARCH.BBS : record of area 2 cut short, area not checked\r\n"), std::string::npos) << text;
+    EXPECT_TRUE(host_exists("c/sbbs/files/arj/NEW.ZIP"));  // area 1 was checked
+    EXPECT_FALSE(host_exists("c/files/zip/MV-UAC.DAT"));   // area 3 was never reached
+}
+
+TEST_F(SuperBbsBoard, WithoutTheBoardNothingIsChecked) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> env;
+        int code;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no SBBS variable", {}, 1, "! Couldn't find ENV Variable SBBS !"},
+        {"no FLSEARCH.BBS", {{"SBBS", "C:\\FILES"}}, 2, "! Couldn't find FLSEARCH.BBS !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forget_log();
+        EXPECT_EQ(BaseMode::run(c.env).exit_code, c.code);
+        EXPECT_NE(log().find(c.logged), std::string::npos) << log();
+        EXPECT_TRUE(host_exists("c/sbbs/files/arj/NEW.ARJ"));
+    }
+}
+
+TEST_F(BaseMode, RemoteAccessAreasBySelection) {
+    config(1);
+    write_host("c/ra/FILES.RA", test::FilesRaBytes("Neue Uploads", "C:\\RA\\NEU") + test::FilesRaBytes("", "") +
+                                    test::FilesRaBytes("Nicht gew\x84hlt", "C:\\RA\\AUS") +
+                                    test::FilesRaBytes("Ohne Liste", "C:\\RA\\LEER"));
+    write_host("c/mrv/MORVANTE.ARE", test::AreaFileBytes({true, false, false, true}));
+    zip("c/ra/neu/NEU.ZIP");
+    write_host("c/ra/neu/FILES.BBS", "NEU.ZIP      Neu\r\n");
+    zip("c/ra/aus/AUS.ZIP");
+    write_host("c/ra/aus/FILES.BBS", "AUS.ZIP      not selected\r\n");
+    make_host_dir("c/ra/leer");
+    // The board directory may be given as the host directory.
+    const auto r = run({{"RA", host("c/ra")}});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const std::string text = log();
+    EXPECT_NE(text.find("Initiated in RA1-Mode"), std::string::npos);
+    EXPECT_NE(text.find("- Neue Uploads\r\n  \x10 NEU.ZIP"), std::string::npos) << text;
+    EXPECT_EQ(text.find("AUS.ZIP"), std::string::npos) << text;
+    EXPECT_FALSE(host_exists("c/ra/aus/MV-UAC.DAT"));
+    EXPECT_NE(text.find("- Ohne Liste\r\n  \xFE No FILES.BBS. (area 4)\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\xFE 1 Files found and processed."), std::string::npos) << text;
+
+    forget_log();
+    EXPECT_EQ(run({{"RA", "C:\\NONE"}}).exit_code, 1);
+    EXPECT_NE(log().find("! Couldn't find FILES.RA !"), std::string::npos) << log();
+}
+
+TEST_F(BaseMode, BasesWithoutADriverSayNotChecked) {
+    struct Case {
+        std::uint8_t mode;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, "! RemoteAccess 2.00 (DORA200) is not available in this version: not checked."},
+        {16, "! Ezycom 1.02 (DO_EZY) is not available in this version: not checked."},
+        {32, "! WME 1.00 (DoWme) is not available in this version: not checked."},
+        {4, "! RAFM 1.20 (RAFM) is not available in this version: not checked."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        config(c.mode);
+        forget_log();
+        const auto r = run({{"RA", "C:\\"}, {"EZY", "C:\\"}, {"WME", "C:\\"}, {"RAFM", "C:\\"}});
+        EXPECT_EQ(r.exit_code, 3);
+        EXPECT_NE(r.output.find(c.text), std::string::npos) << r.output;
+        EXPECT_NE(log().find(std::string(c.text) + "\r\n"), std::string::npos) << log();
+    }
+}
+
+}  // namespace
+}  // namespace mrv
