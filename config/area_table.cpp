@@ -1,5 +1,7 @@
 #include "config/area_table.h"
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "common/debug_hook.h"
@@ -27,10 +29,18 @@ void ReadAreaFile(AreaTable& table, std::string_view base_name, const PackerTabl
     if (!got || *got < count.size()) return;  // not even a count: no area
     table.announced = static_cast<std::uint16_t>(count[0] | (count[1] << 8));
 
-    for (std::size_t n = 1; n <= table.announced; ++n) {
+    // The records in one read (at most 65535 of 4 bytes); reading stops at
+    // the end of the file.
+    std::vector<std::uint8_t> records(std::size_t{table.announced} * 4);
+    std::size_t filled = 0;
+    while (filled < records.size()) {
+        got = file->read(std::span<std::uint8_t>(records).subspan(filled));
+        if (!got || *got == 0) break;
+        filled += *got;
+    }
+    for (std::size_t n = 1; n <= filled / 4; ++n) {
         AreaTable::Record record{};
-        got = file->read(record);
-        if (!got || *got < record.size()) break;
+        std::copy_n(records.begin() + static_cast<std::ptrdiff_t>((n - 1) * 4), 4, record.begin());
         if (n > AreaTable::kSlots) {
             table.beyond_last_slot.append(record.begin(), record.end());
             continue;

@@ -286,6 +286,7 @@ Result<HostLocation> DosFileSystem::locate(const DosPath& path) {
     // directory part is made of directories.
     loc.exists = true;
     loc.is_dir = S_ISDIR(st.st_mode);
+    loc.mtime = st.st_mtime;
     return loc;
 }
 
@@ -502,9 +503,7 @@ Result<std::uint32_t> DosFileSystem::get_file_time(std::string_view dos_path) {
     auto loc = locate_text(dos_path);
     if (!loc) return loc.error();
     if (!loc->exists) return DosError::FileNotFound;
-    struct stat st {};
-    if (stat(loc->host_path.c_str(), &st) != 0) return DosErrorFromErrno(errno);
-    return PackedFromHostTime(st.st_mtime);
+    return PackedFromHostTime(loc->mtime);  // the lookup's own look at the entry
 }
 
 Status DosFileSystem::set_file_time(std::string_view dos_path, std::uint32_t packed) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,7 @@ struct HostLocation {
     std::string parent_host;  // its directory
     bool exists = false;
     bool is_dir = false;
+    std::time_t mtime = 0;  // of an existing entry, as the lookup found it
 };
 
 // The DOS file system of this process, laid over the host file system: the

@@ -66,7 +66,7 @@ void ReportListError(DosError error, const BoardArea& area, const FilesBbsBoard&
 // The list cannot be read on (an I/O error): the run ends through the
 // run-time error report.
 [[noreturn]] void ListReadError(DosError error, const std::string& path) {
-    RaiseRunTimeError(code_of(error), "DAT_S_BBS " + path);
+    RaiseRunTimeError(code_of(error), "CHK_FRA " + path);
 }
 
 std::string NextLine(LineFile& list, const std::string& path) {
@@ -88,16 +88,19 @@ void CollectContinuation(LineFile& list, const std::string& path) {
     }
 }
 
+// An area without a list or without a directory has nothing to check; one
+// whose list exists but cannot be read may hold archives left unchecked.
+bool Skippable(DosError error) {
+    return error == DosError::FileNotFound || error == DosError::PathNotFound || error == DosError::InvalidDrive;
+}
+
 // Reads the list of a changed area and checks every new archive it names.
 // The list is closed while an archive is checked (its entry may be rewritten
 // meanwhile) and read on behind the entry afterwards. False when the list
 // could not be opened again (the area then counts as changed next time).
-bool ScanList(const std::string& path) {
+bool ScanList(LineFile list, const std::string& path) {
     RunState& run = Checker().run;
     const ConfigState& config = Checker().config;
-    auto opened = LineFile::OpenForRead(path);
-    if (!opened) return false;
-    LineFile list = std::move(*opened);
     std::size_t counter = 0;
     while (!list.eof()) {
         run.BadFlag = false;
@@ -130,25 +133,21 @@ bool ScanList(const std::string& path) {
     return true;
 }
 
-// One selected area: its list opened, the fast new-scan, the scan of a
-// changed list. False when archives of the area may have been left
-// unchecked: its list exists but could not be read. An area without a list
-// or without a directory has nothing to check.
+// One selected area: the fast new-scan, and the scan of a changed list.
+// False when archives of the area may have been left unchecked.
 bool ScanFilesBbsArea(const BoardArea& area, const FilesBbsBoard& board) {
     RunState& run = Checker().run;
     const ConfigState& config = Checker().config;
     run.ArcDir = FormAreaDir(area.dir, config.BbsDir, Dos().current_drive());
     const std::string path = run.ArcDir + config.cfg.FilesBbsName.str();
+    // The list's date first: an unchanged area is done without opening it.
     NewScanDates dates;
     {
-        auto list = LineFile::OpenForRead(path);
-        if (!list) {
-            ReportListError(list.error(), area, board);
-            return list.error() == DosError::FileNotFound || list.error() == DosError::PathNotFound ||
-                   list.error() == DosError::InvalidDrive;
+        auto time = Dos().get_file_time(path);
+        if (!time) {
+            ReportListError(time.error(), area, board);
+            return Skippable(time.error());
         }
-        auto time = list->file_time();
-        if (!time) ListReadError(time.error(), path);
         dates.list = *time;
     }
     const bool unchanged = DAT_S_BBS(dates);
@@ -156,11 +155,16 @@ bool ScanFilesBbsArea(const BoardArea& area, const FilesBbsBoard& board) {
     if (unchanged) {
         Screen().SetMessie("No new files...");
     } else {
+        auto list = LineFile::OpenForRead(path);
+        if (!list) {
+            ReportListError(list.error(), area, board);
+            return Skippable(list.error());
+        }
         SAVE_FBBS();  // only where something may change: an unchanged area is not touched
         Screen().SetMessie("Scanning for new files...");
         GETDAT();
         LogLine("- " + area.name);
-        read_whole = ScanList(path);
+        read_whole = ScanList(std::move(*list), path);
         KnownNames().ClearNames();
     }
     if (!read_whole) {
