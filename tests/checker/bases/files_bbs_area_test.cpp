@@ -36,6 +36,7 @@ protected:
         write_host("c/EVIL.ZIP");  // one level up: never reached from a list line
         Checker().run.ArcDir = "C:\\UP\\";
         Checker().config.cfg.WriteDizToArchive = 1;
+        KnownNames().ClearNames();  // not part of the checker state the fixture renews
         KnownNames().AddName("KNOWN.ZIP");
     }
 };
