@@ -209,16 +209,14 @@ bool CHK_FRA(std::string& line) {
     // The extension is looked for in the whole name, so that a name of eight
     // characters keeps its extension.
     const auto dot = line.find('.');
-    if (dot != std::string::npos) {
-        run.ArcExt = line.substr(dot, kMaxExt);
-        run.ArcName = line.substr(0, std::min(dot, kMaxName));
-    } else {
-        run.ArcName = line.substr(0, kMaxName);
-    }
-    const bool plain = IsPlainFileName(run.ArcName, run.ArcExt);
-    line = run.ArcDir + run.ArcName + run.ArcExt;
-    run.ArcName = UpperCase(run.ArcName);
-    run.ArcExt = UpperCase(run.ArcExt);
+    const std::string name = line.substr(0, std::min(dot, kMaxName));
+    const std::string ext = dot == std::string::npos ? std::string() : line.substr(dot, kMaxExt);
+    line = run.ArcDir + name + ext;
+    // A name that is not a plain file name leaves no trace in the run state
+    // (the end of the run looks for a set-aside archive by ArcName).
+    const bool plain = IsPlainFileName(name, ext);
+    run.ArcName = plain ? UpperCase(name) : std::string();
+    run.ArcExt = plain ? UpperCase(ext) : std::string();
     const bool result = plain && FileExists(line) && CHKDAT();
     EmitDebugLine((result ? "CHK_FRA True : " : "CHK_FRA False: ") + line);
     return result;

@@ -41,7 +41,8 @@ std::string FormAreaDir(std::string_view dir, std::string_view bbs_dir, char cur
 // line 1 of BaseDesc, and replaces the line by the archive's full path.
 // True when the line names an archive that exists in ArcDir and that
 // MV-UAC.DAT does not list (the name is then taken from KnownNames). A name
-// that is not a plain file name (a path, a wildcard) is never an archive.
+// that is not a plain file name (a path, a wildcard) is never an archive;
+// ArcName and ArcExt are then left empty.
 bool CHK_FRA(std::string& line);
 
 // The dates the fast new-scan compares: the list's when its area was opened,
