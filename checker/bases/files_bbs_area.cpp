@@ -4,6 +4,7 @@
 #include "checker/archive/archive_pipeline.h"
 #include "checker/bases/files_bbs.h"
 #include "checker/run/check_database.h"
+#include "checker/run/not_checked.h"
 #include "checker/run/run_end.h"
 #include "checker/run/run_state.h"
 #include "checker/screens/checker_screen.h"
@@ -94,13 +95,19 @@ bool Skippable(DosError error) {
     return error == DosError::FileNotFound || error == DosError::PathNotFound || error == DosError::InvalidDrive;
 }
 
+// How the scan of a changed list ended.
+struct ListScan {
+    bool read_to_end = true;  // false: the list could not be opened again
+    bool all_checked = true;  // false: an archive ended "not checked" (not recorded)
+};
+
 // Reads the list of a changed area and checks every new archive it names.
 // The list is closed while an archive is checked (its entry may be rewritten
-// meanwhile) and read on behind the entry afterwards. False when the list
-// could not be opened again (the area then counts as changed next time).
-bool ScanList(LineFile list, const std::string& path) {
+// meanwhile) and read on behind the entry afterwards.
+ListScan ScanList(LineFile list, const std::string& path) {
     RunState& run = Checker().run;
     const ConfigState& config = Checker().config;
+    ListScan scan;
     std::size_t counter = 0;
     while (!list.eof()) {
         run.BadFlag = false;
@@ -111,7 +118,13 @@ bool ScanList(LineFile list, const std::string& path) {
             if (config.cfg.WriteDizToArchive) CollectContinuation(list, path);
             list.close();
             NormalCvt(line);
-            WRITEDAT(run.ArcName + run.ArcExt);
+            // An upload that could not be checked is not recorded: the next
+            // run tries it again.
+            if (UploadNotChecked()) {
+                scan.all_checked = false;
+            } else {
+                WRITEDAT(run.ArcName + run.ArcExt);
+            }
             // The append has made MV-UAC.DAT look newer than the list; until
             // the whole list is read it must look older, so that a run that
             // ends early leaves the area to be read again.
@@ -119,7 +132,8 @@ bool ScanList(LineFile list, const std::string& path) {
             auto again = LineFile::OpenForRead(path);
             if (!again) {
                 LogLine("  \xFE " + path + " : " + std::string(describe(again.error())));
-                return false;
+                scan.read_to_end = false;
+                return scan;
             }
             list = std::move(*again);
             for (std::size_t i = 0; i < counter && !list.eof(); ++i) (void)NextLine(list, path);
@@ -130,7 +144,7 @@ bool ScanList(LineFile list, const std::string& path) {
             CANCELLESC(false);
         }
     }
-    return true;
+    return scan;
 }
 
 // One selected area: the fast new-scan, and the scan of a changed list.
@@ -151,7 +165,7 @@ bool ScanFilesBbsArea(const BoardArea& area, const FilesBbsBoard& board) {
         dates.list = *time;
     }
     const bool unchanged = DAT_S_BBS(dates);
-    bool read_whole = true;
+    ListScan scan;
     if (unchanged) {
         Screen().SetMessie("No new files...");
     } else {
@@ -164,15 +178,15 @@ bool ScanFilesBbsArea(const BoardArea& area, const FilesBbsBoard& board) {
         Screen().SetMessie("Scanning for new files...");
         GETDAT();
         LogLine("- " + area.name);
-        read_whole = ScanList(std::move(*list), path);
+        scan = ScanList(std::move(*list), path);
         KnownNames().ClearNames();
     }
-    if (!read_whole) {
-        MarkDatStale();
+    if (!scan.read_to_end || !scan.all_checked) {
+        MarkDatStale();  // read again next time
     } else if (!unchanged || dates.dat != run.DescListTime) {
         UPD_DDATE();  // an unchanged area whose date is already right is not touched
     }
-    return read_whole;
+    return scan.read_to_end;
 }
 
 }  // namespace

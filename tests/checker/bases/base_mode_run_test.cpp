@@ -21,10 +21,11 @@ protected:
         write_host("c/src/readme.txt", "hello\n");
         write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
     }
-    void config(std::uint8_t base_mode) {
+    enum class Scanner { Installed, Missing };
+    void config(std::uint8_t base_mode, Scanner scanner = Scanner::Installed) {
         CfgRecord cfg = CfgRecord::Defaults();
         cfg.BaseMode = base_mode;
-        cfg.ScannerPath = *fs().dos_path_of_host(std::string(TOOLS_DIR) + "/SCAN.EXE");
+        cfg.ScannerPath = scanner == Scanner::Missing ? "C:\\NOPE\\SCAN.EXE" : *fs().dos_path_of_host(std::string(TOOLS_DIR) + "/scan");
         const auto bytes = cfg.Encode();
         write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
     }
@@ -32,9 +33,11 @@ protected:
         make_host_dir(rel.substr(0, rel.rfind('/')));
         ASSERT_EQ(test::RunProgram("/usr/bin/zip", {"-q", host(rel), "readme.txt"}, {}, host("c/src")).exit_code, 0);
     }
-    void arj(const std::string& rel) {
+    void arj(const std::string& rel, const std::vector<std::string>& members = {"readme.txt"}) {
         make_host_dir(rel.substr(0, rel.rfind('/')));
-        ASSERT_EQ(test::RunProgram("/usr/bin/arj", {"a", "-y", host(rel), "readme.txt"}, {}, host("c/src")).exit_code, 0);
+        std::vector<std::string> args = {"a", "-y", host(rel)};
+        args.insert(args.end(), members.begin(), members.end());
+        ASSERT_EQ(test::RunProgram("/usr/bin/arj", args, {}, host("c/src")).exit_code, 0);
     }
     test::ProgramRun run(std::map<std::string, std::string> board_env) {
         std::map<std::string, std::string> env = {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
@@ -203,6 +206,35 @@ TEST_F(BaseMode, RemoteAccessAreasBySelection) {
     forget_log();
     EXPECT_EQ(run({{"RA", "C:\\NONE"}}).exit_code, 1);
     EXPECT_NE(log().find("! Couldn't find FILES.RA !"), std::string::npos) << log();
+}
+
+TEST_F(BaseMode, AnUploadNotCheckedIsTriedAgainNextRun) {
+    // An upload holding a program needs the scan, and the scanner is
+    // missing: the upload cannot be checked, stays as it is and is not
+    // recorded.
+    config(1, Scanner::Missing);
+    write_host("c/ra/FILES.RA", test::FilesRaBytes("Uploads", "C:\\RA\\UP"));
+    write_host("c/mrv/MORVANTE.ARE", test::AreaFileBytes({true}));
+    write_host("c/src/SETUP.EXE", "MZ a harmless program");
+    arj("c/ra/up/NEW.ARJ", {"readme.txt", "SETUP.EXE"});
+    write_host("c/ra/up/FILES.BBS", "NEW.ARJ      Neu\r\n");
+    // The list changed after MV-UAC.DAT was written, both long ago: the
+    // dates alone decide whether the area is read.
+    write_host("c/ra/up/MV-UAC.DAT", "GONE.ZIP       01 Jan 25\r\n");
+    ASSERT_TRUE(fs().set_file_time("C:\\RA\\UP\\MV-UAC.DAT", 0x5A210000));
+    ASSERT_TRUE(fs().set_file_time("C:\\RA\\UP\\FILES.BBS", 0x5A220000));
+    const std::string before = read_host("c/ra/up/NEW.ARJ");
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        forget_log();
+        EXPECT_EQ(run({{"RA", "C:\\RA"}}).exit_code, 3);
+        const std::string text = log();
+        EXPECT_NE(text.find("- Uploads\r\n  \x10 NEW.ARJ"), std::string::npos) << text;
+        EXPECT_NE(text.find("Not checked: scanner could not start"), std::string::npos) << text;
+        EXPECT_EQ(read_host("c/ra/up/NEW.ARJ"), before);
+        EXPECT_EQ(read_host("c/ra/up/FILES.BBS"), "NEW.ARJ      Neu\r\n");
+        EXPECT_EQ(read_host("c/ra/up/MV-UAC.DAT").find("NEW"), std::string::npos);
+    }
 }
 
 TEST_F(BaseMode, BasesWithoutADriverSayNotChecked) {

@@ -38,6 +38,7 @@ protected:
         Checker().config.cfg.WriteDizToArchive = 1;
         KnownNames().ClearNames();  // not part of the checker state the fixture renews
         KnownNames().AddName("KNOWN.ZIP");
+        MarkChecked("C:\\UP\\KNOWN.ZIP");  // the very file recorded under the name
     }
 };
 
