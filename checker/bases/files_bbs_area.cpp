@@ -64,10 +64,10 @@ void ReportListError(DosError error, const BoardArea& area, const FilesBbsBoard&
     LogLine("  \xFE " + text + " (area " + std::to_string(area.number) + ")");
 }
 
-// The list cannot be read on (an I/O error): the run ends through the
-// run-time error report.
+// A list that opened cannot be read on (an I/O error): the run ends through
+// the run-time error report.
 [[noreturn]] void ListReadError(DosError error, const std::string& path) {
-    RaiseRunTimeError(code_of(error), "CHK_FRA " + path);
+    RaiseRunTimeError(code_of(error), "reading " + path);
 }
 
 std::string NextLine(LineFile& list, const std::string& path) {
