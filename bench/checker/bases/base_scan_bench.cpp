@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     mrv::CfgRecord cfg = mrv::CfgRecord::Defaults();
     cfg.BaseMode = mrv::base_mode::Sbbs116;
     cfg.DatAttr = 32;
-    cfg.ScannerPath = dos.dos_path_of_host(std::string(MRV_TOOLS_DIR) + "/SCAN.EXE").value_or("");
+    cfg.ScannerPath = dos.dos_path_of_host(std::string(MRV_TOOLS_DIR) + "/scan").value_or("");
     const auto cfg_bytes = cfg.Encode();
     Write(root + "/c/MRV/MORVANTE.CFG", std::string(cfg_bytes.begin(), cfg_bytes.end()));
     Write(root + "/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
