@@ -1,5 +1,6 @@
 #include "checker/bases/files_bbs_area.h"
 
+#include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "checker/archive/archive_pipeline.h"
 #include "checker/bases/files_bbs.h"
@@ -276,10 +277,21 @@ bool DAT_S_BBS(NewScanDates& dates) {
         EmitDebugLine(area_file + " : " + std::to_string(areas->records_beyond_table) + " areas beyond " +
                       std::to_string(AreaTable::kSlots) + " not checked");
     }
+    std::size_t served = 0;
     for (const BoardArea& area : areas->areas) {
         if (area.name.empty() || !config.areas.is_checked(area.number)) continue;
+        ++served;
         Screen().ShowStatusLine("\xFE " + area.name.substr(0, board.status_name_width));
         if (!ScanFilesBbsArea(area, board)) all_read = false;
+    }
+    if (served == 0 && all_read) {
+        // Nothing was looked at: most likely the area file is missing or
+        // selects none of the board's areas. A nightly job must see that.
+        const std::string text = "! No area of " + area_file + " is selected in " +
+                                 UpperCase(SplitDosPath(config.CfgFileName).name).substr(0, 8) + ".ARE: not checked.";
+        Screen().write_line(text);
+        LogLine(text);
+        all_read = false;
     }
     Screen().show_end_screen();
     ENDELOG(all_read ? 0 : 3);

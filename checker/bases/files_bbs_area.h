@@ -28,9 +28,9 @@ struct FilesBbsBoard {
 // whose list did not change costs a look at two file dates; an area with an
 // archive that ended "not checked" is read again on the next run. Ends the
 // run: exit code 1 without the board's environment variable, the board's
-// code without its area file, 3 when an archive was not checked or an area
+// code without its area file, 3 when an archive was not checked, an area
 // could not be read (a record cut short, a list that cannot be opened for
-// another reason than its absence), else 0.
+// another reason than its absence) or no area was selected, else 0.
 [[noreturn]] void RunFilesBbsBoard(const FilesBbsBoard& board);
 
 // The area's directory from its record: relative to the board directory

@@ -181,6 +181,23 @@ TEST_F(SuperBbsBoard, WithoutTheBoardNothingIsChecked) {
     }
 }
 
+// A run that looks at no area at all says so: without the area file, or
+// with one that selects only an unused record.
+TEST_F(SuperBbsBoard, NoSelectedAreaIsNotChecked) {
+    const char* const text = "! No area of FLSEARCH.BBS is selected in MORVANTE.ARE: not checked.";
+    for (const bool with_file : {false, true}) {
+        SCOPED_TRACE(with_file ? "selects the unused record" : "no area file");
+        std::remove(host("c/mrv/MORVANTE.ARE").c_str());
+        if (with_file) write_host("c/mrv/MORVANTE.ARE", test::AreaFileBytes({false, true}));
+        forget_log();
+        const auto r = run();
+        EXPECT_EQ(r.exit_code, 3);
+        EXPECT_NE(r.output.find(text), std::string::npos) << r.output;
+        EXPECT_NE(log().find(std::string(text) + "\r\n"), std::string::npos) << log();
+        EXPECT_TRUE(host_exists("c/sbbs/files/arj/NEW.ARJ"));
+    }
+}
+
 TEST_F(BaseMode, RemoteAccessAreasBySelection) {
     config(1);
     write_host("c/ra/FILES.RA", test::FilesRaBytes("Neue Uploads", "C:\\RA\\NEU") + test::FilesRaBytes("", "") +

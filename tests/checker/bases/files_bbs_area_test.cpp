@@ -72,10 +72,18 @@ TEST_F(FilesBbsLines, WhatALineNames) {
         std::string line = c.line;
         EXPECT_EQ(CHK_FRA(line), c.is_new);
         const RunState& run = Checker().run;
-        if (c.path) EXPECT_EQ(line, c.path);
-        if (c.name) EXPECT_EQ(run.ArcName, c.name);
-        if (c.ext) EXPECT_EQ(run.ArcExt, c.ext);
-        if (c.desc) EXPECT_EQ(run.BaseDesc[0], c.desc);
+        if (c.path) {
+            EXPECT_EQ(line, c.path);
+        }
+        if (c.name) {
+            EXPECT_EQ(run.ArcName, c.name);
+        }
+        if (c.ext) {
+            EXPECT_EQ(run.ArcExt, c.ext);
+        }
+        if (c.desc) {
+            EXPECT_EQ(run.BaseDesc[0], c.desc);
+        }
     }
     // The recorded name excused one archive; a second entry of it is new.
     std::string again = "KNOWN.ZIP";
@@ -126,7 +134,9 @@ TEST_F(FastNewScan, DatNotOlderThanTheListMeansNothingNew) {
         NewScanDates dates{kListTime, std::nullopt};
         EXPECT_EQ(DAT_S_BBS(dates), c.nothing_new);
         EXPECT_EQ(Checker().run.DescListTime, kListTime);
-        if (!c.slow) EXPECT_EQ(dates.dat.has_value(), c.dat_units.has_value());
+        if (!c.slow) {
+            EXPECT_EQ(dates.dat.has_value(), c.dat_units.has_value());
+        }
     }
 }
 
