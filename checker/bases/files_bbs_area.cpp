@@ -6,6 +6,7 @@
 #include "checker/bases/files_bbs.h"
 #include "checker/run/check_database.h"
 #include "checker/run/not_checked.h"
+#include "checker/run/result_line.h"
 #include "checker/run/run_end.h"
 #include "checker/run/run_state.h"
 #include "checker/screens/checker_screen.h"
@@ -118,7 +119,9 @@ ListScan ScanList(LineFile list, const std::string& path) {
             Screen().ShowStatusLine(run.BaseDesc[0]);
             if (config.cfg.WriteDizToArchive) CollectContinuation(list, path);
             list.close();
+            const std::string as_found = ShownPath(line);
             NormalCvt(line);
+            ReportArchiveResult(as_found);
             // An upload that could not be checked is not recorded: the next
             // run tries it again.
             if (UploadNotChecked()) {

@@ -118,6 +118,11 @@ TEST_F(SuperBbsBoard, NewArchivesAreCheckedConvertedAndListed) {
     EXPECT_EQ(text.find("Old files"), std::string::npos) << text;
     EXPECT_NE(text.find("- Gone\r\n  \xFE Path not found : C:\\FILES\\GONE\\ (area 5)\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\xFE 3 Files found and processed."), std::string::npos) << text;
+    // Without a terminal, standard output has a line per checked upload.
+    EXPECT_NE(r.output.find(host("c/sbbs/files/arj/NEW.ARJ") + ": No problems detected -> " +
+                            host("c/sbbs/files/arj/NEW.ZIP")),
+              std::string::npos)
+        << r.output;
 }
 
 TEST_F(SuperBbsBoard, ASecondRunTouchesNothing) {
