@@ -81,10 +81,12 @@ Status WriteConfig(const CfgRecord& record, std::string_view path) {
         if (!out) return out.error();
         const auto bytes = record.Encode();
         auto put = out->write(bytes);
-        if (!put || *put != bytes.size()) {
-            out->close();
+        Status committed = put && *put == bytes.size() ? out->commit() : Status(DosError::WriteFault);
+        if (!put) committed = put.error();
+        out->close();
+        if (!committed) {
             (void)fs.remove_file(temp);
-            return put ? DosError::WriteFault : put.error();
+            return committed;
         }
     }
     const Status replaced = fs.replace(temp, path);

@@ -25,8 +25,10 @@ ConfigFileName ResolveConfigName(std::string_view name, std::string_view home_di
 // Messages go to a message box only when interactive.
 bool READCONFIG(ConfigState& state, std::string_view name, bool interactive);
 
-// Writes the record as the whole configuration file (through a temp file
-// renamed over it).
+// Writes the record as the whole configuration file: a temp file beside it
+// is written and committed to the disk, then renamed over the old file, so a
+// crash or a full disk leaves the old file or the new one, never a torn one.
+// On an error the temp file is removed and the old file stays.
 Status WriteConfig(const CfgRecord& record, std::string_view path);
 
 }  // namespace mrv

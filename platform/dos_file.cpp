@@ -155,6 +155,12 @@ Result<std::uint32_t> DosFile::size() {
     return Clamp32(st.st_size);
 }
 
+Status DosFile::commit() {
+    if (fd_ < 0) return DosError::InvalidHandle;
+    if (::fsync(fd_) != 0) return DosErrorFromErrno(errno, DosError::WriteFault);
+    return Ok();
+}
+
 Status DosFile::truncate_here() {
     if (fd_ < 0) return DosError::InvalidHandle;
     if (mode_ == OpenMode::ReadOnly) return DosError::AccessDenied;

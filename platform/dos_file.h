@@ -49,6 +49,9 @@ public:
     Result<std::uint32_t> size();
     // Cuts the file at the current position (DOS: a write of 0 bytes).
     Status truncate_here();
+    // DOS "commit file": the data written so far is on the disk when this
+    // returns, so that a rename after it never shows a file cut short.
+    Status commit();
 
     // The packed DOS date and time of the file.
     Result<std::uint32_t> get_time();

@@ -16,6 +16,8 @@
 #include "config/config_messages.h"
 #include "config/program_home.h"
 #include "config/read_config.h"
+#include "config/value_check.h"
+#include "base/dos_path_text.h"
 #include "exec/program_exec.h"
 #include "platform/dos_environment.h"
 #include "platform/dos_filesystem.h"
@@ -104,11 +106,16 @@ void OPENLOG() {
     const std::string scanner = config.cfg.ScannerPath.str();
     const bool scanner_missing = scanner.empty() || !Dos().get_attributes(scanner).ok();
     if (scanner_missing) head += "! SCAN.EXE not found, check your configuration.\r\n";
+    // Values no editor would write are named here; the run goes on with them.
+    const auto cfg_parts = SplitDosPath(config.CfgFileName);
+    const auto value_problems = ConfigValueReport(cfg_parts.name + cfg_parts.ext, config.cfg, config.packers);
+    for (const auto& line : value_problems) head += "! " + line + "\r\n";
     if (AppendToFile(log.path, head) != 0) {
         Messages().alert("Error while doing log, please check CFG!");
         Terminate(0);
     }
     if (scanner_missing) Screen().write_line("! SCAN.EXE not found.");
+    for (const auto& line : value_problems) Screen().write_line("! " + line);
 }
 
 void CheckTmpDrive() {
