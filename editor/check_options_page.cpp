@@ -1,0 +1,83 @@
+#include <string>
+
+#include "editor/option_pages.h"
+#include "editor/page_kit.h"
+#include "tui/prompts.h"
+#include "tui/toolkit.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr int kWidth = 26;
+constexpr unsigned kMaxDepth = 254;
+
+// The depth dialog: a number of up to three digits; above 254 is 254; Esc
+// keeps the old depth.
+void DepthDialog(CfgRecord& cfg) {
+    PushScreen();
+    OpenWindow(5, 10, 45, 13);
+    Screen80().set_attr(Toolkit().ContentColour);
+    Screen80().write(" Max. Check-Tiefe (0: Alles): ");
+    std::string text = std::to_string(cfg.CheckDepth);
+    if (EditAt(Screen80().where_x(), Screen80().where_y(), text, 3, true)) {
+        cfg.CheckDepth = static_cast<std::uint8_t>(ConvertDigits(text, kMaxDepth));
+    }
+    PopScreen();
+}
+
+}  // namespace
+
+void CheckOptionsPage(EditorState& state) {
+    CfgRecord& cfg = state.config.cfg;
+    struct Toggle {
+        const char* text;
+        std::uint8_t CfgRecord::*field;
+        const char* help;
+    };
+    static const Toggle kToggles[] = {
+        {"  Viren scannen       ", &CfgRecord::VirusScan, "Soll nach Viren gescannt werden ?"},
+        {"  Banner machen       ", &CfgRecord::StampBanner, "Soll ein Logo auf das Archiv gestempelt werden ?"},
+        {"  Logo einf\x81gen       ", &CfgRecord::AddInsert, "Soll das Insert ins Archiv gepackt werden ?"},
+        {"  Unerw. l\x94schen      ", &CfgRecord::RemoveUnwanted,
+         "Sollen unerw\x81nschte Dateinamen aus Archiv entfernt werden ?"},
+        {"  CRC Unerw. l\x94schen  ", &CfgRecord::RemoveUnwantedCrc,
+         "Sollen Dateien mit unerw\x81nschter CRC-Summe aus Archiv gel\x94scht werden ?"},
+        {"  Neue CRCs in Unerw. ", &CfgRecord::AddCrcNames,
+         "Sollen Dateien mit bekannter CRC aber unbek. Namen in die Namen Liste ?"},
+        {"  Touch Files         ", &CfgRecord::TouchFiles, "Sollen neue Datein auf das Check-Datum gesetzt werden ?"},
+        {"  Verifiziere Archiv  ", &CfgRecord::VerifyArchive,
+         "Soll \x81" "berpr\x81" "ft werden, ob z.B. ein *.ZIP auch wirklich ein ZIP ist ?"},
+        {"  Bearbeite SFX       ", &CfgRecord::ProcessSfx, "Sollen SFX-Archive konvertiert werden ?"},
+    };
+    constexpr int kToggleCount = 9;
+    Page page;
+    page.rows = 10;
+    page.upper_keys = true;
+    page.open = [] { OpenTitledWindow(27, 3, 54, 21, " Check-Optionen "); };
+    page.draw = [&](int cur) {
+        DrawFrameLine(2, kWidth, "-=(*)=-");
+        for (int i = 0; i < kToggleCount; ++i) {
+            const Toggle& t = kToggles[i];
+            DrawItem(4 + i, t.text + Mark(cfg.*t.field != 0, "\xFE ", "  "), i + 1, kWidth, cur);
+        }
+        DrawItem(4 + kToggleCount, "  Check Tiefe :      " + RightAligned(cfg.CheckDepth, 2) + " ", 10, kWidth, cur);
+        DrawFrameLine(5 + page.rows, kWidth, "-=(*)=-");
+    };
+    page.help = [](int row) -> std::string {
+        if (row <= kToggleCount) return kToggles[row - 1].help;
+        return "Bis zur wievielten Stufe sollen Unter-Arcs gecheckt werden (0=Alle) ?";
+    };
+    page.act = [&](int row) {
+        if (row <= kToggleCount) {
+            std::uint8_t& v = cfg.*kToggles[row - 1].field;
+            v = v ? 0 : 1;
+        } else {
+            DepthDialog(cfg);
+        }
+        return true;
+    };
+    RunPage(state, page);
+}
+
+}  // namespace mrv

@@ -1,0 +1,47 @@
+#include <string>
+
+#include "editor/option_pages.h"
+#include "editor/page_kit.h"
+#include "tui/prompts.h"
+#include "tui/toolkit.h"
+
+namespace mrv {
+
+void FileBasePage(EditorState& state) {
+    CfgRecord& cfg = state.config.cfg;
+    struct Base {
+        const char* text;
+        std::uint8_t mode;
+    };
+    static const Base kBases[] = {
+        {"RA   1.11", base_mode::Ra111},   {"RA   2.00", base_mode::Ra200}, {"RAFM 1.20", base_mode::Rafm120},
+        {"SBBS 1.16", base_mode::Sbbs116}, {"Ezy  1.02", base_mode::Ezy102}, {"WME 1.00\xE1", base_mode::Wme100},
+    };
+    constexpr int kWidth = 20;
+    Page page;
+    page.rows = 6;
+    page.upper_keys = true;
+    page.open = [] {
+        OpenTitledWindow(40, 4, 61, 18, " File-Base ");
+        HelpLine("FileBase anw\x84hlen, [INS] \x94" "ffnet das FileArea-Men\x81");
+    };
+    page.draw = [&](int cur) {
+        DrawFrameLine(2, kWidth, "-=(*)=-");
+        for (int i = 0; i < 6; ++i) {
+            DrawItem(4 + i, kBases[i].text + Mark(cfg.BaseMode == kBases[i].mode, " \xFE", "  "), i + 1, kWidth, cur);
+        }
+        DrawFrameLine(11, kWidth, "-=(EINF:Areas)=-");
+    };
+    page.act = [&](int row) {
+        cfg.BaseMode = kBases[row - 1].mode;
+        return true;
+    };
+    // Ins, and "r" whose upper case is the code of Ins, opens the area editor
+    // of the current file base.
+    page.other_key = [](int key, int) {
+        if (key == kScanIns) NotInThisVersion("Area-Editor");
+    };
+    RunPage(state, page);
+}
+
+}  // namespace mrv

@@ -1,0 +1,141 @@
+#include "editor/main_menu.h"
+
+#include <string>
+
+#include "editor/cfg_files.h"
+#include "editor/option_pages.h"
+#include "editor/page_kit.h"
+#include "tui/prompts.h"
+#include "tui/toolkit.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr int kItemWidth = 30;
+constexpr int kItems = 12;
+
+struct MenuEntry {
+    const char* item;
+    const char* help;
+};
+
+const MenuEntry kMainMenu[kItems] = {
+    {"Allgemeine Optionen", "Globale Optionen (Port, Krach, FastScan, Hidden Dateien)"},
+    {"Check-Optionen", "Wie soll sich Morvante beim File/Archiv-Check verhalten?"},
+    {"Umpack-Optionen", "Einstellungen f\x81r die Archiv-Konvertierung"},
+    {"Dateien abweisen", "Dateien, die abgewiesen (als schlecht angesehen) werden sollen"},
+    {"Beschreibungen", "Untermen\x81 f\x81r die Beschreibungen"},
+    {"Verzeichnisse", "Verzeichnisse und Dateien angeben, CRC-File editieren"},
+    {"Externe Programme", "Externe Programme konfigurieren, Packer, Scanner,..."},
+    {"File-Base", "FileBase-Typ einstellen und Areas f\x81r Check definieren"},
+    {"File-Door", "FileDoor angeben, das Sie benutzen"},
+    {"Lese CFG-Datei", "Eine vorher gespeicherte Konfiguration einlesen"},
+    {"Speichere CFG-Datei", "Die aktuelle Konfiguration abspeichern, evtl. unter anderem Namen"},
+    {"Speichere Default", "Aktuelle Konfiguration so abspeichern, da\xE1 sie \"Normal-Zustand\" wird"},
+};
+
+std::string BaseText(std::uint8_t mode) {
+    switch (mode) {
+        case base_mode::Ra111: return "  Base: RA 1.11";
+        case base_mode::Ra200: return "  Base: RA 2.00";
+        case base_mode::Rafm120: return "  Base: RAFM 1.20";
+        case base_mode::Sbbs116: return "  Base: SBBS 1.16";
+        case base_mode::Ezy102: return "  Base: Ezy 1.02";
+        case base_mode::Wme100: return "  Base: WME 1.00\xE1";
+        default: return {};
+    }
+}
+
+// The sub-menu "Externe Programme": the scanner page and the packer editor.
+void ExternalPrograms() {
+    static const MenuEntry kEntries[] = {
+        {"Viren Scanner", "Viren Scanner konfigurieren"},
+        {"Pack Programme", "Packer konfigurieren, ist nur was f\x81r Fortgeschrittene :)"},
+    };
+    PushScreen();
+    OpenTitledWindow(10, 9, 41, 15, " Externe Programme : ");
+    int cur = 1;
+    for (;;) {
+        for (int i = 0; i < 2; ++i) DrawItem(2 + i, kEntries[i].item, i + 1, kItemWidth, cur);
+        HelpLine(kEntries[cur - 1].help);
+        int key = ReadKey();
+        if (IsSelectKey(key)) {
+            NotInThisVersion(cur == 1 ? "Scanner-Seite (s. mrvcfg --help)" : "Packer-Editor");
+            continue;
+        }
+        MenuKey(key, cur, 2, true);
+        if (IsLeaveKey(key)) break;
+    }
+    PopScreen();
+}
+
+void RunItem(EditorState& state, int item) {
+    switch (item) {
+        case 1: GlobalPage(state); break;
+        case 2: CheckOptionsPage(state); break;
+        case 3: RepackPage(state); break;
+        case 4: RejectPage(state); break;
+        case 5: DescriptionsPage(state); break;
+        case 6: DirectoriesPage(state); break;
+        case 7: ExternalPrograms(); break;
+        case 8: FileBasePage(state); break;
+        case 9: FileDoorPage(state); break;
+        case 10: LoadCfgFile(state); break;
+        case 11: (void)SaveCfgAs(state); break;
+        default: (void)SaveCfgDefault(state); break;
+    }
+}
+
+}  // namespace
+
+void DrawSettingsBox(const EditorState& state) {
+    TextScreen& s = Screen80();
+    const CfgRecord& cfg = state.config.cfg;
+    SaveWindowState();
+    s.window(57, 7, 76, 16);
+    s.set_attr(Toolkit().ContentColour);
+    s.clrscr();
+    s.gotoxy(1, 2);
+    WriteCentred("-=*Settings*=-", 20);
+    std::string lines[5];
+    int n = 0;
+    lines[n++] = "  CFG : " + state.CfgName.substr(0, 12);
+    const std::uint8_t cvt = cfg.CvtPackIndex;
+    const bool packer = cvt != 0 && cvt < PackerTable::kRows && state.config.packers.rows[cvt].active();
+    lines[n++] = "  Pack: " + (packer ? state.config.packers.rows[cvt].Extension.str() : std::string("---"));
+    if (const std::string base = BaseText(cfg.BaseMode); !base.empty()) lines[n++] = base;
+    if (cfg.EftDoor & 1) lines[n++] = "  Door: Eft 2.00+";
+    if (cfg.XfdDoor & 1) lines[n++] = "  Door: Xfd 3.01+";
+    for (int i = 0; i < n; ++i) {
+        s.gotoxy(1, 3 + i);
+        s.write(lines[i]);
+    }
+    s.gotoxy(17, 9);
+    s.write(state.CfgChanged ? "*" : " ");
+    RestoreWindowState();
+}
+
+void MainMenu(EditorState& state) {
+    int item = 1;
+    OpenTitledWindow(13, 5, 44, 21, " Haupt-Menue ");
+    DrawSettingsBox(state);
+    for (;;) {
+        for (;;) {
+            for (int i = 0; i < kItems; ++i) DrawItem(2 + i, kMainMenu[i].item, i + 1, kItemWidth, item);
+            HelpLine(kMainMenu[item - 1].help);
+            int key = ReadKey();
+            MenuKey(key, item, kItems, true);
+            if (IsSelectKey(key)) {
+                RunItem(state, item);
+                DrawSettingsBox(state);
+            }
+            if (IsLeaveKey(key)) break;
+        }
+        if (!state.CfgChanged || !AskYesNo("Konfiguration speichern ?", true)) return;
+        // A save that failed keeps the editor open, so that nothing is lost.
+        if (SaveCfgAs(state) != SaveResult::Failed) return;
+    }
+}
+
+}  // namespace mrv

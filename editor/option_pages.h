@@ -1,0 +1,18 @@
+#pragma once
+
+#include "editor/editor_state.h"
+
+namespace mrv {
+
+// The option pages behind the main menu. Each edits fields of the record in
+// memory and sets CfgChanged; nothing is written to a file here.
+void GlobalPage(EditorState& state);        // item 1: colours, zoom, noise, DAT attribute, port, ANSI, nodes
+void CheckOptionsPage(EditorState& state);  // item 2: what a check does
+void RepackPage(EditorState& state);        // item 3: conversion packer, old archives, FILES.BBS
+void RejectPage(EditorState& state);        // item 4: minimum picture and module sizes, hack flags
+void DescriptionsPage(EditorState& state);  // item 5: description lists and DIZ handling
+void DirectoriesPage(EditorState& state);   // item 6: files, directories and the temp drive
+void FileBasePage(EditorState& state);      // item 8: the file-base type
+void FileDoorPage(EditorState& state);      // item 9: the file door
+
+}  // namespace mrv

@@ -1,0 +1,95 @@
+#include "editor/page_kit.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "config/value_check.h"
+#include "platform/pc_hardware.h"
+#include "tui/prompts.h"
+#include "tui/toolkit.h"
+
+namespace mrv {
+
+bool IsSelectKey(int key) { return key == kKeyEnter || key == '+'; }
+// After MenuKey an extended key is its scan code, so Alt+X (scan code 45)
+// leaves as "-" (45) does.
+bool IsLeaveKey(int key) { return key == kKeyEsc || key == '-'; }
+
+void RunPage(EditorState& state, const Page& page) {
+    PushScreen();
+    int current = 1;
+    page.open();
+    if (page.help) HelpLine(page.help(current));
+    for (;;) {
+        page.draw(current);
+        int key = ReadKey();
+        if (page.upper_keys) key = std::toupper(key);
+        MenuKey(key, current, page.rows, true);
+        if (page.help) HelpLine(page.help(current));
+        if (IsSelectKey(key)) {
+            if (page.act(current)) state.CfgChanged = true;
+        } else if (page.other_key) {
+            page.other_key(key, current);
+        }
+        if (IsLeaveKey(key)) break;
+    }
+    PopScreen();
+}
+
+void DrawItem(int inner_row, std::string_view text, int index, int width, int current) {
+    Screen80().gotoxy(1, inner_row);
+    MenuItem(text, index, width, current);
+}
+
+void DrawFrameLine(int inner_row, int width, std::string_view text) {
+    Screen80().gotoxy(1, inner_row);
+    Screen80().set_attr(Toolkit().FrameColour);
+    WriteCentred(text, width - 1);
+}
+
+std::string Mark(bool on, std::string_view on_text, std::string_view off_text) {
+    return std::string(on ? on_text : off_text);
+}
+
+std::string RightAligned(unsigned value, int width) {
+    std::string text = std::to_string(value);
+    if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+unsigned ConvertDigits(std::string_view digits, unsigned limit) {
+    unsigned long value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > limit) return limit;
+    }
+    return static_cast<unsigned>(value);
+}
+
+bool EditAt(int column, int row, std::string& text, int width, bool digits_only) {
+    Screen80().gotoxy(column, row);
+    EditLine(text, width, digits_only);
+    HideCursor();
+    return Toolkit().EditExit != 1;
+}
+
+void NotInThisVersion(std::string_view what) {
+    AlertOver(" " + std::string(what) + ": in dieser Version noch nicht enthalten ");
+}
+
+bool AcceptField(const EditorState& state, const CfgRecord& candidate, std::string_view field_name) {
+    const CfgField* field = FindCfgField(field_name);
+    const auto problem = FieldValueProblem(candidate.Encode(), *field, state.config.packers);
+    if (!problem) return true;
+    AlertOver(" Nicht \x81" "bernommen: " + *problem + " ");
+    return false;
+}
+
+void AlertOver(std::string_view text) {
+    PushScreen();
+    AlertBox(text);
+    PopScreen();
+}
+
+}  // namespace mrv

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mrv {
+
+// How the editor takes a typed path into a path field of the record, the
+// same on the pages and on the command line: expanded to a full DOS path in
+// upper case, checked against the disk, at most 79 characters.
+enum class PathRule {
+    ExistingFile,       // a file that exists (what the file picker would give)
+    FileInExistingDir,  // a file name whose directory exists (the log file)
+    ExistingDir,        // a directory that exists, stored without trailing backslash
+};
+
+enum class PathRefusal { None, Invalid, NoSuchFile, IsDirectory, NoName, NoSuchDirectory, TooLong };
+
+struct TakenPath {
+    PathRefusal refusal = PathRefusal::None;
+    std::string value;  // the text to store when refusal is None ("" clears the field)
+    bool ok() const { return refusal == PathRefusal::None; }
+};
+
+// An empty text clears the field.
+TakenPath TakeTypedPath(std::string_view text, PathRule rule);
+
+// Why a path was refused, in English (command line) or German (pages).
+std::string_view RefusalText(PathRefusal refusal);
+std::string_view RefusalTextGerman(PathRefusal refusal);
+
+// The longest path a path field holds.
+constexpr std::size_t kMaxPathText = 79;
+
+}  // namespace mrv
