@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "config/cfg_record.h"
+#include "config/packer_table.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_drives.h"
 
@@ -74,6 +75,26 @@ TEST_F(Morvante, ConfigurationErrorsEndWithTwo) {
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_NE(r.output.find("Wrong Cfg-File-Format (or not this Version) !"), std::string::npos);
     EXPECT_FALSE(host_exists("c/mrv/MORVANTE.LOG"));
+}
+
+TEST_F(Morvante, ValuesNoEditorWritesAreNamedAtStartAndTheRunGoesOn) {
+    CfgRecord cfg = CfgRecord::Defaults();
+    cfg.BaseMode = 3;
+    cfg.CvtPackIndex = 21;
+    write_config(cfg);
+    PackerTable packers = BuildDefaultPackers();
+    packers.rows[4].Extension = "pak";
+    write_host("c/mrv/MORVANTE.PKI", EncodePackerFile(packers));
+    const auto r = run({"FOO.ZIP"});
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string log = read_host("c/mrv/MORVANTE.LOG");
+    for (const std::string line : {"! MORVANTE.CFG: BaseMode = 3: not one of 1, 2, 4, 8, 16, 32",
+                                   "! MORVANTE.CFG: CvtPackIndex = 21: beyond the packer table (0..20)",
+                                   "! MORVANTE.PKI: Row 4 Extension = \"pak\": not a DOS extension (1 to 3 upper-case characters)"}) {
+        EXPECT_NE(log.find(line + "\r\n"), std::string::npos) << line << "\n" << log;
+        EXPECT_NE(r.output.find(line), std::string::npos) << line;
+    }
+    EXPECT_NE(log.find("FOO.ZIP"), std::string::npos);  // checked all the same
 }
 
 TEST_F(Morvante, UnwritableLogAndMissingTempDrive) {
