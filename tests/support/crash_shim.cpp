@@ -1,0 +1,65 @@
+// Loaded with LD_PRELOAD into a program under test: kills the process with
+// SIGKILL, as a power cut or the OOM killer would end it, at one step of
+// writing a temp file ("*.$$$"). MRV_TEST_CRASH_AT names the step: "write"
+// (after half of the bytes are written), "fsync" or "rename".
+#include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool CrashAt(const char* step) {
+    const char* at = std::getenv("MRV_TEST_CRASH_AT");
+    return at && std::strcmp(at, step) == 0;
+}
+
+bool IsTempName(const char* path) {
+    const std::size_t n = path ? std::strlen(path) : 0;
+    return n >= 4 && std::strcmp(path + n - 4, ".$$$") == 0;
+}
+
+bool IsTempFile(int fd) {
+    char link[64];
+    char target[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n <= 0) return false;
+    target[n] = '\0';
+    return IsTempName(target);
+}
+
+template <typename F>
+F Next(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+
+ssize_t write(int fd, const void* buf, size_t count) {
+    static auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
+    if (CrashAt("write") && count > 1 && IsTempFile(fd)) {
+        (void)real(fd, buf, count / 2);
+        raise(SIGKILL);
+    }
+    return real(fd, buf, count);
+}
+
+int fsync(int fd) {
+    static auto real = Next<int (*)(int)>("fsync");
+    if (CrashAt("fsync") && IsTempFile(fd)) raise(SIGKILL);
+    return real(fd);
+}
+
+int rename(const char* from, const char* to) {
+    static auto real = Next<int (*)(const char*, const char*)>("rename");
+    if (CrashAt("rename") && IsTempName(from)) raise(SIGKILL);
+    return real(from, to);
+}
+
+}  // extern "C"
