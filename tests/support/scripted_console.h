@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/console.h"
@@ -20,6 +21,10 @@ namespace mrv::test {
 class ScriptedConsole : public Console {
 public:
     int read_key() override {
+        while (!keys_.empty() && keys_.front() == kSnapshot) {
+            keys_.pop_front();
+            shots.push_back(ScreenText());
+        }
         if (keys_.empty()) return 27;
         const int k = keys_.front();
         keys_.pop_front();
@@ -35,6 +40,9 @@ public:
     void set_cursor_shape(int first, int last) override { cursor = {first, last}; }
 
     void keys(std::initializer_list<int> codes) { keys_.insert(keys_.end(), codes); }
+    // The screen as it is when the program asks for the next key, kept in
+    // shots (one string per row).
+    void snapshot() { keys_.push_back(kSnapshot); }
     // An extended key: 0, then its scan code.
     void ext(int scan) { keys({0, scan}); }
     void text(std::string_view s) {
@@ -44,8 +52,16 @@ public:
     int bells = 0;
     std::vector<int> waits_ms;
     std::pair<int, int> cursor{12, 14};
+    std::vector<std::vector<std::string>> shots;
 
 private:
+    static constexpr int kSnapshot = -100;
+    static std::vector<std::string> ScreenText() {
+        std::vector<std::string> rows;
+        for (int y = 1; y <= Screen80().rows(); ++y) rows.push_back(Screen80().row_text(y));
+        return rows;
+    }
+
     std::deque<int> keys_;
 };
 
