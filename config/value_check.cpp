@@ -53,6 +53,17 @@ bool IsDosFileName(std::string_view text) {
     return CanonicalDosName(text, Wildcards::Refused, Truncation::Refused).has_value();
 }
 
+// A path DOS can spell: name characters, backslashes, dots, and a colon
+// after the drive letter only.
+std::optional<std::string> PathCharProblem(std::string_view path) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const auto c = static_cast<unsigned char>(path[i]);
+        if (IsDosNameChar(c) || c == '\\' || c == '.' || (c == ':' && i == 1)) continue;
+        return "holds \"" + std::string(1, path[i]) + "\", which DOS refuses in a path";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> TextProblem(const CfgImage& image, const CfgField& field) {
     if (auto beyond = LengthBeyond(FieldLengthByte(image, field), field.width)) return beyond;
     const std::string text = FieldText(image, field);
@@ -68,7 +79,9 @@ std::optional<std::string> TextProblem(const CfgImage& image, const CfgField& fi
             break;
         case K::DirPath:
             if (!text.empty() && text.back() == '\\') return "ends with a backslash";
-            break;
+            return PathCharProblem(text);
+        case K::FilePath:
+        case K::LogPath: return PathCharProblem(text);
         case K::Drive: {
             const bool letter = text.size() == 2 && ((text[0] >= 'A' && text[0] <= 'Z') ||
                                                      (text[0] >= 'a' && text[0] <= 'z'));
