@@ -8,6 +8,7 @@
 
 #include "base/cp437.h"
 #include "base/string_helpers.h"
+#include "common/log/append_file.h"
 #include "common/log/error_report.h"
 #include "common/run_error.h"
 #include "config/board_files.h"
@@ -19,6 +20,7 @@
 #include "editor/main_menu.h"
 #include "platform/dos_filesystem.h"
 #include "platform/fatal_signals.h"
+#include "platform/host_clock.h"
 #include "platform/multitasker.h"
 #include "platform/pc_hardware.h"
 #include "platform/terminal_console.h"
@@ -82,6 +84,16 @@ public:
 // when it goes).
 void CloseTerminal() { InstallConsole(nullptr); }
 
+// Before the run-time error report is written: the terminal back to the
+// shell, and a line there that says where the report goes.
+void OnInternalError() {
+    CloseTerminal();
+    const std::string& report = ErrorReport().report_path;
+    const auto host = Dos().host_path_of(report);
+    std::fprintf(stderr, "mrvcfg: an internal error stopped the editor; the report is written to %s\n",
+                 host ? host->c_str() : Cp437ToUtf8(report).c_str());
+}
+
 void DrawDesktop(const EditorState& state) {
     TextScreen& s = Screen80();
     const ColourTable& colours = state.config.colours;
@@ -136,7 +148,7 @@ int RunFullScreen(const std::vector<std::string>& args) {
     }
     InstallConsole(std::move(terminal));
     InitToolkit(25);
-    ErrorReport().ErrHook = CloseTerminal;
+    ErrorReport().ErrHook = OnInternalError;
     PushScreen();  // the terminal's own screen, back at the end
 
     EditorState state;
@@ -172,6 +184,26 @@ int RunFullScreen(const std::vector<std::string>& args) {
     return 0;
 }
 
+// --show and --set: a fault is reported as for the full-screen editor, but
+// the script learns of it through exit code 2 (the report handler's code 0
+// would tell it the file was saved).
+int RunScript(const std::string& command, const std::vector<std::string>& args) {
+    std::uint16_t code = 0;
+    std::uint32_t address = 0;
+    try {
+        return command == "--show" ? ShowCommand(args) : SetCommand(args);
+    } catch (const RunTimeError& e) {
+        code = e.code();
+        address = ProgramOffsetOf(e.code_address());
+    } catch (const std::bad_alloc&) {
+        code = 203;
+    }
+    (void)AppendToFile(ErrorReport().report_path, FormatReport(code, address, LocalNow()));
+    std::fprintf(stderr, "mrvcfg: stopped by run-time error %u (%s); the report is in %s\n", code,
+                 std::string(RunTimeErrorText(code)).c_str(), Cp437ToUtf8(ErrorReport().report_path).c_str());
+    return 2;
+}
+
 }  // namespace
 
 int RunMrvcfg(int argc, char** argv) {
@@ -193,8 +225,7 @@ int RunMrvcfg(int argc, char** argv) {
             std::printf("%s\n", kVersionLine);
             return 0;
         }
-        if (first == "--show") return ShowCommand({args.begin() + 1, args.end()});
-        if (first == "--set") return SetCommand({args.begin() + 1, args.end()});
+        if (first == "--show" || first == "--set") return RunScript(first, {args.begin() + 1, args.end()});
         return RunFullScreen(args);
     } catch (const RunTimeError& e) {
         OnFatalError(e.code(), ProgramOffsetOf(e.code_address()));
