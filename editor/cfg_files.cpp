@@ -109,7 +109,7 @@ SaveResult SaveCfgDefault(EditorState& state) {
 
 void ShowValueProblems(const EditorState& state, const std::vector<std::string>& extra_lines) {
     std::vector<std::string> lines = extra_lines;
-    for (const auto& line : ConfigValueReport(SplitDosPath(state.config.CfgFileName).name + ".CFG",
+    for (const auto& line : ConfigValueReport(CfgFileNameOf(state.config.CfgFileName),
                                               state.config.cfg, state.config.packers)) {
         lines.push_back(line);
     }

@@ -310,7 +310,7 @@ int ShowCommand(const std::vector<std::string>& args) {
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
-    for (const auto& line : ConfigValueReport(CfgNameOf(state.config.CfgFileName) + ".CFG", state.config.cfg,
+    for (const auto& line : ConfigValueReport(CfgFileNameOf(state.config.CfgFileName), state.config.cfg,
                                               state.config.packers)) {
         Error("warning: " + Cp437ToUtf8(line));
     }

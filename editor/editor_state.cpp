@@ -36,4 +36,9 @@ std::optional<std::string> CfgArgumentToDos(std::string_view arg) {
 
 std::string CfgNameOf(std::string_view cfg_path) { return SplitDosPath(cfg_path).name; }
 
+std::string CfgFileNameOf(std::string_view cfg_path) {
+    const DosPathParts parts = SplitDosPath(cfg_path);
+    return parts.name + parts.ext;
+}
+
 }  // namespace mrv

@@ -36,5 +36,7 @@ std::optional<std::string> CfgArgumentToDos(std::string_view arg);
 
 // The base name of a configuration path: "C:\MRV\NODE2.CFG" -> "NODE2".
 std::string CfgNameOf(std::string_view cfg_path);
+// Its file name, as messages name it: "NODE2.CFG".
+std::string CfgFileNameOf(std::string_view cfg_path);
 
 }  // namespace mrv
