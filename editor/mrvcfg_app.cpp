@@ -139,6 +139,14 @@ int RunFullScreen(const std::vector<std::string>& args) {
         std::fprintf(stderr, "mrvcfg: %s\n", error.c_str());
         return 2;
     }
+    // A terminal the screens cannot use (TERM unset or unknown, too small)
+    // is said in words; the console would not open on it.
+    if (const std::string problem = TerminalProblem(ProbeTerminal()); !problem.empty()) {
+        std::fprintf(stderr,
+                     "mrvcfg: %s; for scripts use mrvcfg --show and mrvcfg --set (mrvcfg --help)\n",
+                     problem.c_str());
+        return 2;
+    }
     auto terminal = OpenTerminalConsole();
     if (!terminal) {
         std::fprintf(stderr,

@@ -184,5 +184,32 @@ TEST_F(MrvcfgTerminal, AWrongSizedFileIsSaidAndEndsWithTwo) {
     EXPECT_NE(read_host("err").find("mrvcfg: Wrong Cfg-File-Format (or not this Version) !"), std::string::npos);
 }
 
+// Terminals the screens cannot use: the editor says why and ends with exit
+// code 2 before it touches the terminal or a file.
+TEST_F(MrvcfgTerminal, AnUnusableTerminalIsSaidAndEndsWithTwo) {
+    struct Case {
+        const char* term;  // nullptr: TERM not set
+        const char* size;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"xterm-kitty-unknown", "80", "Terminal type \"xterm-kitty-unknown\" is unknown to terminfo or cannot place the cursor"},
+        {nullptr, "80", "TERM is not set"},
+        {"xterm-256color", "79", "The terminal has 79x25, the screens need 80x25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::remove(host("exit").c_str());
+        const std::string env = c.term ? std::string("env TERM=") + c.term : std::string("env -u TERM");
+        const std::string command = env + " MRV_DRIVES=C=" + host("c") + " MRV_HOME=" + host("c/mrv") + " sh -c '" +
+                                    MRVCFG_BIN + " 2> " + host("err") + "; echo $? > " + host("exit") + "'";
+        tmux({"kill-server"});
+        ASSERT_EQ(tmux({"new-session", "-d", "-x", c.size, "-y", "25", command}).exit_code, 0);
+        EXPECT_EQ(exit_code(), 2);
+        EXPECT_NE(read_host("err").find(std::string("mrvcfg: ") + c.message), std::string::npos) << read_host("err");
+    }
+    EXPECT_FALSE(host_exists("c/mrv/MORVANTE.CFG"));
+}
+
 }  // namespace
 }  // namespace mrv
