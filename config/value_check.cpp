@@ -56,6 +56,12 @@ bool IsDosFileName(std::string_view text) {
 // A path DOS can spell: name characters, backslashes, dots, and a colon
 // after the drive letter only.
 std::optional<std::string> PathCharProblem(std::string_view path) {
+    if (path.size() >= 2 && path[1] == ':') {
+        const char d = path[0];
+        if (!((d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z'))) {
+            return "\"" + std::string(path.substr(0, 2)) + "\" is no drive";
+        }
+    }
     for (std::size_t i = 0; i < path.size(); ++i) {
         const auto c = static_cast<unsigned char>(path[i]);
         if (IsDosNameChar(c) || c == '\\' || c == '.' || (c == ':' && i == 1)) continue;

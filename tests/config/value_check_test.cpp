@@ -45,6 +45,7 @@ TEST(ValueCheck, DamagedFieldsAreNamed) {
         {"BannerFile", [](CfgImage& i) { PutText(i, O::BannerFile, 10, "C:\\A<B.TXT"); },
          "holds \"<\", which DOS refuses in a path"},
         {"LogFile", [](CfgImage& i) { PutText(i, O::LogFile, 8, "C:\\A:LOG"); }, "holds \":\", which DOS refuses in a path"},
+        {"LogFile", [](CfgImage& i) { PutText(i, O::LogFile, 10, "\x82:\\MRV.LOG"); }, "\"\x82:\" is no drive"},
         {"VirusScan", [](CfgImage& i) { i[O::VirusScan] = 7; }, "not 0 or 1"},
         {"ComPort", [](CfgImage& i) { i[O::ComPort] = 9; }, "not in 0..8"},
         {"AnsiMode", [](CfgImage& i) { i[O::AnsiMode] = 3; }, "not in 0..2"},
