@@ -90,12 +90,16 @@ std::uint16_t CodeOf(const ChildResult& r) {
     ExecState& s = Exec();
     s.StartError = 0;
     s.TimedOut = r.kind == ChildResult::Kind::TimedOut;
+    s.Cancelled = r.kind == ChildResult::Kind::Cancelled;
     switch (r.kind) {
         case ChildResult::Kind::Exited:
             s.DosExitCode = static_cast<std::uint16_t>(r.exit_code & 0xFF);
             return s.DosExitCode;
         case ChildResult::Kind::TimedOut:
             EmitDebugLine("EXEC : time limit reached, child ended");
+            [[fallthrough]];
+        case ChildResult::Kind::Cancelled:
+            if (r.kind == ChildResult::Kind::Cancelled) EmitDebugLine("EXEC : cancel request, child ended");
             [[fallthrough]];
         case ChildResult::Kind::Signalled:
             s.DosExitCode = static_cast<std::uint16_t>(exec_result::kAbnormalEnd + (r.signal & 0xFF));
@@ -227,6 +231,7 @@ void InitExec(int screen_cols, int screen_rows) {
 
 std::uint16_t PlainExec(std::string_view program, std::string_view arguments) {
     Exec().last_output.clear();
+    Exec().TimedOut = Exec().Cancelled = false;
     const std::string name(program);
     if (IsCommandProcessor(name)) {
         Exec().StartError = 0;
@@ -295,6 +300,7 @@ std::uint16_t SwapExec(std::string_view program, std::string_view arguments, std
     // A Linux process needs no memory swapped out: the start is a "Spawn".
     if (const int refused = SwapStatus(kind, 0, prog, args); refused != 0) return static_cast<std::uint16_t>(refused);
     Exec().last_output.clear();
+    Exec().TimedOut = Exec().Cancelled = false;
     return builtin ? RunCommandProcessor(args, redirection) : RunResolved(prog, args, redirection);
 }
 

@@ -32,6 +32,7 @@ struct ExecState {
     std::uint16_t DosExitCode = 0;  // the last child's end: type * 256 + exit code
     std::uint16_t StartError = 0;   // the DOS error of the last start, 0 when it ran
     bool TimedOut = false;          // the last child was ended by the time limit
+    bool Cancelled = false;         // the last child was ended by a cancel request
     std::uint16_t DosError = 0;     // the result of the last swapped start
     std::vector<std::string> last_output;  // the last windowed child's output lines
 };

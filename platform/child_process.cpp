@@ -1,26 +1,25 @@
 #include "platform/child_process.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "platform/fatal_signals.h"
+#include "platform/tied_spawn.h"
 
 namespace mrv {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kGraceMs = 5000;
 constexpr int kFallbackPollMs = 2;  // without a pidfd: how often an ended child is looked for
 
 class Fd {
@@ -54,10 +53,10 @@ int OpenPidFd(pid_t pid) {
 #endif
 }
 
-ChildResult Finished(int status, bool timed_out) {
+ChildResult Finished(int status, ChildResult::Kind ended_by) {
     ChildResult r;
-    if (timed_out) {
-        r.kind = ChildResult::Kind::TimedOut;
+    if (ended_by != ChildResult::Kind::Exited) {
+        r.kind = ended_by;
         r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : SIGTERM;
     } else if (WIFEXITED(status)) {
         r.kind = ChildResult::Kind::Exited;
@@ -69,50 +68,80 @@ ChildResult Finished(int status, bool timed_out) {
     return r;
 }
 
-// Waits for the child, reading its output, ending it at the deadline. The
-// wait sleeps in poll on the output and on the child's pidfd together, so
-// the end of either is seen at once; without a pidfd the child is looked at
-// every few milliseconds once its output has closed.
+// True once the child has ended; it stays a zombie (not reaped), so that
+// its process group id cannot be taken by another process yet.
+bool HasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Waits for the child, reading its output, ending it at the deadline or on
+// a cancel request. The wait sleeps in poll on the output, the child's pidfd
+// and the cancel wake-up together, so each is seen at once; without a pidfd
+// the child is looked at every few milliseconds once its output has closed.
 ChildResult Supervise(pid_t pid, int out_fd, const ChildSpec& spec,
                       const std::function<void(std::string_view)>& on_output) {
     const auto start = Clock::now();
     const bool limited = spec.time_limit_seconds > 0;
     const auto deadline = start + std::chrono::seconds(spec.time_limit_seconds);
-    bool timed_out = false;
-    auto killed_at = Clock::time_point{};
+    auto ended_by = ChildResult::Kind::Exited;  // until the time limit or a cancel ends it
+    auto term_at = Clock::time_point{};
     Fd pidfd(OpenPidFd(pid));
+    const int wake_fd = CancelWakeFd();
     char buf[4096];
     auto drain = [&] {
         ssize_t n;
         while (out_fd >= 0 && (n = read(out_fd, buf, sizeof buf)) > 0) on_output(std::string_view(buf, static_cast<std::size_t>(n)));
     };
+    auto end_group = [&](ChildResult::Kind why) {
+        ended_by = why;
+        term_at = Clock::now();
+        kill(-pid, SIGTERM);
+    };
     for (;;) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
+        if (HasEnded(pid)) {
+            // What the child started goes with it.
+            kill(-pid, SIGKILL);
             drain();  // what is left in the pipe
-            return Finished(status, timed_out);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            return Finished(status, ended_by);
         }
         const auto now = Clock::now();
-        if (limited && !timed_out && now >= deadline) {
-            timed_out = true;
-            killed_at = now;
-            kill(-pid, SIGTERM);
+        if (ended_by == ChildResult::Kind::Exited) {
+            if (CancelRequested()) {
+                end_group(ChildResult::Kind::Cancelled);
+            } else if (limited && now >= deadline) {
+                end_group(ChildResult::Kind::TimedOut);
+            }
         }
-        if (timed_out && now - killed_at >= std::chrono::milliseconds(kGraceMs)) kill(-pid, SIGKILL);
+        const bool ending = ended_by != ChildResult::Kind::Exited;
+        const auto kill_at = term_at + std::chrono::milliseconds(kChildGraceMs);
+        if (ending && now >= kill_at) kill(-pid, SIGKILL);
         // How long poll may sleep: up to the next step of the time limit.
         int wait_ms = -1;
-        if (limited) {
-            const auto next = timed_out ? killed_at + std::chrono::milliseconds(kGraceMs) : deadline;
+        if (ending || limited) {
+            const auto next = ending ? kill_at : deadline;
             wait_ms = static_cast<int>(std::max<long long>(
                 1, std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1));
+            if (ending && now >= kill_at) wait_ms = kFallbackPollMs;
         }
-        pollfd fds[2];
+        pollfd fds[3];
         nfds_t count = 0;
-        if (out_fd >= 0) fds[count++] = {out_fd, POLLIN, 0};
+        int out_slot = -1;
+        if (out_fd >= 0) {
+            out_slot = static_cast<int>(count);
+            fds[count++] = {out_fd, POLLIN, 0};
+        }
         if (pidfd.get() >= 0) fds[count++] = {pidfd.get(), POLLIN, 0};
+        int wake_slot = -1;
+        if (wake_fd >= 0 && !ending) {
+            wake_slot = static_cast<int>(count);
+            fds[count++] = {wake_fd, POLLIN, 0};
+        }
         if (pidfd.get() < 0 && out_fd < 0) wait_ms = wait_ms < 0 ? kFallbackPollMs : std::min(wait_ms, kFallbackPollMs);
         const int ready = poll(fds, count, wait_ms);
-        if (ready > 0 && out_fd >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (ready > 0 && out_slot >= 0 && (fds[out_slot].revents & (POLLIN | POLLHUP | POLLERR))) {
             const ssize_t n = read(out_fd, buf, sizeof buf);
             if (n > 0) {
                 on_output(std::string_view(buf, static_cast<std::size_t>(n)));
@@ -120,6 +149,9 @@ ChildResult Supervise(pid_t pid, int out_fd, const ChildSpec& spec,
                 out_fd = -1;  // the child closed its end; keep waiting for its exit
             }
         }
+        // A wake-up left over from a request that has been dealt with must
+        // not keep poll from sleeping.
+        if (ready > 0 && wake_slot >= 0 && (fds[wake_slot].revents & POLLIN) && !CancelRequested()) DrainCancelWake();
     }
 }
 
@@ -162,48 +194,30 @@ ChildResult RunChild(const ChildSpec& spec, const std::function<void(std::string
         pipe_read.reset(p[0]);
         pipe_write.reset(p[1]);
     }
+    Fd null_in(in.get() < 0 ? OpenForChild("/dev/null", O_RDONLY) : -1);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const int null_in = in.get() < 0 ? OpenForChild("/dev/null", O_RDONLY) : -1;
-    Fd null_guard(null_in);
-    posix_spawn_file_actions_adddup2(&actions, in.get() >= 0 ? in.get() : null_in, 0);
-    const int capture = pipe_write.get();
-    if (out.get() >= 0) posix_spawn_file_actions_adddup2(&actions, out.get(), 1);
-    else if (capture >= 0) posix_spawn_file_actions_adddup2(&actions, capture, 1);
-    if (err.get() >= 0) posix_spawn_file_actions_adddup2(&actions, err.get(), 2);
-    else if (capture >= 0) posix_spawn_file_actions_adddup2(&actions, capture, 2);
-    if (!spec.host_cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, spec.host_cwd.c_str());
-
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // Its own process group, so that a time-out ends the child's children too;
-    // default signal handling, whatever the checker catches.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, sig);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<char*> argv;
-    for (const auto& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, spec.host_program.c_str(), &actions, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    SpawnSetup setup;
+    setup.program = spec.host_program;
+    setup.argv = spec.argv;
+    setup.cwd = spec.host_cwd;
+    setup.stdin_fd = in.get() >= 0 ? in.get() : null_in.get();
+    setup.stdout_fd = out.get() >= 0 ? out.get() : pipe_write.get();
+    setup.stderr_fd = err.get() >= 0 ? err.get() : pipe_write.get();
+    // Its own process group, so that a time-out or a cancel ends the child's
+    // children too.
+    setup.own_process_group = true;
+    const SpawnOutcome started = SpawnTied(setup);
     pipe_write.reset();
-    if (rc != 0) {
+    if (started.pid < 0) {
         failed.kind = ChildResult::Kind::NotStarted;
-        failed.host_errno = rc;
+        failed.host_errno = started.error;
         return failed;
     }
     const int read_fd = pipe_read.get();
     // Non-blocking: a grandchild that keeps the pipe open must not hold the
     // checker once the child itself has ended.
     if (read_fd >= 0) fcntl(read_fd, F_SETFL, fcntl(read_fd, F_GETFL) | O_NONBLOCK);
-    return Supervise(pid, read_fd, spec, on_output);
+    return Supervise(started.pid, read_fd, spec, on_output);
 }
 
 }  // namespace mrv

@@ -26,17 +26,26 @@ struct ChildSpec {
     int time_limit_seconds = 0;
 };
 
+// How long a child that is asked to end (SIGTERM to its process group) has
+// before it and its group are killed.
+constexpr int kChildGraceMs = 2000;
+
 struct ChildResult {
-    enum class Kind { Exited, Signalled, TimedOut, NotStarted, RedirectFailed };
+    // Cancelled: a cancel request (SIGINT, SIGTERM, SIGHUP to this process)
+    // ended the child before it was done.
+    enum class Kind { Exited, Signalled, TimedOut, Cancelled, NotStarted, RedirectFailed };
     Kind kind = Kind::NotStarted;
     int exit_code = 0;   // Exited
-    int signal = 0;      // Signalled or TimedOut: the signal that ended it
+    int signal = 0;      // Signalled, TimedOut or Cancelled: the signal that ended it
     int host_errno = 0;  // NotStarted, RedirectFailed
 };
 
 // Runs the child to its end, feeding its captured output to on_output as it
-// comes. Never waits longer than the time limit (plus a short grace for the
-// child to go after SIGTERM).
+// comes. The child runs in a process group of its own and is tied to this
+// process: it is killed when this process dies, even by SIGKILL. At the time
+// limit, or at once on a cancel request, the whole group gets SIGTERM, and
+// SIGKILL after kChildGraceMs. Whatever of the group is left when the child
+// has ended is killed too: nothing it started outlives it.
 ChildResult RunChild(const ChildSpec& spec, const std::function<void(std::string_view)>& on_output);
 
 // True when the host file is a regular file the user may execute.

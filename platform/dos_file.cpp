@@ -157,7 +157,7 @@ Result<std::uint32_t> DosFile::size() {
 
 Status DosFile::commit() {
     if (fd_ < 0) return DosError::InvalidHandle;
-    if (::fsync(fd_) != 0) return DosErrorFromErrno(errno, DosError::WriteFault);
+    if (::fsync(fd_) != 0 && errno != EINVAL) return DosErrorFromErrno(errno, DosError::WriteFault);
     return Ok();
 }
 
@@ -167,6 +167,17 @@ Status DosFile::truncate_here() {
     const off_t pos = lseek(fd_, 0, SEEK_CUR);
     if (pos < 0 || ftruncate(fd_, pos) != 0) return DosErrorFromErrno(errno);
     return Ok();
+}
+
+Status DosFile::share_lock() {
+    if (fd_ < 0) return DosError::InvalidHandle;
+    return TakeShareLock(fd_, ShareMode::Shared);
+}
+
+bool DosFile::still_named() const {
+    struct stat open_st {}, named_st {};
+    return fd_ >= 0 && fstat(fd_, &open_st) == 0 && lstat(host_path_.c_str(), &named_st) == 0 &&
+           open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino;
 }
 
 Result<std::uint32_t> DosFile::get_time() {

@@ -52,6 +52,12 @@ public:
     // DOS "commit file": the data written so far is on the disk when this
     // returns, so that a rename after it never shows a file cut short.
     Status commit();
+    // Turns this open's exclusive lock into a shared one, in one step: other
+    // opens may read the file now, none may write it.
+    Status share_lock();
+    // True while the file's name still leads to this very file (it was not
+    // deleted or replaced since it was opened).
+    bool still_named() const;
 
     // The packed DOS date and time of the file.
     Result<std::uint32_t> get_time();

@@ -467,6 +467,9 @@ Status DosFileSystem::replace(std::string_view from, std::string_view to) {
         if (lstat(dst->host_path.c_str(), &st) != 0) return DosErrorFromErrno(errno);
         if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return DosError::AccessDenied;
         if (IsHeldByAnother(dst->host_path.c_str())) return DosError::AccessDenied;
+        // The new file keeps the old one's permissions (a board's group may
+        // share its lists).
+        (void)chmod(src->host_path.c_str(), st.st_mode & 07777);
     }
     const bool one_dir = src->parent_host == dst->parent_host;
     const bool src_current = listing_current(src->parent_host);
@@ -481,6 +484,30 @@ Status DosFileSystem::replace(std::string_view from, std::string_view to) {
         note_change(dst->parent_host, dst_current, {BaseName(dst->host_path)}, {});
     }
     return Ok();
+}
+
+Status DosFileSystem::remove_open_file(DosFile& file) {
+    if (!file.is_open()) return DosError::InvalidHandle;
+    const std::string host_path = file.host_path();
+    if (!file.still_named()) {
+        file.close();
+        return DosError::FileNotFound;
+    }
+    const std::string parent = host_path.substr(0, host_path.rfind('/') == 0 ? 1 : host_path.rfind('/'));
+    const bool current = listing_current(parent);
+    const int rc = unlink(host_path.c_str());
+    const int e = errno;
+    file.close();
+    if (rc != 0) return DosErrorFromErrno(e);
+    note_change(parent, current, {}, {BaseName(host_path)});
+    return Ok();
+}
+
+Result<bool> DosFileSystem::held_open(std::string_view dos_path) {
+    auto loc = locate_text(dos_path);
+    if (!loc) return loc.error();
+    if (!loc->exists) return DosError::FileNotFound;
+    return IsHeldByAnother(loc->host_path.c_str());
 }
 
 Result<std::uint8_t> DosFileSystem::get_attributes(std::string_view dos_path) {
@@ -541,6 +568,59 @@ Status DosFileSystem::remove_dir(std::string_view dos_path) {
     if (rmdir(loc->host_path.c_str()) != 0) return DosErrorFromErrno(errno, DosError::PathNotFound);
     note_change(loc->parent_host, current, {}, {BaseName(loc->host_path)});
     forget(loc->host_path);
+    return Ok();
+}
+
+Status DosFileSystem::remove_tree(std::string_view dos_path) {
+    DosPath path;
+    auto loc = locate_text(dos_path, &path);
+    if (!loc) return loc.error();
+    if (!loc->exists || !loc->is_dir) return DosError::PathNotFound;
+    if (path.is_root()) return DosError::AccessDenied;
+    if (path.parts == cwd(path.drive)) return DosError::CurrentDirectory;
+    struct stat st {};
+    if (lstat(loc->host_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DosError::PathNotFound;
+    const bool current = listing_current(loc->parent_host);
+    // remove_all deletes a symbolic link itself, never what it points to,
+    // and needs no permission bits on the files (only on their directories,
+    // which it cannot change: a directory without write permission stays).
+    std::error_code ec;
+    std::filesystem::remove_all(loc->host_path, ec);
+    if (ec) {
+        // A directory someone made read-only: given write permission back
+        // once, then tried again.
+        std::error_code walk;
+        for (auto it = std::filesystem::recursive_directory_iterator(loc->host_path, walk);
+             !walk && it != std::filesystem::recursive_directory_iterator(); it.increment(walk)) {
+            if (it->is_directory(walk) && !it->is_symlink(walk)) {
+                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, walk);
+            }
+        }
+        std::filesystem::permissions(loc->host_path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, walk);
+        ec.clear();
+        std::filesystem::remove_all(loc->host_path, ec);
+    }
+    // Every listing of the tree is gone.
+    std::erase_if(cache_, [&](const auto& kv) {
+        return kv.first == loc->host_path || kv.first.rfind(loc->host_path + "/", 0) == 0;
+    });
+    note_change(loc->parent_host, current, {}, {BaseName(loc->host_path)});
+    if (ec) return DosErrorFromErrno(ec.value());
+    return Ok();
+}
+
+Status DosFileSystem::flush_dir(std::string_view dos_path) {
+    auto loc = locate_text(dos_path);
+    if (!loc) return loc.error();
+    if (!loc->exists || !loc->is_dir) return DosError::PathNotFound;
+    const int fd = ::open(loc->host_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return DosErrorFromErrno(errno, DosError::PathNotFound);
+    const int rc = fsync(fd);
+    const int e = errno;
+    ::close(fd);
+    if (rc != 0 && e != EINVAL) return DosErrorFromErrno(e);
     return Ok();
 }
 

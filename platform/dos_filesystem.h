@@ -97,6 +97,13 @@ public:
     // existing target is replaced; it must be a plain file that is not
     // read-only and that no one holds open. Both names on one drive.
     Status replace(std::string_view from, std::string_view to);
+    // Deletes a file this process holds open (a semaphore it keeps locked,
+    // which remove_file would refuse as held): only while the name still
+    // leads to that very file. The file is closed afterwards.
+    Status remove_open_file(DosFile& file);
+    // True when some open (in this process or another) holds a share lock on
+    // the file, as a delete or rename would find it.
+    Result<bool> held_open(std::string_view dos_path);
     Result<std::uint8_t> get_attributes(std::string_view dos_path);
     Status set_attributes(std::string_view dos_path, std::uint8_t attributes);
     Result<std::uint32_t> get_file_time(std::string_view dos_path);
@@ -105,6 +112,14 @@ public:
     // Directories.
     Status make_dir(std::string_view dos_path);
     Status remove_dir(std::string_view dos_path);
+    // Removes a directory with everything below it, whatever the entries are
+    // called (also names no DOS program could spell) and whatever their
+    // attributes; symbolic links are removed, never followed. For the
+    // program's own work directories only.
+    Status remove_tree(std::string_view dos_path);
+    // DOS "commit" for a directory: its entries as they are now (a rename or
+    // a delete just done) are on the disk when it returns.
+    Status flush_dir(std::string_view dos_path);
 
     // Directory search: every entry matching the pattern under the DOS
     // attribute rules (hidden, system and directory entries only when the

@@ -1,10 +1,12 @@
 #include "platform/fatal_signals.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <link.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -19,6 +21,8 @@ FatalSignalHandler g_handler = nullptr;
 volatile sig_atomic_t g_fatal_exit_code = 0;
 std::uintptr_t g_program_base = 0;
 std::atomic<bool> g_cancel{false};
+std::atomic<int> g_cancel_signal{0};
+int g_wake[2] = {-1, -1};  // written by the cancel handler, so that a wait in poll ends at once
 
 int FindProgramBase(struct dl_phdr_info* info, std::size_t, void*) {
     g_program_base = info->dlpi_addr;  // the first object is the program itself
@@ -45,7 +49,16 @@ void OnSignal(int sig, siginfo_t* info, void* context) {
     _exit(g_fatal_exit_code);
 }
 
-void OnCancel(int) { g_cancel.store(true); }
+void OnCancel(int sig) {
+    const int saved = errno;
+    g_cancel_signal.store(sig);
+    g_cancel.store(true);
+    if (g_wake[1] >= 0) {
+        const char byte = 1;
+        (void)!write(g_wake[1], &byte, 1);
+    }
+    errno = saved;
+}
 
 }  // namespace
 
@@ -84,6 +97,7 @@ std::uint32_t ProgramOffsetOf(const void* code_address) {
 }
 
 void InstallCancelSignals() {
+    if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
     struct sigaction sa {};
     sa.sa_handler = OnCancel;
     sigemptyset(&sa.sa_mask);
@@ -98,7 +112,30 @@ void IgnoreBrokenPipes() {
 }
 
 bool CancelRequested() { return g_cancel.load(); }
-void ClearCancelRequest() { g_cancel.store(false); }
+int CancelSignal() { return g_cancel_signal.load(); }
+void ClearCancelRequest() {
+    g_cancel.store(false);
+    g_cancel_signal.store(0);
+    DrainCancelWake();
+}
+
+int CancelWakeFd() { return g_wake[0]; }
+
+std::string CancelSignalName(int signal_number) {
+    switch (signal_number) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        default: return "signal " + std::to_string(signal_number);
+    }
+}
+
+void DrainCancelWake() {
+    if (g_wake[0] < 0) return;
+    char buf[64];
+    while (read(g_wake[0], buf, sizeof buf) > 0) {
+    }
+}
 
 }  // namespace mrv
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace mrv {
 
@@ -26,10 +27,17 @@ void SetFatalSignalExitCode(int code);
 std::uint32_t ProgramOffsetOf(const void* code_address);
 
 // Cancel requests from outside (SIGINT, SIGTERM, SIGHUP): they set a flag
-// that the program polls where it would look for the Esc key.
+// that the program polls where it would look for the Esc key, and wake a
+// wait on CancelWakeFd (readable from the first request on, -1 before the
+// signals are installed).
 void InstallCancelSignals();
 bool CancelRequested();
+int CancelSignal();  // the signal of the last request, 0 when none
 void ClearCancelRequest();
+int CancelWakeFd();
+void DrainCancelWake();
+// "SIGINT", "SIGTERM", "SIGHUP", or "signal N".
+std::string CancelSignalName(int signal_number);
 
 // Writing to a pipe nobody reads any more fails (EPIPE) instead of ending
 // the program. Child programs start with the default again.

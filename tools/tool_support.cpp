@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -23,8 +22,8 @@
 
 #include "base/cp437.h"
 #include "platform/dos_name.h"
+#include "platform/tied_spawn.h"
 
-extern char** environ;
 
 namespace mrv::tools {
 
@@ -64,46 +63,35 @@ int WaitFor(pid_t pid) {
 
 int Spawn(std::string_view who, const std::vector<std::string>& argv, const ToolRun& how, std::string* captured,
           Stderr err = Stderr::Ours) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
     int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1};
+    SpawnSetup setup;
+    setup.program = argv[0];
+    setup.argv = argv;
+    setup.cwd = how.cwd;
     if (how.input_text) {
         if (pipe2(in_pipe, O_CLOEXEC) != 0) return kToolMissing;
-        posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+        setup.stdin_fd = in_pipe[0];
     }
     if (captured) {
         if (pipe2(out_pipe, O_CLOEXEC) != 0) return kToolMissing;
-        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-        if (err == Stderr::Captured) posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 2);
+        setup.stdout_fd = out_pipe[1];
+        if (err == Stderr::Captured) setup.stderr_fd = out_pipe[1];
     }
-    if (how.silent) {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    }
-    if (!how.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, how.cwd.c_str());
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    // The tool gets the default SIGPIPE, which this program ignores.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0].c_str(), &actions, &attr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    const int null_out = how.silent ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+    if (how.silent) setup.stdout_fd = setup.stderr_fd = null_out;
+    // The tool gets the default SIGPIPE, which this program ignores, and
+    // ends with this program, which the checker ends with itself.
+    const SpawnOutcome started = SpawnTied(setup);
+    if (null_out >= 0) close(null_out);
     if (in_pipe[0] >= 0) close(in_pipe[0]);
     if (out_pipe[1] >= 0) close(out_pipe[1]);
-    if (rc != 0) {
-        Say(who, argv[0] + " could not start: " + std::strerror(rc));
+    if (started.pid < 0) {
+        Say(who, argv[0] + " could not start: " + std::strerror(started.error));
         if (in_pipe[1] >= 0) close(in_pipe[1]);
         if (out_pipe[0] >= 0) close(out_pipe[0]);
         return kToolMissing;
     }
+    const pid_t pid = started.pid;
     if (in_pipe[1] >= 0) Feed(in_pipe[1], *how.input_text);
     if (out_pipe[0] >= 0) {
         char buf[65536];

@@ -5,6 +5,7 @@
 #include "checker/archive/insert_file.h"
 #include "checker/archive/unwanted_files.h"
 #include "checker/archive/unwanted_list.h"
+#include "checker/archive/staged_archive.h"
 #include "checker/run/check_database.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/checks/conversion_bookkeeping.h"
@@ -19,6 +20,7 @@
 #include "checker/archive/virus_scan.h"
 #include "common/debug_hook.h"
 #include "base/dos_path_text.h"
+#include "base/string_helpers.h"
 #include "common/files/file_queries.h"
 #include "common/files/wild_delete.h"
 #include "common/log/log_file.h"
@@ -40,6 +42,8 @@ std::string TmpDrive() { return Config().cfg.TmpDrive.str().substr(0, 1) + ":"; 
 std::string WorkDir() { return TmpDrive() + Run().TmpDirName; }
 std::string TargetExt() { return "." + Config().CvtPack.Extension.str(); }
 std::string ArchivePath() { return Run().ArcDir + Run().ArcName + Run().ArcExt; }
+// The name under which an earlier version set an archive aside while packing
+// it anew under its own name.
 std::string SetAsidePath() { return Run().ArcDir + Run().ArcName + "." + Run().NodeSuffix; }
 std::string TargetPath() { return Run().ArcDir + Run().ArcName + TargetExt(); }
 
@@ -72,74 +76,114 @@ void GiveDateBack(const std::string& path) {
     if (Run().ArcOldTime) (void)file->set_time(*Run().ArcOldTime);
 }
 
-void RenameBack(const std::string& to) {
-    if (FileExists(SetAsidePath())) (void)Dos().rename(SetAsidePath(), to);
+// The target name is taken: the archive stays as it is.
+void CantConvert(const CheckState& c) {
+    RunState& run = Run();
+    if (c.ExtChanged && !run.SfxUnpacked) return;  // silently
+    Screen().SetMessie("Can't convert file, " + run.ArcName + TargetExt() + " already exists!");
+    LogLine("    ! Can't convert file, " + TargetPath() + " already exists!");
 }
 
-// Packs the work directory anew as the target archive.
-void PackAnew(CheckState& c, std::string& path) {
+void ConversionFailed() {
+    LogLine("    ! Conversion failed: " + Run().ArcDir + Run().ArcName + Run().OldExt + " stays as it was");
+}
+
+// Packs the work directory anew with the conversion packer, into this
+// node's stage beside the upload. The upload is not touched until the new
+// archive is complete and in place (PlaceConversion); a packer that fails
+// leaves nothing behind, its temp files included.
+void PackAnew(CheckState& c) {
     RunState& run = Run();
     Screen().SetAction(10);
     EmitDebugLine("CHKFILE : CVT");
     const std::string target = TargetPath();
-    if (FileExists(target)) {
-        if (!(c.ExtChanged && !run.SfxUnpacked)) {
-            Screen().SetMessie("Can't convert file, " + run.ArcName + TargetExt() + " already exists!");
-            LogLine("    ! Can't convert file, " + target + " already exists!");
-        }
+    const bool same_name = UpperCase(run.ArcDir + run.ArcName + run.OldExt) == UpperCase(target);
+    if (!same_name && FileExists(target)) {
+        CantConvert(c);
         return;
     }
+    if (!OpenStage()) {
+        ConversionFailed();
+        return;
+    }
+    const std::string staged = StagedPath(run.ArcName + TargetExt());
     const PackerEntry& cvt = Config().CvtPack;
-    const PackerExit exit = RunPacker(cvt.PackProgram.view(), cvt.PackDirParams.str() + " " + target + " *.*");
+    const PackerExit exit = RunPacker(cvt.PackProgram.view(), cvt.PackDirParams.str() + " " + staged + " *.*");
     c.ExitCode = exit.exit_code;
     c.DosErr = exit.start_error;
     if (exit.exit_code == 8) {
         Screen().SetMessie("Error: RAM Memory is too low for Packing ! - I skipped it.");
         LogLine("    ! Memory too low for Packing ..................................... Skipped");
-        RenameBack(ArchivePath());
+        DiscardStage();
         return;
     }
     if (exit.exit_code != 0) {
         Screen().SetMessie(cvt.PackProgram.str() + " reported ErrorLevel while packing.");
         LogLine("  ! " + cvt.PackProgram.str() + " reported an ErrorLevel while packing.");
-        RenameBack(ArchivePath());
+        ConversionFailed();
+        DiscardStage();
         return;
     }
-    if (!FileExists(target)) {
+    if (!FileExists(staged)) {
         Screen().SetMessie("Converted Archiv not found !");
         LogLine("! Converted Archiv not found !");
         LogLine("  Check Config of " + cvt.Extension.str());
-        RenameBack(path);
+        DiscardStage();
         return;
     }
-    if (Config().cfg.DeleteOldArchives) {
-        // A set-aside multiple-volume archive takes its volumes along.
-        for (const auto& v : FurtherArjVolumes(SetAsidePath(), ArchivePath())) (void)Dos().remove_file(v);
-        (void)Dos().remove_file(SetAsidePath());
-    } else {
-        const std::string kept = run.ArcDir + run.ArcName + "." + run.ArcExt.substr(1, 2) + "_";
-        (void)Dos().rename(SetAsidePath(), kept);
-    }
-    c.Converted = true;
+    c.Converted = c.Staged = true;
     run.DizPending = false;
     {
-        auto file = Dos().open(target, OpenMode::WriteOnly);
+        auto file = Dos().open(staged, OpenMode::WriteOnly);
         if (!file) {
-            (void)Dos().set_attributes(target, attr::kArchive);
-            file = Dos().open(target, OpenMode::WriteOnly);
-            if (!file) RaiseRunTimeError(code_of(file.error()), "CHKFILE " + target);
+            (void)Dos().set_attributes(staged, attr::kArchive);
+            file = Dos().open(staged, OpenMode::WriteOnly);
+            if (!file) RaiseRunTimeError(code_of(file.error()), "CHKFILE " + staged);
         }
         if (run.ArcOldTime) (void)file->set_time(*run.ArcOldTime);
     }
     EmitDebugLine("AfterCon I");
+    c.Pk = Config().CvtPack;  // the staged archive is the conversion packer's
+}
+
+// Whether SUBSCANFILE records the archive in MV-UAC.DAT after its check.
+bool RecordedAfterCheck() {
+    const RunState& run = Run();
+    return run.RunMode != OneFile && !EftEnabled(1) && !XfdEnabled(1);
+}
+
+// A staged conversion takes its place, and the description list and the
+// old archive follow. False when it could not be put in place (the archive
+// stays as it was).
+bool FinishConversion(CheckState& c, std::string& path) {
+    RunState& run = Run();
+    switch (PlaceConversion(RecordedAfterCheck())) {
+        case Placed::Done: break;
+        case Placed::TargetExists:
+            CantConvert(c);
+            c.Converted = c.Staged = false;
+            return false;
+        case Placed::Failed:
+            ConversionFailed();
+            c.Converted = c.Staged = false;
+            return false;
+    }
+    c.Staged = false;
     if (run.RunMode == OneFileA) {
-        VOR_CNVT(path, c.Pk);
+        VOR_CNVT(path, c.Pk, true);
         c.VorDone = true;
+        EndStage();
+    } else if (AFTER_CNVT(path, c.Pk)) {
+        EndStage();
     } else {
-        AFTER_CNVT(path, c.Pk);
+        // In place, but its list entry could not be changed: the old archive
+        // stays too, and the next run of this node finishes the job.
+        LeaveStageForNextRun();
+        return true;
     }
     Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
     KnownNames().AddName(run.ArcName + run.ArcExt);  // the walk must not check the new archive again
+    return true;
 }
 
 // Removes the work directory and returns to the start drive and directory.
@@ -150,7 +194,8 @@ void CleanWorkDir() {
     if (DirExists(WorkDir())) {
         ClearAttrTree(WorkDir() + "\\");
         WILDDEL(WorkDir() + "\\*.*");
-        Must(Dos().remove_dir(WorkDir()), "CHKFILE rd");
+        // What no DOS search shows (names no DOS program could spell) goes too.
+        Must(Dos().remove_tree(WorkDir()), "CHKFILE rd");
     }
     SelectDrive(Run().StartDrive.empty() ? Dos().current_drive() : Run().StartDrive[0]);
     if (!Run().StartDrive.empty()) Must(Dos().change_dir(Run().StartDrive + Run().StartDir), "CHKFILE cd start");
@@ -159,6 +204,17 @@ void CleanWorkDir() {
 // Changes the archive in its present form: unwanted files out, the insert
 // file and FILE_ID.DIZ in, the banner comment. A packer that cannot do its
 // job leaves the upload not checked, and nothing more is changed.
+// Whether ChangeArchive will run a packer on the archive.
+bool ChangesPlanned(const CheckState& c) {
+    const ConfigState& config = Config();
+    const RunState& run = Run();
+    const PackerEntry& pk = c.Pk;
+    if (SecuredAndKept(c) || pk.PackProgram.empty() || run.BadFlag || run.VirusFlag || IsNotChecked()) return false;
+    return (config.cfg.AddInsert && !c.InsDone && !config.cfg.InsertFile.empty()) ||
+           (config.cfg.WriteDizToArchive && run.DizPending) ||
+           (config.cfg.StampBanner && !config.cfg.BannerFile.empty() && !pk.CommentParams.empty());
+}
+
 void ChangeArchive(CheckState& c, const std::string& path) {
     const ConfigState& config = Config();
     const RunState& run = Run();
@@ -248,10 +304,14 @@ void NothingForMe() {
 
 void PrepareWorkDir() {
     SelectDrive(TmpDrive()[0]);
+    Must(Dos().change_dir(TmpDrive() + "\\"), "PrepareWorkDir");
     if (!Dos().make_dir(WorkDir())) {
-        // Left over from an earlier check: emptied.
+        // Left over from an earlier check: emptied, whatever its files are
+        // called, and made anew.
         ClearAttrTree(WorkDir() + "\\");
         WILDDEL(WorkDir() + "\\*.*");
+        Must(Dos().remove_tree(WorkDir()), "PrepareWorkDir");
+        Must(Dos().make_dir(WorkDir()), "PrepareWorkDir");
     }
     Must(Dos().change_dir(WorkDir()), "PrepareWorkDir");
 }
@@ -326,8 +386,6 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                     LogLine("  ! " + std::to_string(links) + " symbolic link(s) in the archive removed");
                     run.BadFlag = true;
                 }
-                const bool set_aside = (run.AvSecured && c.Pk.Repack != 0) || c.Pk.Repack == 2;
-                if (set_aside && !IsNotChecked()) Must(Dos().rename(path, SetAsidePath()), "CHKFILE set aside");
             }
             // Unwanted files, found by content and by name, leave the work tree.
             if (!SecuredAndKept(c) && !IsNotChecked()) {
@@ -365,15 +423,13 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                 INSERTINDIR(WorkDir() + "\\", c);
             }
             // Conversion. An upload that could not be checked is never
-            // packed anew: it stays as it was uploaded.
+            // packed anew: it stays as it was uploaded. The new archive is
+            // made in the stage; it takes its place once the changes to the
+            // archive itself are made too.
             const bool forced = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && run.AvSecured) || run.SfxUnpacked;
             const bool refused = run.OldExt == TargetExt() || run.VirusFlag || run.BadFlag || run.MemLowFlag ||
                                  c.Cancel || run.PasswordFlag || SecuredAndKept(c);
-            if (IsNotChecked()) {
-                RenameBack(ArchivePath());
-            } else if (forced || !refused) {
-                PackAnew(c, path);
-            }
+            if (!IsNotChecked() && (forced || !refused)) PackAnew(c);
             // After conversion and clean-up.
             path = run.ArcDir + run.ArcName + run.OldExt;
             EmitDebugLine("AfterCon II");
@@ -384,14 +440,13 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
             if (!c.Converted && !c.ExtChanged && !run.BadFlag && !run.VirusFlag && !IsNotChecked()) {
                 if (run.RunMode == OneFileA) {
                     if (!c.VorDone) {
-                        VOR_CNVT(path, c.Pk);
+                        VOR_CNVT(path, c.Pk, false);
                         c.VorDone = true;
                     }
                 } else {
                     CHANGE_FBBS1();
                 }
             }
-            path = ArchivePath();  // A in its present form: the converted archive after a conversion
             CleanWorkDir();
             if (c.Cancel) ENDELOG(1);
             if (run.RunMode == OneFileA && c.Converted) {
@@ -399,8 +454,10 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                     auto good = Dos().create("GOOD");
                     if (!good) RaiseRunTimeError(code_of(good.error()), "CHKFILE GOOD");
                 }
-                if (!c.VorDone) {
-                    VOR_CNVT(path, c.Pk);
+                if (IsNotChecked()) {
+                    DiscardStage();
+                } else if (!FinishConversion(c, path) && !c.VorDone) {
+                    VOR_CNVT(path, c.Pk, false);  // recorded as checked, not converted
                     c.VorDone = true;
                 }
                 KnownNames().AddName(run.ArcName + run.ArcExt);
@@ -411,13 +468,38 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
 
     // Changes made to the archive itself, dating and verdict. A virus or a
     // broken archive found is a verdict whatever failed later; an upload
-    // that could not be checked gets none and is left as it was.
-    if (!run.MemLowFlag && !IsNotChecked()) ChangeArchive(c, path);
+    // that could not be checked gets none and is left as it was. The changes
+    // are made to the staged conversion, or to a staged copy of the archive,
+    // never to the upload under its own name.
+    std::string work_on = path;  // A in its present form
+    bool staged_copy = false;
+    if (c.Staged) {
+        work_on = StagedPath(run.ArcName + TargetExt());
+    } else if (!run.MemLowFlag && ChangesPlanned(c)) {
+        if (auto copy = StageCopy(path)) {
+            work_on = *copy;
+            staged_copy = true;
+        }
+    }
+    if (!run.MemLowFlag && !IsNotChecked() && (c.Staged || staged_copy)) ChangeArchive(c, work_on);
     if (!run.BadFlag && !IsNotChecked()) {
         if (config.cfg.TouchFiles) {
-            (void)TouchFile(path);
+            (void)TouchFile(work_on);
         } else {
-            GiveDateBack(path);
+            GiveDateBack(work_on);
+        }
+    }
+    if (c.Staged) {
+        if (IsNotChecked()) {
+            DiscardStage();
+        } else if (!FinishConversion(c, path) && !run.BadFlag && !run.VirusFlag) {
+            CHANGE_FBBS1();  // the description of the archive as it stays
+        }
+    } else if (staged_copy) {
+        if (!IsNotChecked() && !run.BadFlag && !run.VirusFlag) {
+            (void)PlaceCopy(path);
+        } else {
+            DiscardStage();
         }
     }
     if (run.BadFlag || run.VirusFlag) {
@@ -479,6 +561,7 @@ void NormalCvt(const std::string& path_in) {
     } else {
         NothingForMe();
     }
+    AbandonStage();  // nothing staged outlives the check that made it
     Screen().SetAction(12);
     ReleaseSemaphore(run.ArcDir + "MRVDO.DIR");
     EndCheck();

@@ -13,6 +13,7 @@ struct CheckState {
     bool NeedUnpack = false;  // the archive goes through the work directory
     bool ExtChanged = false;  // cut out of a self-extracting file under its packer's extension
     bool Converted = false;   // packed anew with the conversion packer
+    bool Staged = false;      // the new archive waits in the stage to take its place
     bool UnwDone = false;     // unwanted files need no deleting inside the archive
     bool InsDone = false;     // the insert file needs no adding to the archive
     bool Reported = false;    // a nested archive wrote its own log lines

@@ -1,16 +1,17 @@
 #include "checker/bases/files_bbs.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "checker/screens/checker_screen.h"
+#include "checker/run/list_update.h"
 #include "checker/run/node_waiting.h"
+#include "checker/run/not_checked.h"
 #include "checker/run/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
 #include "common/files/line_file.h"
-#include "common/files/move_or_copy.h"
-#include "common/log/append_file.h"
 #include "common/log/log_file.h"
 #include "base/string_helpers.h"
 #include "platform/dos_filesystem.h"
@@ -46,20 +47,6 @@ std::vector<ListLine> SplitLines(const std::string& bytes) {
         pos = lf + 1;
     }
     return lines;
-}
-
-// The list's bytes as they are ("" for a missing list).
-std::string ReadWhole(const std::string& path) {
-    std::string bytes;
-    auto file = Dos().open(path, OpenMode::ReadOnly);
-    if (!file) return bytes;
-    std::vector<std::uint8_t> block(64 * 1024);
-    for (;;) {
-        auto got = file->read(block);
-        if (!got || *got == 0) break;
-        bytes.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*got));
-    }
-    return bytes;
 }
 
 std::string Blanks(std::size_t used) { return std::string(used < kNameColumns ? kNameColumns - used : 0, ' '); }
@@ -124,40 +111,33 @@ int FindEntry(const std::vector<ListLine>& lines, const std::string& key) {
     return -1;
 }
 
-// Puts new bytes in the place of the list in one step.
-void ReplaceList(const std::string& list_name, const std::string& bytes) {
-    const RunState& run = Checker().run;
-    const std::string temp = run.ArcDir + "Files." + run.NodeSuffix;
-    const std::string list = run.ArcDir + list_name;
-    bool written = false;
-    if (auto out = Dos().create(temp)) {
-        auto put = out->write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-        written = put && *put == bytes.size();
-    }
-    Status replaced = written ? Dos().replace(temp, list) : Status(DosError::WriteFault);
-    for (int tries = 0; !replaced && replaced.error() == DosError::AccessDenied && Checker().config.cfg.MultiLine && tries < 60; ++tries) {
-        // Another node reads the list: wait for it as for any shared file.
-        (void)OpenWithRetry(list, OpenMode::ReadOnly);
-        replaced = Dos().replace(temp, list);
-    }
-    if (!replaced) {
-        Screen().SetMessie("Error while renaming tempfile to " + list_name);
-        LogLine("! ==Error while renaming tempfile to " + list_name + "==");
-        (void)Dos().remove_file(temp);
-    }
+// Puts new bytes in the place of the list; the old list stands when that
+// cannot be done (a reader kept it open past the wait, say), and the upload
+// is then not checked as far as its entry goes.
+bool ReplaceList(ListUpdate& update, const std::string& list_name, const std::string& bytes) {
+    if (update.replace(list_name, bytes)) return true;
+    Screen().SetMessie("Error while renaming tempfile to " + list_name);
+    LogLine("! ==Error while renaming tempfile to " + list_name + "==");
+    MarkNotChecked(update.dir() + list_name + " could not be updated");
+    return false;
+}
+
+bool NotLocked() {
+    MarkNotChecked("the lists of " + Checker().run.ArcDir + " could not be locked");
+    return false;
 }
 
 }  // namespace
 
-void CHANGE_FBBS1() {
+bool CHANGE_FBBS1() {
     ConfigState& config = Checker().config;
     RunState& run = Checker().run;
     EmitDebugLine("CHANGE_FBBS1 ??");
     EmitDebugLine("BaseMode: " + std::to_string(config.cfg.BaseMode));
-    if (IsBase(16) || IsBase(32) || !(config.cfg.BaseFlags & base_flag::UpdateBase)) return;
+    if (IsBase(16) || IsBase(32) || !(config.cfg.BaseFlags & base_flag::UpdateBase)) return true;
     // The RA 2.00 file database comes with its own work; its FILES.BBS is
     // renewed only when so configured.
-    if (config.cfg.BaseMode == base_mode::Ra200 && !config.cfg.RenewFilesBbsRa2) return;
+    if (config.cfg.BaseMode == base_mode::Ra200 && !config.cfg.RenewFilesBbsRa2) return true;
     const std::string cvt_ext = config.CvtPack.Extension.str();
     EmitDebugLine("CHANGE_FBBS1 " + run.OldExt + " " + run.ArcExt + " ." + cvt_ext);
     Screen().SetAction(6);
@@ -171,8 +151,11 @@ void CHANGE_FBBS1() {
         const int row = FindPacker(config.packers, run.OldExt);
         repack_allowed = row != 0 && config.packers.rows[static_cast<std::size_t>(row)].Repack != 0;
     }
-    const bool ext_chg = !cvt_ext.empty() && run.ArcExt != ".GIF" && run.ArcExt != ".PCX" && run.ArcExt != ".MOD" &&
-                         "." + cvt_ext != run.OldExt && repack_allowed;
+    // Only an archive that now stands converted under its new name changes
+    // its extension in the list: a conversion that failed or was refused
+    // leaves the entry naming the upload as it is.
+    const bool ext_chg = run.ConvertedArchive && !cvt_ext.empty() && run.ArcExt != ".GIF" && run.ArcExt != ".PCX" &&
+                         run.ArcExt != ".MOD" && "." + cvt_ext != run.OldExt && repack_allowed;
     const std::string key = UpperCase(run.ArcName + run.OldExt);
     const std::string new_ext = ext_chg ? "." + cvt_ext : run.OldExt;
     const std::string new_name = run.ArcName + new_ext;
@@ -182,7 +165,7 @@ void CHANGE_FBBS1() {
         const std::size_t dots = run.ArcName.size() < 53 ? 53 - run.ArcName.size() : 0;
         LogLine("    \x10 Converted to : " + std::string(dots, '.') + run.ArcName + "." + cvt_ext);
     }
-    if ((config.cfg.EftDoor & 1) && run.RunMode == OneFile) return;
+    if ((config.cfg.EftDoor & 1) && run.RunMode == OneFile) return true;
 
     // The list in use: FILES.BBS, or the private list.
     const std::string files_bbs = config.cfg.FilesBbsName.str();
@@ -193,9 +176,10 @@ void CHANGE_FBBS1() {
     if (!opened) {
         if (opened.error() == DosError::AccessDenied) {
             LogLine("! ==Unable to open " + run.ArcDir + files_bbs + " for reading==");
-            return;
+            MarkNotChecked(run.ArcDir + files_bbs + " could not be read");
+            return false;
         }
-        if (opened.error() != DosError::FileNotFound || private_list.empty()) return;
+        if (opened.error() != DosError::FileNotFound || private_list.empty()) return true;
         EmitDebugLine(run.ArcDir + private_list + " updaten");
         list_name = private_list;
         using_private = true;
@@ -203,14 +187,18 @@ void CHANGE_FBBS1() {
         opened->close();
     }
     Screen().SetAction(6);
-    std::string bytes = ReadWhole(run.ArcDir + list_name);
+    // From the read to the new list in place, no other node changes a list
+    // of this directory.
+    auto update = ListUpdate::Begin(run.ArcDir);
+    if (!update) return NotLocked();
+    std::string bytes = update->read(list_name).value_or(std::string());
     std::vector<ListLine> lines = SplitLines(bytes);
     int match = FindEntry(lines, key);
     if (match < 0 && !private_list.empty() && !using_private) {
         EmitDebugLine(run.ArcDir + private_list + " updaten");
         list_name = private_list;
         using_private = true;
-        bytes = ReadWhole(run.ArcDir + list_name);
+        bytes = update->read(list_name).value_or(std::string());
         lines = SplitLines(bytes);
         match = FindEntry(lines, key);
     }
@@ -218,19 +206,18 @@ void CHANGE_FBBS1() {
     if (!new_desc) {
         if (match < 0) {
             EmitDebugLine("NotGlobal/NotTheSame, OldExt = " + run.OldExt);
-            const std::string target = run.ArcDir + (private_list.empty() ? files_bbs : private_list);
-            (void)AppendToFile(target, new_name + Blanks((run.ArcName + run.ArcExt).size()) +
-                                           config.cfg.DummyDescription.str() + "\r\n");
-            return;
+            const std::string target = private_list.empty() ? files_bbs : private_list;
+            std::string listed = target == list_name ? bytes : update->read(target).value_or(std::string());
+            listed += new_name + Blanks((run.ArcName + run.ArcExt).size()) + config.cfg.DummyDescription.str() + "\r\n";
+            return ReplaceList(*update, target, listed);
         }
         EmitDebugLine("NotGlobal/TheSame, OldExt = " + run.OldExt);
-        if (!ext_chg) return;  // the extension over itself: nothing changes
+        if (!ext_chg) return true;  // the extension over itself: nothing changes
         const std::size_t at = lines[static_cast<std::size_t>(match)].offset + run.ArcName.size();
         if (new_ext.size() == run.OldExt.size()) {
             // The extension written over the old one: only those bytes change.
             bytes.replace(at, new_ext.size(), new_ext);
-            ReplaceList(list_name, bytes);
-            return;
+            return ReplaceList(*update, list_name, bytes);
         }
         // Extensions of different length: the line is written anew with
         // its old description, so that no byte is left over or overwritten.
@@ -298,7 +285,7 @@ void CHANGE_FBBS1() {
             out += text + "\r\n";
         }
     }
-    ReplaceList(list_name, out);
+    return ReplaceList(*update, list_name, out);
 }
 
 void SAVE_FBBS() {
@@ -308,9 +295,40 @@ void SAVE_FBBS() {
         !(config.cfg.BaseFlags & base_flag::UpdateBase)) {
         return;
     }
+    BackupDescriptionList();
+}
+
+void BackupDescriptionList() {
     const RunState& run = Checker().run;
-    MoveMode = false;
-    (void)MoveOrCopy(run.ArcDir + config.cfg.FilesBbsName.str(), run.ArcDir + "FILES.BAK");
+    const std::string list = Checker().config.cfg.FilesBbsName.str();
+    auto update = ListUpdate::Begin(run.ArcDir);
+    if (!update) return;
+    auto bytes = update->read(list);
+    if (!bytes) return;  // nothing to keep
+    // Written whole beside and renamed: a backup is never half a list.
+    if (!update->replace("FILES.BAK", *bytes)) LogLine("! Could not write " + run.ArcDir + "FILES.BAK");
+}
+
+bool IsListed(std::string_view name) {
+    const ConfigState& config = Checker().config;
+    const std::string key = UpperCase(name) + " ";
+    const std::array<std::string, 2> lists{config.cfg.FilesBbsName.str(), config.cfg.PFilesBbsName.str()};
+    for (const std::string& list : lists) {
+        if (list.empty()) continue;
+        auto file = Dos().open(Checker().run.ArcDir + list, OpenMode::ReadOnly);
+        if (!file) continue;
+        std::string bytes;
+        std::vector<std::uint8_t> block(64 * 1024);
+        for (;;) {
+            auto got = file->read(block);
+            if (!got || *got == 0) break;
+            bytes.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*got));
+        }
+        for (const ListLine& line : SplitLines(bytes)) {
+            if (StartsWithKey(line.text + " ", key)) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace mrv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace mrv {
 
 // The archive's entry in its directory's description list (FILES.BBS, or
@@ -7,9 +9,23 @@ namespace mrv {
 // a conversion, and the new description found in or for the archive. The
 // list is replaced as a whole: another node sees the old list or the new
 // one, never none.
-void CHANGE_FBBS1();
+//
+// The list is read and replaced under the directory's list lock (one writer
+// at a time, see ListUpdate). The extension changes only while the run state
+// says the archive stands converted (ConvertedArchive). False when the list
+// could not be read or replaced (the old list stands, and the upload is
+// marked not checked); true when it is as it should be, also when there was
+// nothing to do.
+bool CHANGE_FBBS1();
 
-// A copy of the description list as FILES.BAK before an area is processed.
+// A copy of the description list as FILES.BAK before an area is processed
+// (when BackupFilesBbs, a conversion packer and UpdateBase are set).
 void SAVE_FBBS();
+// The copy itself, whole or not at all.
+void BackupDescriptionList();
+
+// True when FILES.BBS or the private list of ArcDir has an entry for the
+// name (file name and extension, compared in upper case, whole).
+bool IsListed(std::string_view name);
 
 }  // namespace mrv

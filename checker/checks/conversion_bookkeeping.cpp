@@ -4,9 +4,9 @@
 #include "checker/run/check_database.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/bases/files_bbs.h"
+#include "checker/run/list_update.h"
 #include "checker/run/run_state.h"
 #include "common/debug_hook.h"
-#include "common/log/append_file.h"
 #include "common/log/log_file.h"
 #include "base/record_io.h"
 #include "common/run_error.h"
@@ -48,12 +48,20 @@ std::array<std::uint8_t, ConversionRecord::kSize> ConversionRecord::Encode() con
     return EncodeRecord(*this, RecordFields{});
 }
 
-void AFTER_CNVT(std::string& path, PackerEntry& packer) {
+bool AFTER_CNVT(std::string& path, PackerEntry& packer, bool change_list) {
     EmitDebugLine("AFTER_CNVT");
     const ConfigState& config = Checker().config;
-    const RunState& run = Checker().run;
+    RunState& run = Checker().run;
     // ArcExt is still the old extension: the description list sees the change.
-    if ((config.cfg.BaseFlags & base_flag::UpdateBase) && !IsBase(base_mode::Rafm120)) CHANGE_FBBS1();
+    bool listed = true;
+    if (change_list && (config.cfg.BaseFlags & base_flag::UpdateBase) && !IsBase(base_mode::Rafm120)) {
+        run.ConvertedArchive = true;
+        listed = CHANGE_FBBS1();
+        run.ConvertedArchive = false;
+    }
+    // An entry that still names the old archive keeps it: the list never
+    // names a file that is gone. The next run finishes the job.
+    if (!listed) return false;
     if (config.cfg.DeleteOldArchives && run.ArcExt != TargetExt()) {
         Screen().SetAction(9);
         // A multiple-volume archive was converted whole: its volumes go with it.
@@ -73,23 +81,55 @@ void AFTER_CNVT(std::string& path, PackerEntry& packer) {
     // A kept old archive is recorded, so that it is not checked again.
     if (!config.cfg.DeleteOldArchives) WRITEDAT(run.ArcName + run.ArcExt);
     SwitchToNewArchive(path, packer);
+    return true;
 }
 
-void VOR_CNVT(std::string& path, PackerEntry& packer) {
+void AppendConversionRecord(const ConversionRecord& record) {
+    const ConfigState& config = Checker().config;
+    const std::string name = "ARJDAT$$." + Checker().run.NodeSuffix;
+    auto update = ListUpdate::Begin(config.HomeDir);
+    if (!update) RaiseRunTimeError(code_of(DosError::AccessDenied), "VOR_CNVT");
+    // Whole records only: a record cut short by a crash is dropped, so that
+    // the records after it are read where they begin.
+    std::string bytes = update->read(name).value_or(std::string());
+    bytes.resize(bytes.size() - bytes.size() % ConversionRecord::kSize);
+    const auto encoded = record.Encode();
+    bytes.append(encoded.begin(), encoded.end());
+    if (const Status replaced = update->replace(name, bytes); !replaced) {
+        RaiseRunTimeError(code_of(replaced.error()), "VOR_CNVT");
+    }
+}
+
+std::vector<ConversionRecord> ReadConversionRecords(std::string_view dos_path) {
+    std::vector<ConversionRecord> records;
+    auto file = Dos().open(dos_path, OpenMode::ReadOnly);
+    if (!file) return records;
+    std::array<std::uint8_t, ConversionRecord::kSize> bytes{};
+    for (;;) {
+        auto got = file->read(bytes);
+        if (!got || *got < bytes.size()) break;
+        if (auto record = ConversionRecord::Decode(bytes)) records.push_back(*record);
+    }
+    return records;
+}
+
+void VOR_CNVT(std::string& path, PackerEntry& packer, bool converted) {
     const ConfigState& config = Checker().config;
     const RunState& run = Checker().run;
     EmitDebugLine("VOR_CNVT " + run.OldExt + " " + run.ArcExt);
     ConversionRecord record;
     record.ConfigFile = config.CfgFileName;
-    record.PackerIndex = static_cast<std::uint16_t>(FindPacker(config.packers, config.CvtPack.Extension.view()));
+    // An archive that was not converted (its conversion was refused or
+    // failed) is recorded without a conversion packer, so that the "/B" run
+    // takes it as it is and never for the converted archive of its name.
+    const bool changed = converted && run.OldExt != TargetExt();
+    record.PackerIndex = changed || run.OldExt == TargetExt()
+                             ? static_cast<std::uint16_t>(FindPacker(config.packers, config.CvtPack.Extension.view()))
+                             : 0;
     record.OldArchive = run.ArcDir + run.ArcName + run.OldExt;
     record.PicDesc = run.PicDesc;
-    const auto bytes = record.Encode();
-    const std::string list = config.HomeDir + "ARJDAT$$." + run.NodeSuffix;
-    if (const std::uint16_t e = AppendToFile(list, std::string(bytes.begin(), bytes.end())); e != 0) {
-        RaiseRunTimeError(e, "VOR_CNVT");
-    }
-    if (run.OldExt == TargetExt()) return;
+    AppendConversionRecord(record);
+    if (!changed) return;
     SwitchToNewArchive(path, packer);
     (void)Dos().set_attributes(path, attr::kHidden | attr::kArchive);
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/short_str.h"
 #include "config/packer_entry.h"
@@ -31,11 +33,22 @@ struct ConversionRecord {
 };
 static_assert(ConversionRecord::Offset::PicDesc + ShortStr<255>::kFieldSize == ConversionRecord::kSize);
 
-// After a conversion: the old archive is deleted (or kept and remembered),
-// and the run state, path and packer row switch to the new archive.
-void AFTER_CNVT(std::string& path, PackerEntry& packer);
+// After a conversion: the description list learns the new name, the old
+// archive is deleted (or kept and remembered), and the run state, path and
+// packer row switch to the new archive. False when the list could not be
+// updated: then the old archive stays, and the run state is unchanged.
+// change_list false: the list names the new archive already (a conversion
+// that a run left unfinished is being finished).
+bool AFTER_CNVT(std::string& path, PackerEntry& packer, bool change_list = true);
+// The records of a node's list, whole ones only (a damaged tail is passed
+// over); none when the list is missing.
+std::vector<ConversionRecord> ReadConversionRecords(std::string_view dos_path);
+// Appends a record to this node's list, replacing the list as a whole.
+void AppendConversionRecord(const ConversionRecord& record);
+
 // In a "/A" run: the change is recorded for the "/B" run, and the new
-// archive is hidden until then.
-void VOR_CNVT(std::string& path, PackerEntry& packer);
+// archive is hidden until then. converted false: the archive was checked but
+// not converted (recorded so that "/B" takes it as it is).
+void VOR_CNVT(std::string& path, PackerEntry& packer, bool converted);
 
 }  // namespace mrv

@@ -1,11 +1,14 @@
 #include "checker/run/check_database.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "checker/screens/checker_screen.h"
+#include "checker/run/list_update.h"
 #include "checker/run/node_waiting.h"
 #include "checker/run/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/line_file.h"
-#include "common/log/append_file.h"
 #include "common/log/log_file.h"
 #include "common/log_text.h"
 #include "base/string_helpers.h"
@@ -20,8 +23,9 @@ namespace {
 
 constexpr std::size_t kNameColumns = 15;
 constexpr std::size_t kMaxName = 12;
+constexpr const char* kDatName = "MV-UAC.DAT";
 
-std::string DatPath() { return Checker().run.ArcDir + "MV-UAC.DAT"; }
+std::string DatPath() { return Checker().run.ArcDir + kDatName; }
 std::string Key(std::string_view name) { return UpperCase(name.substr(0, kMaxName)); }
 
 // While the checker reads or writes the file it carries the plain archive
@@ -31,6 +35,8 @@ void Protect() { (void)Dos().set_attributes(DatPath(), Checker().config.cfg.DatA
 
 void SetDatTime(std::uint32_t packed, bool with_retry) {
     if (!Dos().get_attributes(DatPath())) return;  // a missing file stays missing
+    const auto update = ListUpdate::Begin(Checker().run.ArcDir);  // not while another node replaces it
+    if (!update) return;
     Unprotect();
     auto file = with_retry ? OpenWithRetry(DatPath(), OpenMode::WriteOnly) : Dos().open(DatPath(), OpenMode::WriteOnly);
     if (file) {
@@ -50,17 +56,56 @@ void NoteMarksNotKept() {
             ": archives named in MV-UAC.DAT are taken as checked by their names alone");
 }
 
-// An archive whose name MV-UAC.DAT lists but that is checked again (it is
-// not the file checked under that name): recording it once more would only
-// repeat the line, so WRITEDAT then just marks it.
-std::string g_listed_again;
+// The file's lines as the line reader gives them: at most 255 characters,
+// a CR LF or a bare LF ending one.
+template <typename F>
+void ForEachLine(std::string_view bytes, F&& f) {
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t window = std::min(LineFile::kMaxLine, bytes.size() - pos);
+        const std::size_t lf = bytes.find('\n', pos);
+        if (lf == std::string_view::npos || lf >= pos + window) {
+            f(bytes.substr(pos, window));
+            pos += window;
+            continue;
+        }
+        std::size_t end = lf;
+        if (end > pos && bytes[end - 1] == '\r') --end;
+        f(bytes.substr(pos, end - pos));
+        pos = lf + 1;
+    }
+}
+
+// The name of a line: the text before its first blank.
+std::string_view NameOf(std::string_view line) { return line.substr(0, line.find(' ')); }
+
+void AddNamesOf(std::string_view bytes) {
+    ForEachLine(bytes, [](std::string_view line) {
+        if (const auto name = NameOf(line); !name.empty()) KnownNames().AddName(name);
+    });
+}
+
+bool RecordedIn(std::string_view bytes, std::string_view name) {
+    const std::string key = Key(name);
+    bool found = false;
+    ForEachLine(bytes, [&](std::string_view line) { found = found || Key(NameOf(line)) == key; });
+    return found;
+}
+
+// What this run last read of (or wrote into) the directory's MV-UAC.DAT, so
+// that the lines other nodes add later can be told apart.
+struct DatSeen {
+    std::string dir;
+    std::string bytes;
+};
+DatSeen g_dat;
+void NoteDatRead(const std::string& bytes) { g_dat = {Checker().run.ArcDir, bytes}; }
 
 // True when the current archive's name is known and the file is the one
 // that was checked under it.
 bool TakeCurrent() {
     const RunState& run = Checker().run;
     Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
-    g_listed_again.clear();
     if (!KnownNames().TakeName(run.ArcName + run.ArcExt)) return false;
     const std::string path = run.ArcDir + run.ArcName + run.ArcExt;
     switch (CompareIdentityMark(path)) {
@@ -73,7 +118,6 @@ bool TakeCurrent() {
             EmitDebugLine("CHKDAT : " + path + " has another size, time or inode than when it was checked: checked again");
             break;
     }
-    g_listed_again = UpperCase(path);
     return false;
 }
 
@@ -104,17 +148,21 @@ void GETDAT() {
     WaitSemaphore(semaphore);
     EmitDebugLine("GETDAT : " + Checker().run.ArcDir);
     KnownNames().ClearNames();
+    g_dat = {};
     const bool exists = Dos().get_attributes(DatPath()).ok();
     if (exists) Unprotect();
-    auto file = LineFile::OpenForRead(DatPath());
+    auto file = Dos().open(DatPath(), OpenMode::ReadOnly);
     if (file) {
-        while (!file->eof()) {
-            auto line = file->ReadLine();
-            if (!line) break;
-            const std::string name = line->substr(0, line->find(' '));
-            if (!name.empty()) KnownNames().AddName(name);
+        std::string bytes;
+        std::vector<std::uint8_t> block(64 * 1024);
+        for (;;) {
+            auto got = file->read(block);
+            if (!got || *got == 0) break;
+            bytes.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*got));
         }
         file->close();
+        AddNamesOf(bytes);
+        NoteDatRead(bytes);
         Protect();
     } else if (file.error() == DosError::AccessDenied) {
         LogText("! File Access denied while reading DATfile");
@@ -140,27 +188,65 @@ void WRITEDAT(std::string_view name) {
         return;
     }
     EmitDebugLine("WRITEDAT : " + run.ArcDir + std::string(name));
-    const bool listed = !g_listed_again.empty() && g_listed_again == UpperCase(run.ArcDir + std::string(name));
-    g_listed_again.clear();
-    if (listed) {
-        EmitDebugLine("WRITEDAT : listed already");
-        if (!run.BadFlag && !run.VirusFlag) MarkChecked(run.ArcDir + std::string(name));
+    // Only an accepted archive is still the file under that name: a bad or
+    // infected one has been renamed or moved, and whatever holds the name
+    // now was not checked.
+    const bool accepted = !run.BadFlag && !run.VirusFlag;
+    // Read and replaced under the directory's list lock: a line another node
+    // adds meanwhile is never lost, and the file is whole at every moment.
+    auto update = ListUpdate::Begin(run.ArcDir);
+    if (!update) {
+        LogLine("! Error while writing to DAT-File");
         return;
     }
-    if (Dos().get_attributes(DatPath())) Unprotect();
+    std::string bytes = update->read(kDatName).value_or(std::string());
+    if (RecordedIn(bytes, name)) {
+        // Each name once: a file checked again under a recorded name (a new
+        // upload under an old name) is only marked anew.
+        EmitDebugLine("WRITEDAT : listed already");
+        if (accepted) MarkChecked(run.ArcDir + std::string(name));
+        return;
+    }
+    if (!bytes.empty() && bytes.back() != '\n') bytes += "\r\n";  // a line cut short stays a line of its own
     std::string line(name);
     if (line.size() < kNameColumns) line.resize(kNameColumns, ' ');
-    line += DateText(LocalNow()) + "\r\n";
-    if (AppendToFile(DatPath(), line) != 0) {
+    bytes += line + DateText(LocalNow()) + "\r\n";
+    if (Dos().get_attributes(DatPath())) Unprotect();
+    if (!update->replace(kDatName, bytes)) {
         LogLine("! Error while writing to DAT-File");
         return;
     }
     Protect();
-    // Only an accepted archive is still the file under that name: a bad or
-    // infected one has been renamed or moved, and whatever holds the name
-    // now was not checked.
-    if (!run.BadFlag && !run.VirusFlag) MarkChecked(run.ArcDir + std::string(name));
+    NoteDatRead(bytes);
+    if (accepted) MarkChecked(run.ArcDir + std::string(name));
     EmitDebugLine("WRITEDAT END");
+}
+
+void RefreshKnownNames() {
+    auto file = Dos().open(DatPath(), OpenMode::ReadOnly);
+    if (!file) return;
+    const auto size = file->size();
+    if (size && *size == g_dat.bytes.size() && g_dat.dir == Checker().run.ArcDir) return;  // unchanged
+    std::string bytes;
+    std::vector<std::uint8_t> block(64 * 1024);
+    for (;;) {
+        auto got = file->read(block);
+        if (!got || *got == 0) break;
+        bytes.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*got));
+    }
+    file->close();
+    // Lines other nodes recorded since the list was read excuse their
+    // archives too; a list changed otherwise is read anew.
+    std::size_t from = 0;
+    if (g_dat.dir == Checker().run.ArcDir && bytes.size() > g_dat.bytes.size() &&
+        bytes.compare(0, g_dat.bytes.size(), g_dat.bytes) == 0) {
+        from = g_dat.bytes.size();
+    } else {
+        KnownNames().ClearNames();
+    }
+    EmitDebugLine("GETDAT : " + Checker().run.ArcDir + " again");
+    AddNamesOf(std::string_view(bytes).substr(from));
+    NoteDatRead(bytes);
 }
 
 void MarkChecked(std::string_view path) {

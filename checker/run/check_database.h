@@ -33,8 +33,14 @@ void GETDAT();
 bool CHKDAT();
 bool FILE_CHKDAT();
 // Records the checked archive ArcDir + name, and marks it when it was
-// accepted (a bad or infected one is gone from that name).
+// accepted (a bad or infected one is gone from that name). The file is read
+// and replaced under the directory's list lock; a name it holds already is
+// not written again.
 void WRITEDAT(std::string_view name);
+// Adds the names other nodes recorded since this run read the directory's
+// MV-UAC.DAT (called under the directory's semaphore, before an archive is
+// taken for new).
+void RefreshKnownNames();
 // Marks the file as checked as it is now (after the checker itself changed
 // an archive it had recorded).
 void MarkChecked(std::string_view path);

@@ -10,6 +10,7 @@
 #include "checker/checks/conversion_bookkeeping.h"
 #include "checker/bases/files_bbs.h"
 #include "checker/checks/dispositions.h"
+#include "checker/run/list_update.h"
 #include "checker/run/node_waiting.h"
 #include "checker/run/not_checked.h"
 #include "checker/run/result_line.h"
@@ -55,22 +56,27 @@ std::string DescriptionOf(std::string_view line) {
 // The records of a "/B" run whose archive could not be checked stay in the
 // list for the next one: the list is written anew beside it and put in its
 // place in one step.
-void KeepUnfinished(const std::string& list, const std::string& temp, const std::vector<ConversionRecord>& records) {
-    std::vector<std::uint8_t> bytes;
+void KeepUnfinished(const std::string& list, const std::vector<ConversionRecord>& records) {
+    std::string bytes;
     for (const ConversionRecord& r : records) {
         const auto encoded = r.Encode();
-        bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+        bytes.append(encoded.begin(), encoded.end());
     }
-    bool kept = false;
-    if (auto file = Dos().create(temp)) {
-        const auto written = file->write(bytes);
-        file->close();
-        kept = written && *written == bytes.size() && Dos().replace(temp, list);
-    }
-    if (!kept) {
-        (void)Dos().remove_file(temp);
+    const DosPathParts parts = SplitDosPath(list);
+    auto update = ListUpdate::Begin(parts.dir);
+    if (!update || !update->replace(parts.name + parts.ext, bytes)) {
         LogLine("! Could not keep the archives not checked in " + list);
     }
+}
+
+// Runs a description-list update of a "/B" record as a check of its own,
+// so that an entry the list could not take counts as not checked.
+template <typename Update>
+bool ListUpdated(Update update) {
+    BeginCheck();
+    const bool done = update();
+    EndCheck();
+    return done;
 }
 
 }  // namespace
@@ -114,9 +120,7 @@ void SAVEFBBS() {
         config.cfg.CvtPackIndex == 0) {
         return;
     }
-    const RunState& run = Checker().run;
-    MoveMode = false;
-    (void)MoveOrCopy(run.ArcDir + config.cfg.FilesBbsName.str(), run.ArcDir + "FILES.BAK");
+    BackupDescriptionList();
 }
 
 void SUBSCANFILE(const std::string& path) {
@@ -152,12 +156,19 @@ void SUBSCANFILE(const std::string& path) {
         run.ArcName = file.name;
         run.ArcExt = file.ext;
         Screen().ShowArcName(run.ArcDir);
+        // From the look at MV-UAC.DAT to the archive's own line in it, this
+        // node holds the directory's semaphore: another node that checks the
+        // same directory meanwhile finds the archive recorded, or gone.
+        const std::string semaphore = run.ArcDir + "MRVDO.DIR";
+        WaitSemaphore(semaphore);
         // An entry gone since the directory was listed (another node moved
         // it, or an earlier check renamed it) is passed over.
         if (!Dos().get_attributes(level_dir + e.name) && !FileExists(run.ArcDir + run.ArcName + "." + run.NodeSuffix)) {
             EmitDebugLine("SUBSCANFILE : gone : " + level_dir + e.name);
+            ReleaseSemaphore(semaphore);
             continue;
         }
+        if (run.RunMode != OneFile) RefreshKnownNames();
         const bool is_new = run.RunMode == OneFile || FILE_CHKDAT();
         if (is_new) {
             GetDesc();
@@ -170,9 +181,16 @@ void SUBSCANFILE(const std::string& path) {
             if (run.RunMode == WildCard && checked) KnownNames().AddName(run.ArcName + run.ArcExt);
             if (run.RunMode == OneFile && EftEnabled(1)) UPD_EX_EFT();
             if (XfdEnabled(1)) UPD_EX_XFD();
-            if (run.RunMode != OneFile && !EftEnabled(1) && !XfdEnabled(1) && checked) WRITEDAT(run.ArcName + run.ArcExt);
-            if (EscHit()) ENDELOG(1);
+            if (run.RunMode != OneFile && !EftEnabled(1) && !XfdEnabled(1) && checked) {
+                WRITEDAT(run.ArcName + run.ArcExt);
+                // Converted in a "/A" run: the upload itself stays until the
+                // "/B" run; recorded too, it is not checked again by another
+                // node's walk meanwhile.
+                if (run.RunMode == OneFileA && run.OldExt != run.ArcExt) WRITEDAT(run.ArcName + run.OldExt);
+            }
         }
+        ReleaseSemaphore(semaphore);
+        if (is_new && EscHit()) ENDELOG(1);
         if (run.RunMode == OneFile || run.RunMode == OneFileA) break;
     }
     KnownNames().ClearNames();
@@ -182,19 +200,11 @@ void BPass() {
     ConfigState& config = Checker().config;
     RunState& run = Checker().run;
     const std::string list = config.HomeDir + "ARJDAT$$." + run.NodeSuffix;
-    auto file = Dos().open(list, OpenMode::ReadOnly);
-    if (!file) {
+    if (!Dos().get_attributes(list)) {
         LogLine("! Nothing to do.");
         ENDELOG(0);
     }
-    std::vector<ConversionRecord> records;
-    std::array<std::uint8_t, ConversionRecord::kSize> bytes{};
-    for (;;) {
-        auto got = file->read(bytes);
-        if (!got || *got < bytes.size()) break;
-        records.push_back(*ConversionRecord::Decode(bytes));
-    }
-    file->close();
+    const std::vector<ConversionRecord> records = ReadConversionRecords(list);
     LogLine("\xFE Updating " + config.cfg.FilesBbsName.str() + " and killing old Archives");
     std::vector<ConversionRecord> unfinished;  // not checked: kept for the next "/B" run
     for (const ConversionRecord& record : records) {
@@ -220,9 +230,10 @@ void BPass() {
                 run.ArcExt = run.OldExt;
                 if (UploadNotChecked()) {
                     unfinished.push_back(record);
-                } else {
-                    CHANGE_FBBS1();
-                    if (!run.BadFlag && !run.VirusFlag) MarkChecked(path);  // its own changes since "/A"
+                } else if (!ListUpdated([] { return CHANGE_FBBS1(); })) {
+                    unfinished.push_back(record);
+                } else if (!run.BadFlag && !run.VirusFlag) {
+                    MarkChecked(path);  // its own changes since "/A"
                 }
             }
         } else {
@@ -245,15 +256,21 @@ void BPass() {
                 current = path;
                 if (UploadNotChecked()) {
                     unfinished.push_back(record);
+                } else if (old_ext != target_ext && !ListUpdated([&] { return AFTER_CNVT(current, cvt); })) {
+                    unfinished.push_back(record);  // the old archive stays listed, and stays
                 } else {
-                    if (old_ext != target_ext) AFTER_CNVT(current, cvt);
                     if (!run.BadFlag && !run.VirusFlag) MarkChecked(converted);  // its own changes since "/A"
                     run.ArcExt = target_ext;  // for the result line: the converted archive
                 }
             }
         }
         if (!lost) ReportArchiveResult(as_found);
-        if (lost) {
+        if (lost && Dos().get_attributes(run.ArcDir + run.ArcName + target_ext) &&
+            IsListed(run.ArcName + target_ext)) {
+            // Finished already by a "/B" run that was stopped before it
+            // could strike the record.
+            EmitDebugLine("BPass : " + path + " done before");
+        } else if (lost) {
             Screen().SetMessie("Lost archive ?!?");
             LogLine("? " + path + "..." + "Lost archive ?!?");
         }
@@ -261,7 +278,7 @@ void BPass() {
     if (unfinished.empty()) {
         (void)Dos().remove_file(list);
     } else {
-        KeepUnfinished(list, config.HomeDir + "ARJDAT$_." + run.NodeSuffix, unfinished);
+        KeepUnfinished(list, unfinished);
     }
     Screen().show_end_screen();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/archive/staged_archive.h"
 #include "checker/bases/do_ra.h"
 #include "checker/bases/dos_bbs.h"
 #include "checker/screens/checker_screen.h"
@@ -193,6 +194,8 @@ int RunMorvante(int argc, char** argv) {
         SetErrFile();
         Screen().save_screen();
         CheckTmpDrive();
+        // What a run of this node that ended early left behind comes first.
+        RecoverUnfinishedWork();
         Screen().show_action_screen();
         if (EscPressed()) CANCELLESC(true);
         Dispatch();

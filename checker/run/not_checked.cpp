@@ -4,6 +4,7 @@
 
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
+#include "checker/run/run_end.h"
 #include "checker/run/run_state.h"
 #include "checker/screens/checker_screen.h"
 #include "common/debug_hook.h"
@@ -74,6 +75,13 @@ void NoteRunTimeError(std::uint16_t code) {
 bool MarkIfToolFailed(std::string_view what, std::uint16_t code) {
     const std::string name(what);
     const ExecState& exec = Exec();
+    if (exec.Cancelled) {
+        // The tool was ended because the run was asked to stop: the run
+        // cancels as with the cancel key, and the upload stays as it was.
+        if (Log().LineOpen) LogLine("Cancelled");
+        LogLine("    ! " + name + " was ended: the run was asked to stop");
+        CANCELLESC(true);
+    }
     if (exec.StartError != 0 || code >= kNotStartedFrom || code == kToolMissing) {
         MarkNotChecked(name + " could not start");
         if (code == kToolMissing) {

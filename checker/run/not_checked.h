@@ -38,7 +38,8 @@ void EndCheck();
 // installed tool reads the format or does the operation, or it ended
 // abnormally or by the time limit), the upload is marked not checked with
 // "<what> could not start" and the like, a hint line the tool printed is
-// shown and logged, and the result is true.
+// shown and logged, and the result is true. A tool that was ended by a
+// cancel request (SIGINT, SIGTERM, SIGHUP) cancels the run instead.
 bool MarkIfToolFailed(std::string_view what, std::uint16_t code);
 
 // A run-time error ends the run: the upload under check, if any, is marked

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "checker/archive/staged_archive.h"
 #include "checker/run/check_database.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/run/node_waiting.h"
@@ -31,10 +32,12 @@ void ENDELOG(int code) {
     EmitDebugLine("ENDELOG");
     RunState& run = Checker().run;
     const ConfigState& config = Checker().config;
+    AbandonStage();  // what a cancelled check staged never reaches the upload
     (void)Dos().remove_file(DizWorkFile());
     (void)Dos().remove_file(UnwantedWorkList());
     ReleaseSemaphore(config.HomeDir + "MRVDO.DIZ");
     if (!run.ArcDir.empty()) ReleaseSemaphore(run.ArcDir + "MRVDO.DIR");  // never one of the current directory
+    ReleaseAllSemaphores();
 
     const DosDateTime now = LocalNow();
     LogLine("\xFE " + std::to_string(run.ProcessedCount) + " Files found and processed.");
@@ -72,7 +75,7 @@ void ENDE(int code) {
     if (DirExists(work)) {
         ClearAttrTree(work);
         WILDDEL(work + "\\*.*");
-        (void)Dos().remove_dir(work);
+        (void)Dos().remove_tree(work);  // also what no DOS search shows
     }
     if (!run.StartDrive.empty()) {
         SelectDrive(run.StartDrive[0]);
@@ -96,15 +99,20 @@ void CANCELLESC(bool total) {
     Screen().SetMessie("! ================= CANCELLED! ================= !");
     LogLine("");
     LogLine("! ===================== CANCELLED! ==================== !");
+    if (const int sig = CancelSignal(); sig != 0) LogLine("! Asked to stop by " + CancelSignalName(sig));
     MarkDatStale();
     if (total) ENDE(1);
     ENDELOG(1);
 }
 
+bool CancelKeyPressed() {
+    const auto key = ActiveConsole().poll_key();
+    return key && (*key == kEscKey || *key == kMinusKey);
+}
+
 bool EscPressed() {
-    bool cancel = CancelRequested();
-    if (auto key = ActiveConsole().poll_key()) cancel = cancel || *key == kEscKey || *key == kMinusKey;
-    return cancel;
+    const bool key = CancelKeyPressed();  // read in any case
+    return CancelRequested() || key;
 }
 
 void RestartComputer(int code) {

@@ -16,6 +16,8 @@ namespace mrv {
 // True when a cancel key (Esc, "-", the second code of Alt+X) was read or the
 // process was asked to stop; a waiting key is consumed in any case.
 bool EscPressed();
+// The same for the keyboard alone: a cancel key was read (and consumed).
+bool CancelKeyPressed();
 
 // Ends the run with the code after the countdown; restarting the machine is
 // left to the platform.

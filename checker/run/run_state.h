@@ -58,6 +58,10 @@ struct RunState {
     std::array<std::string, 20> BaseDesc;  // the archive's description from the description list
     bool SkipDatOnce = false;              // the archive just checked is not to be recorded
     std::optional<std::uint32_t> DescListTime;  // date of the description list when its directory's work began
+    // The archive stands converted under the conversion packer's extension
+    // while AFTER_CNVT runs: only then does its description-list entry get
+    // the new extension.
+    bool ConvertedArchive = false;
     bool SfxUnpacked = false;
     bool DizPending = false;
     bool CallerOnLine = false;  // the caller link (comes with the caller-link work)

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/dos_filesystem.h"
+#include "tests/support/tied_fork.h"
 #include "tests/support/temp_drives.h"
 
 namespace mrv {
@@ -18,7 +19,7 @@ public:
     Holder(const std::string& dos_path, OpenMode mode) {
         int ready[2];
         if (pipe(ready) != 0) return;
-        pid_ = fork();
+        pid_ = test::ForkTied();
         if (pid_ == 0) {
             close(ready[0]);
             auto f = Dos().open(dos_path, mode);

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/tied_fork.h"
+
 extern char** environ;
 
 namespace mrv::test {
@@ -16,7 +18,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     ProgramRun run;
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return run;  // never leaked into another test child
-    const pid_t pid = fork();
+    const pid_t pid = test::ForkTied();
     if (pid == 0) {
         dup2(out[1], 1);
         dup2(out[1], 2);

@@ -13,6 +13,7 @@
 
 #include "config/packer_table.h"
 #include "exec/program_exec.h"
+#include "tests/support/tied_fork.h"
 #include "tests/support/drives_with_tools.h"
 
 namespace mrv {
@@ -416,7 +417,7 @@ protected:
         write_host("c/clamd.conf", "LocalSocket " + socket_ + "\nDatabaseDirectory " + host("c/db") +
                                        "\nForeground yes\nAlertExceedsMax yes\nMaxRecursion 5\nLogFile " +
                                        host("c/clamd.log") + "\n");
-        daemon_ = fork();
+        daemon_ = test::ForkTied();
         if (daemon_ == 0) {
             execl("/usr/sbin/clamd", "clamd", "--config-file", host("c/clamd.conf").c_str(), static_cast<char*>(nullptr));
             _exit(127);

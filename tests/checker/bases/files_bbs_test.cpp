@@ -6,6 +6,7 @@
 #include "checker/run/run_state.h"
 #include "common/log/log_file.h"
 #include "config/packer_table.h"
+#include "tests/support/tied_fork.h"
 #include "tests/support/checker_fixture.h"
 #include "tests/support/temp_drives.h"
 
@@ -110,7 +111,7 @@ TEST_F(FilesBbs, ListHeldByAnotherNodeIsNeverLost) {
     write_host("c/up/FILES.BBS", kList);
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
-    const pid_t other = fork();
+    const pid_t other = test::ForkTied();
     if (other == 0) {
         auto f = Dos().open("C:\\UP\\FILES.BBS", OpenMode::ReadWrite);  // exclusive
         (void)!write(ready[1], f ? "y" : "n", 1);
