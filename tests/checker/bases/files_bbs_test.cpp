@@ -29,6 +29,7 @@ protected:
         run.ArcName = "FOO";
         run.OldExt = ".ARJ";
         run.ArcExt = ".ZIP";
+        run.ConvertedArchive = true;  // FOO.ARJ stands converted as FOO.ZIP
     }
 };
 

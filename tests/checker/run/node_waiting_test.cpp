@@ -108,6 +108,10 @@ public:
         if (pipe(ready) != 0 || pipe(go) != 0) return;
         pid_ = test::ForkTied();
         if (pid_ == 0) {
+            // Only the test's ends of the pipes stay open in the test: the
+            // release is the end of file on go.
+            close(ready[0]);
+            close(go[1]);
             Checker().run.NodeNr = 7;
             WaitSemaphore(semaphore);
             (void)!write(ready[1], "y", 1);

@@ -70,6 +70,7 @@ protected:
         std::map<std::string, std::string> files;
         for (const auto& e : std::filesystem::directory_iterator(host("c/up"))) {
             if (e.path().filename() == "MV-UAC.DAT") continue;  // compared on its own
+            if (e.path().filename() == "MRVDO.LCK") continue;   // the directory's list lock, kept
             struct stat st {};
             stat(e.path().c_str(), &st);
             files[e.path().filename().string()] =
