@@ -39,6 +39,7 @@ void ENDELOG(int code) {
     if (!run.ArcDir.empty()) ReleaseSemaphore(run.ArcDir + "MRVDO.DIR");  // never one of the current directory
     ReleaseAllSemaphores();
 
+    LogClosedOutput();
     const DosDateTime now = LocalNow();
     LogLine("\xFE " + std::to_string(run.ProcessedCount) + " Files found and processed.");
     if (run.NotCheckedCount > 0) LogLine("! " + std::to_string(run.NotCheckedCount) + " Files not checked.");

@@ -6,25 +6,49 @@
 
 #include "base/cp437.h"
 #include "base/installable.h"
+#include "common/log/log_file.h"
 
 namespace mrv {
 
+namespace {
+
+// Standard output closed by its reader (`morvante ... | head -1`): the run
+// goes on without showing its messages (SIGPIPE is ignored), and says so once
+// in the log, between two log lines.
+enum class Output { Open, ClosedUnlogged, Closed };
+Output g_output = Output::Open;
+
+void WriteOut(std::string_view bytes) {
+    LogClosedOutput();
+    if (g_output != Output::Open) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::clearerr(stdout);
+        g_output = Output::ClosedUnlogged;
+    }
+}
+
+}  // namespace
+
+void LogClosedOutput() {
+    if (g_output == Output::ClosedUnlogged && Log().LogOpen && !Log().LineOpen) {
+        g_output = Output::Closed;
+        LogLine("! The output was closed by its reader: messages are no longer shown");
+    }
+}
+
 void CheckerScreen::write_line(std::string_view cp437, std::uint8_t attribute) {
     write_text(cp437, attribute);
-    std::fputc('\n', stdout);
+    WriteOut("\n");
 }
 
 void CheckerScreen::write_text(std::string_view cp437, std::uint8_t attribute) {
     (void)attribute;
-    const std::string utf8 = Cp437ToUtf8(cp437);
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    std::fflush(stdout);
+    WriteOut(Cp437ToUtf8(cp437));
 }
 
 void CheckerScreen::result_line(std::string_view utf8) {
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    WriteOut(std::string(utf8) + "\n");
 }
 
 CheckerScreen& Screen() { return Installable<CheckerScreen>::Get(); }

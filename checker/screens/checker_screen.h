@@ -32,6 +32,9 @@ public:
 };
 
 CheckerScreen& Screen();
+// Logs once, between two log lines, that standard output was closed by its
+// reader (the run goes on without showing its running text).
+void LogClosedOutput();
 std::unique_ptr<CheckerScreen> InstallScreen(std::unique_ptr<CheckerScreen> screen);
 
 }  // namespace mrv
