@@ -129,5 +129,53 @@ TEST_F(FilesBbs, ListHeldByAnotherNodeIsNeverLost) {
     EXPECT_NE(read_host("c/mrv/TEST.LOG").find("! ==Unable to open C:\\UP\\FILES.BBS for reading=="), std::string::npos);
 }
 
+// A caller's download listing holds FILES.BBS open (a shared lock): the
+// update waits for it, with a pause between tries and a word in the log,
+// and gives up at the limit with the old list whole and the upload not
+// checked.
+TEST_F(FilesBbs, AReaderIsWaitedForUpToTheLimit) {
+    const struct {
+        const char* name;
+        int hold_ms;
+        const char* limit_seconds;
+        bool changed;
+        const char* logged;
+    } cases[] = {
+        {"reader leaves in time", 1500, "10", true, "  ! C:\\UP\\FILES.BBS is open in another program: waiting up to 10 s"},
+        {"reader stays", 4000, "2", false, "! C:\\UP\\FILES.BBS is open in another program: gave up after 2 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("MRV_LIST_WAIT", c.limit_seconds, 1);
+        write_host("c/up/FILES.BBS", kList);
+        std::remove(host("c/mrv/TEST.LOG").c_str());
+        Checker().run.NotChecked.clear();
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t reader = test::ForkTied();
+        if (reader == 0) {
+            auto f = Dos().open("C:\\UP\\FILES.BBS", OpenMode::ReadOnly);  // shared
+            (void)!write(ready[1], f ? "y" : "n", 1);
+            usleep(static_cast<useconds_t>(c.hold_ms) * 1000);
+            _exit(0);
+        }
+        char ok = 0;
+        ASSERT_EQ(read(ready[0], &ok, 1), 1);
+        close(ready[0]);
+        close(ready[1]);
+        ASSERT_EQ(ok, 'y');
+        EXPECT_EQ(CHANGE_FBBS1(), c.changed);
+        kill(reader, SIGKILL);
+        waitpid(reader, nullptr, 0);
+        std::string expected = kList;
+        if (c.changed) expected.replace(expected.find("foo.arj") + 3, 4, ".ZIP");
+        EXPECT_EQ(read_host("c/up/FILES.BBS"), expected);
+        EXPECT_FALSE(host_exists("c/up/Files.001"));
+        EXPECT_NE(read_host("c/mrv/TEST.LOG").find(c.logged), std::string::npos) << read_host("c/mrv/TEST.LOG");
+        EXPECT_EQ(Checker().run.NotChecked.empty(), c.changed);
+    }
+    unsetenv("MRV_LIST_WAIT");
+}
+
 }  // namespace
 }  // namespace mrv

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "config/cfg_record.h"
+#include "config/packer_table.h"
 #include "platform/dos_filesystem.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tied_fork.h"
@@ -219,6 +220,49 @@ TEST_F(Nodes, AClosedOutputStreamDoesNotEndTheRun) {
     EXPECT_TRUE(host_exists("c/up/FOO.ZIP"));
     EXPECT_EQ(read_host("c/up/FILES.BBS"), "FOO.ZIP      An upload\r\n");
     EXPECT_NE(log().find("! The output was closed by its reader"), std::string::npos) << log();
+}
+
+TEST_F(Nodes, AFailedConversionIsNoConversion) {
+    // A packer that fails half way: it leaves a cut archive and its temp
+    // file where it was told to write.
+    write_host("c/bin/failzip",
+               "#!/bin/sh\nfor a; do case $a in *.ZIP) t=$a;; esac; done\n"
+               "echo partial > \"$t\"\necho temp > \"$(dirname \"$t\")/ZIAAAAAA\"\nexit 1\n");
+    chmod(host("c/bin/failzip").c_str(), 0755);
+    PackerTable table = BuildDefaultPackers();
+    table.rows[2].PackProgram = "C:\\BIN\\FAILZIP";
+    write_host("c/mrv/MORVANTE.PKI", EncodePackerFile(table));
+    write_config();
+    arj("c/up/OPT.ARJ");
+    write_host("c/up/FILES.BBS", "OPT.ARJ      An upload\r\n");
+    const std::string upload = read_host("c/up/OPT.ARJ");
+    const auto r = run({"*.*", "/N:1"});
+    EXPECT_NE(r.exit_code, 1) << r.output;
+    EXPECT_EQ(read_host("c/up/OPT.ARJ"), upload);
+    EXPECT_EQ(read_host("c/up/FILES.BBS"), "OPT.ARJ      An upload\r\n");
+    auto left = names("c/up");
+    left.erase("MV-UAC.DAT");
+    EXPECT_EQ(left, (std::set<std::string>{"FILES.BBS", "MRVDO.LCK", "OPT.ARJ"}));
+    EXPECT_NE(log().find("Conversion failed: C:\\UP\\OPT.ARJ stays as it was"), std::string::npos) << log();
+    EXPECT_EQ(log().find("Converted to"), std::string::npos) << log();
+}
+
+TEST_F(Nodes, TheWorkDirectoryIsEmptiedWhateverItsFilesAreCalled) {
+    write_config();
+    for (const char* name : {"x|y", "a;b", "new\nline", "README.TXT"}) write_host("c/src/odd/" + std::string(name), "text\n");
+    ASSERT_EQ(test::RunProgram("/usr/bin/zip", {"-q", "-r", host("c/up/ODD.ZIP"), "."}, {}, host("c/src/odd")).exit_code, 0);
+    // Left by a node that was killed, under names no DOS search shows.
+    write_host("c/MRV-TMP.001/sub/x|y", "left");
+    write_host("c/MRV-TMP.001/a;b", "left");
+    arj("c/up/FOO.ARJ");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const auto r = run({"*.*", "/N:1"});
+        EXPECT_NE(r.exit_code, 3) << r.output << log();
+        EXPECT_FALSE(host_exists("c/MRV-TMP.001"));
+        EXPECT_EQ(log().find("File access denied"), std::string::npos) << log();
+    }
+    EXPECT_TRUE(host_exists("c/up/FOO.ZIP"));
 }
 
 // How many killed runs the test makes: a size that fits the normal suite;
