@@ -210,7 +210,8 @@ bool ChangesPlanned(const CheckState& c) {
     const RunState& run = Run();
     const PackerEntry& pk = c.Pk;
     if (SecuredAndKept(c) || pk.PackProgram.empty() || run.BadFlag || run.VirusFlag || IsNotChecked()) return false;
-    return (config.cfg.AddInsert && !c.InsDone && !config.cfg.InsertFile.empty()) ||
+    return (config.cfg.RemoveUnwanted && !c.UnwDone && FileExists(UnwantedWorkList())) ||
+           (config.cfg.AddInsert && !c.InsDone && !config.cfg.InsertFile.empty()) ||
            (config.cfg.WriteDizToArchive && run.DizPending) ||
            (config.cfg.StampBanner && !config.cfg.BannerFile.empty() && !pk.CommentParams.empty());
 }
