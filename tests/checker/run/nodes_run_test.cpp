@@ -292,7 +292,8 @@ TEST_F(Nodes, KilledAtAnyMomentTheNextRunFinishesTheJob) {
     const double clean_seconds = SecondsSince(clean_start);
     const std::set<std::string> clean_names = names("c/up");
     const std::string clean_list = read_host("c/up/FILES.BBS");
-    const std::vector<std::string> clean_recorded = recorded();
+    std::vector<std::string> clean_recorded = recorded();
+    std::sort(clean_recorded.begin(), clean_recorded.end());
     ASSERT_EQ(clean_names, (std::set<std::string>{"FILES.BAK", "FILES.BBS", "FOO.ZIP", "MRVDO.LCK", "MV-UAC.DAT"}));
     ASSERT_EQ(clean_list, "FOO.ZIP      An upload\r\n");
     ASSERT_EQ(read_host("c/up/FILES.BAK"), list);
@@ -331,7 +332,11 @@ TEST_F(Nodes, KilledAtAnyMomentTheNextRunFinishesTheJob) {
         // FOO.ZIP to be checked again: the backup is then the list it found.
         const std::string next_backup = read_host("c/up/FILES.BAK");
         EXPECT_TRUE(next_backup == list || next_backup == clean_list) << next_backup;
-        EXPECT_EQ(recorded(), clean_recorded);
+        // The same names once each; a run that finishes a killed run's
+        // conversion records its archive before the walk records the rest.
+        auto now_recorded = recorded();
+        std::sort(now_recorded.begin(), now_recorded.end());
+        EXPECT_EQ(now_recorded, clean_recorded);
         EXPECT_TRUE(zip_is_whole("c/up/FOO.ZIP"));
         EXPECT_FALSE(host_exists("c/MRV-TMP.001"));
         EXPECT_FALSE(host_exists("c/mrv/MRVJOB.001"));
