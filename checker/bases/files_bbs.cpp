@@ -12,6 +12,7 @@
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
 #include "common/files/line_file.h"
+#include "common/files/read_rest.h"
 #include "common/log/log_file.h"
 #include "base/string_helpers.h"
 #include "platform/dos_filesystem.h"
@@ -318,12 +319,7 @@ bool IsListed(std::string_view name) {
         auto file = Dos().open(Checker().run.ArcDir + list, OpenMode::ReadOnly);
         if (!file) continue;
         std::string bytes;
-        std::vector<std::uint8_t> block(64 * 1024);
-        for (;;) {
-            auto got = file->read(block);
-            if (!got || *got == 0) break;
-            bytes.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*got));
-        }
+        (void)ReadRest(*file, bytes);
         for (const ListLine& line : SplitLines(bytes)) {
             if (StartsWithKey(line.text + " ", key)) return true;
         }

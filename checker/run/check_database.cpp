@@ -9,6 +9,7 @@
 #include "checker/run/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/line_file.h"
+#include "common/files/read_rest.h"
 #include "common/log/log_file.h"
 #include "common/log_text.h"
 #include "base/string_helpers.h"
@@ -154,12 +155,7 @@ void GETDAT() {
     auto file = Dos().open(DatPath(), OpenMode::ReadOnly);
     if (file) {
         std::string bytes;
-        std::vector<std::uint8_t> block(64 * 1024);
-        for (;;) {
-            auto got = file->read(block);
-            if (!got || *got == 0) break;
-            bytes.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*got));
-        }
+        (void)ReadRest(*file, bytes);
         file->close();
         AddNamesOf(bytes);
         NoteDatRead(bytes);
@@ -228,12 +224,7 @@ void RefreshKnownNames() {
     const auto size = file->size();
     if (size && *size == g_dat.bytes.size() && g_dat.dir == Checker().run.ArcDir) return;  // unchanged
     std::string bytes;
-    std::vector<std::uint8_t> block(64 * 1024);
-    for (;;) {
-        auto got = file->read(block);
-        if (!got || *got == 0) break;
-        bytes.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*got));
-    }
+    (void)ReadRest(*file, bytes);
     file->close();
     // Lines other nodes recorded since the list was read excuse their
     // archives too; a list changed otherwise is read anew.

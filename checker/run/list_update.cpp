@@ -11,6 +11,7 @@
 #include "checker/run/run_state.h"
 #include "checker/screens/checker_screen.h"
 #include "common/debug_hook.h"
+#include "common/files/read_rest.h"
 #include "common/log/log_file.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_filesystem.h"
@@ -107,13 +108,7 @@ Result<std::string> ListUpdate::read(std::string_view name) const {
     auto file = Dos().open(dir_ + std::string(name), OpenMode::ReadOnly);
     if (!file) return file.error();
     std::string bytes;
-    std::vector<std::uint8_t> block(64 * 1024);
-    for (;;) {
-        auto got = file->read(block);
-        if (!got) return got.error();
-        if (*got == 0) break;
-        bytes.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*got));
-    }
+    if (Status read = ReadRest(*file, bytes); !read) return read.error();
     return bytes;
 }
 
