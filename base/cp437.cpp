@@ -126,4 +126,17 @@ std::optional<std::string> Utf8ToCp437(std::string_view utf8) {
     return out;
 }
 
+std::optional<std::string> Utf8ToCp437Replacing(std::string_view utf8, char missing) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        auto cp = DecodeUtf8(utf8, i);
+        if (!cp) return std::nullopt;
+        auto b = UnicodeToCp437(*cp);
+        out.push_back(b ? static_cast<char>(*b) : missing);
+    }
+    return out;
+}
+
 }  // namespace mrv

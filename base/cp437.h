@@ -27,4 +27,8 @@ std::string Cp437ToUtf8(std::string_view cp437, Controls controls = Controls::Ke
 // a character CP437 cannot show.
 std::optional<std::string> Utf8ToCp437(std::string_view utf8);
 
+// UTF-8 to CP437 for text that must get through whole: a character CP437
+// cannot show becomes `missing`. Nothing when the input is not valid UTF-8.
+std::optional<std::string> Utf8ToCp437Replacing(std::string_view utf8, char missing);
+
 }  // namespace mrv
