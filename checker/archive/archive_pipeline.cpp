@@ -1,5 +1,6 @@
 #include "checker/archive/archive_pipeline.h"
 
+#include "checker/archive/archive_description.h"
 #include "checker/archive/archive_ops.h"
 #include "checker/archive/crc_search.h"
 #include "checker/archive/insert_file.h"
@@ -396,6 +397,11 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
             if (!run.BadFlag && !run.MemLowFlag && !IsNotChecked()) {
                 // Checks in the work directory: the scan covers the whole tree.
                 if (ScanOn() && !config.cfg.ScannerSubdirs && NeedsScan(WorkDir())) ScanUnpacked(WorkDir());
+                // The archive's own description out, the file base's in.
+                if (!IsNotChecked()) {
+                    GETDESC(c.LowRes);
+                    PrepareDiz(c.Pk);
+                }
                 if (!run.VirusFlag && !run.BadFlag && !IsNotChecked()) {
                     if (run.PasswordFlag) {
                         LogLine("Password protected !");
@@ -517,6 +523,9 @@ void NormalCvt(const std::string& path_in) {
     Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
     run.SfxUnpacked = run.PasswordFlag = run.BadFlag = run.VirusFlag = run.NothingForMeFlag = false;
     BeginCheck();
+    // A description file left by an earlier upload that never reached the
+    // file base (an infected one) must not become this upload's.
+    if (FileExists(DizWorkFile())) (void)Dos().remove_file(DizWorkFile());
     // An archive set aside by a run that was killed comes back first.
     if (!FileExists(path_in) && FileExists(SetAsidePath())) (void)Dos().rename(SetAsidePath(), path_in);
     if (HackListCheck()) {  // a known-bad release, disposed of
