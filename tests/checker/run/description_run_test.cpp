@@ -258,5 +258,19 @@ TEST_F(Descriptions, AnEftRunTakesTheFirstLineOnly) {
     EXPECT_FALSE(host_exists("c/mrv/MRVDIZ.000"));
 }
 
+// For the Xfd door the description block goes to FILEDOOR.XS3: the new name,
+// then exactly 20 lines.
+TEST_F(Descriptions, AnXfdRunAppendsTheBlockToTheDoorsFile) {
+    cfg_.XfdDoor = 1;
+    write_host("c/src/FILE_ID.DIZ", "The real tool\r\nmore text\r\n");
+    pack("FOO.ARJ", {"README.TXT", "FILE_ID.DIZ"});
+    write_host("c/up/FILEDOOR.XS3", "OLD.ZIP\r\n");
+    ASSERT_EQ(run({"FOO.ARJ"}).exit_code, 0);
+    std::string block = "FOO.ZIP\r\nThe real tool\r\nmore text\r\n";
+    for (int i = 0; i < 18; ++i) block += "\r\n";
+    EXPECT_TRUE(Has(read_host("c/up/FILEDOOR.XS3"), block));
+    EXPECT_FALSE(host_exists("c/mrv/MRVDIZ.000"));
+}
+
 }  // namespace
 }  // namespace mrv
