@@ -112,7 +112,11 @@ std::string Cp437ToUtf8(std::string_view cp437, Controls controls) {
     return out;
 }
 
-std::optional<std::string> Utf8ToCp437(std::string_view utf8) {
+namespace {
+
+// UTF-8 to CP437; a character CP437 lacks becomes missing, or fails the
+// whole text when there is no stand-in. Malformed UTF-8 always fails.
+std::optional<std::string> Utf8ToCp437With(std::string_view utf8, std::optional<char> missing) {
     std::string out;
     out.reserve(utf8.size());
     std::size_t i = 0;
@@ -120,23 +124,18 @@ std::optional<std::string> Utf8ToCp437(std::string_view utf8) {
         auto cp = DecodeUtf8(utf8, i);
         if (!cp) return std::nullopt;
         auto b = UnicodeToCp437(*cp);
-        if (!b) return std::nullopt;
-        out.push_back(static_cast<char>(*b));
+        if (!b && !missing) return std::nullopt;
+        out.push_back(b ? static_cast<char>(*b) : *missing);
     }
     return out;
 }
 
+}  // namespace
+
+std::optional<std::string> Utf8ToCp437(std::string_view utf8) { return Utf8ToCp437With(utf8, std::nullopt); }
+
 std::optional<std::string> Utf8ToCp437Replacing(std::string_view utf8, char missing) {
-    std::string out;
-    out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        auto cp = DecodeUtf8(utf8, i);
-        if (!cp) return std::nullopt;
-        auto b = UnicodeToCp437(*cp);
-        out.push_back(b ? static_cast<char>(*b) : missing);
-    }
-    return out;
+    return Utf8ToCp437With(utf8, missing);
 }
 
 }  // namespace mrv
