@@ -3,6 +3,7 @@
 // Header-only.
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,39 @@ inline std::string FlSearchBytes(std::string_view name, std::string_view dir) {
 }
 inline std::string FilesRaBytes(std::string_view name, std::string_view dir) {
     return PascalRecord(126, {{0, name}, {32, dir}});
+}
+
+// A fixed record made of zero bytes with NUL-terminated texts at the given
+// offsets (the records of WME, a board written in C).
+inline std::string CStringRecord(std::size_t size,
+                                 std::initializer_list<std::pair<std::size_t, std::string_view>> fields) {
+    std::string record(size, '\0');
+    for (const auto& [offset, text] : fields) {
+        if (offset + text.size() + 1 > size) throw std::logic_error("field beyond the record");
+        record.replace(offset, text.size(), text);
+    }
+    return record;
+}
+
+// FILES.EZY of Ezycom 1.02 (54 bytes: name at 0, archiver at 32, download
+// path number at 36) and CONSTANT.EZY (512 bytes, area count at 161).
+inline std::string FilesEzyBytes(std::string_view name, std::uint8_t archiver, std::uint16_t path_number) {
+    std::string record = PascalRecord(54, {{0, name}});
+    record[32] = static_cast<char>(archiver);
+    record[36] = static_cast<char>(path_number & 0xFF);
+    record[37] = static_cast<char>(path_number >> 8);
+    return record;
+}
+inline std::string ConstantEzyBytes(std::uint16_t max_areas) {
+    std::string record(512, '\0');
+    record[161] = static_cast<char>(max_areas & 0xFF);
+    record[162] = static_cast<char>(max_areas >> 8);
+    return record;
+}
+
+// FILEAREA.BBS of WME 1.00 (429 bytes: name at 0, file directory at 82).
+inline std::string FileAreaBbsBytes(std::string_view name, std::string_view dir) {
+    return CStringRecord(429, {{0, name}, {82, dir}});
 }
 
 // The area file (<configuration>.ARE): a 16-bit count, then four bytes per
