@@ -38,6 +38,7 @@ void ReadAreaFile(AreaTable& table, std::string_view base_name, const PackerTabl
         if (!got || *got == 0) break;
         filled += *got;
     }
+    table.held = filled / 4;
     for (std::size_t n = 1; n <= filled / 4; ++n) {
         AreaTable::Record record{};
         std::copy_n(records.begin() + static_cast<std::ptrdiff_t>((n - 1) * 4), 4, record.begin());
@@ -53,6 +54,23 @@ void ReadAreaFile(AreaTable& table, std::string_view base_name, const PackerTabl
         EmitDebugLine("Area-File : " + std::to_string(table.beyond_last_slot.size() / 4) +
                       " areas beyond 1024 not checked");
     }
+}
+
+std::string EncodeAreaFile(const AreaTable& table, std::uint16_t count) {
+    std::string bytes;
+    bytes.reserve(2 + std::size_t{count} * 4);
+    bytes.push_back(static_cast<char>(count & 0xFF));
+    bytes.push_back(static_cast<char>(count >> 8));
+    for (std::size_t n = 1; n <= count; ++n) {
+        AreaTable::Record record{};
+        if (n <= AreaTable::kSlots) {
+            if (const auto& slot = table.slots[n - 1]) record = *slot;
+        } else if (const std::size_t at = (n - AreaTable::kSlots - 1) * 4; at + 4 <= table.beyond_last_slot.size()) {
+            std::copy_n(table.beyond_last_slot.begin() + static_cast<std::ptrdiff_t>(at), 4, record.begin());
+        }
+        bytes.append(record.begin(), record.end());
+    }
+    return bytes;
 }
 
 }  // namespace mrv

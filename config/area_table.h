@@ -26,6 +26,9 @@ struct AreaTable {
     // nothing; the checker never checks those areas.
     std::uint16_t announced = 0;
     std::string beyond_last_slot;
+    // The whole records the file held (beyond area 1024 included); 0 without
+    // a file.
+    std::size_t held = 0;
 
     bool is_checked(int area) const;
 };
@@ -35,5 +38,10 @@ struct AreaTable {
 // file; a record cut short there is left out. Byte 3 of a record that names
 // no packer row with an extension is set to 0.
 void ReadAreaFile(AreaTable& table, std::string_view base_name, const PackerTable& packers, DosFileSystem& fs);
+
+// The area file as the editor writes it: count as a 16-bit word, then the
+// records of areas 1 to count (four zero bytes for an area without a
+// record; areas beyond 1024 as they were read).
+std::string EncodeAreaFile(const AreaTable& table, std::uint16_t count);
 
 }  // namespace mrv

@@ -21,6 +21,7 @@ struct BoardArea {
     int number = 0;
     std::string name;  // CP437; empty for an unused position
     std::string dir;   // the area's directory as stored, CP437
+    bool checked = false;  // the board's own check mark, where its file keeps one (RAFM)
 };
 
 // The areas of one area file: one per whole record, up to the last area the

@@ -36,6 +36,13 @@ struct ColourTable {
                                           0x14, 0x74, 0x1B, 0x1E, 0x75, 0x01, 0x71, 0x70};
 
     std::uint8_t operator[](Role role) const { return attr[role]; }
+
+    // MORVANTE.CLR: the 16 attributes, then zero bytes to the record's size.
+    std::array<std::uint8_t, kFileSize> EncodeFile() const {
+        std::array<std::uint8_t, kFileSize> bytes{};
+        for (std::size_t i = 0; i < kCount; ++i) bytes[i] = attr[i];
+        return bytes;
+    }
     friend bool operator==(const ColourTable&, const ColourTable&) = default;
 };
 

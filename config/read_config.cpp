@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/debug_hook.h"
+#include "common/files/replace_file.h"
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "config/config_messages.h"
@@ -73,25 +74,8 @@ bool READCONFIG(ConfigState& state, std::string_view name, bool interactive) {
 }
 
 Status WriteConfig(const CfgRecord& record, std::string_view path) {
-    DosFileSystem& fs = Dos();
-    const DosPathParts parts = SplitDosPath(path);
-    const std::string temp = parts.dir + parts.name + ".$$$";
-    {
-        auto out = fs.create(temp);
-        if (!out) return out.error();
-        const auto bytes = record.Encode();
-        auto put = out->write(bytes);
-        Status committed = put && *put == bytes.size() ? out->commit() : Status(DosError::WriteFault);
-        if (!put) committed = put.error();
-        out->close();
-        if (!committed) {
-            (void)fs.remove_file(temp);
-            return committed;
-        }
-    }
-    const Status replaced = fs.replace(temp, path);
-    if (!replaced) (void)fs.remove_file(temp);
-    return replaced;
+    const auto bytes = record.Encode();
+    return ReplaceFileContents(path, bytes);
 }
 
 }  // namespace mrv

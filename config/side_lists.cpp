@@ -26,9 +26,13 @@ std::optional<UnwantedCrc> ParseCrcLine(std::string_view line) {
 }
 
 std::string FormatCrcLine(std::uint32_t size, std::uint32_t crc, std::string_view name) {
-    char head[32];
-    std::snprintf(head, sizeof head, "%-8lu%08lX   ", static_cast<unsigned long>(size), static_cast<unsigned long>(crc));
-    return std::string(head) + "\"" + std::string(name) + "\"";
+    // The size fills 8 columns; a longer size still gets its blank, without
+    // which the reader would take size and CRC as one number.
+    std::string head = std::to_string(size);
+    head.append(head.size() < 8 ? 8 - head.size() : 1, ' ');
+    char crc_text[9];
+    std::snprintf(crc_text, sizeof crc_text, "%08lX", static_cast<unsigned long>(crc));
+    return head + crc_text + "   \"" + std::string(name) + "\"";
 }
 
 std::vector<UnwantedCrc> ReadCrcFile(std::string_view home_dir, std::string_view program_name) {

@@ -27,8 +27,11 @@ struct UnwantedCrc {
 // not a valid number (so a size of eight digits, which leaves no blank before
 // the CRC, makes the line unreadable, as it always was).
 std::optional<UnwantedCrc> ParseCrcLine(std::string_view line);
-// A line as the editor writes it: size left-aligned in 8 columns, the CRC in
-// 8 upper-case hex digits, three blanks, the file name in double quotes.
+// A line as the editor writes it: size left-aligned in 8 columns (a size of
+// eight or more digits followed by one blank), the CRC in 8 upper-case hex
+// digits, three blanks, the file name in double quotes. Sizes above
+// kMaxCrcFileSize do not fit the reader's signed size and are not written.
+constexpr std::uint32_t kMaxCrcFileSize = 0x7FFFFFFF;
 std::string FormatCrcLine(std::uint32_t size, std::uint32_t crc, std::string_view name);
 
 // Reads home_dir + "MORVANTE.CRC" (not in the editor). Empty when missing.

@@ -108,15 +108,6 @@ void CheckRowText(std::vector<ValueProblem>& out, const std::string& row, std::s
     if (auto control = ControlCharIn(value.view())) add(*control);
 }
 
-bool IsDosExtension(std::string_view ext) {
-    if (ext.empty() || ext.size() > 3) return false;
-    for (char ch : ext) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (!IsDosNameChar(c) || (c >= 'a' && c <= 'z')) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string ShownValue(const CfgImage& image, const CfgField& field) {
@@ -172,6 +163,15 @@ std::vector<ValueProblem> CheckCfgValues(const CfgImage& image, const PackerTabl
 
 std::vector<ValueProblem> CheckCfgValues(const CfgRecord& record, const PackerTable& packers) {
     return CheckCfgValues(record.Encode(), packers);
+}
+
+bool IsDosExtension(std::string_view ext) {
+    if (ext.empty() || ext.size() > 3) return false;
+    for (char ch : ext) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (!IsDosNameChar(c) || (c >= 'a' && c <= 'z')) return false;
+    }
+    return true;
 }
 
 std::vector<ValueProblem> CheckPackerRows(const PackerTable& packers) {

@@ -38,6 +38,10 @@ std::optional<std::string> FieldValueProblem(const CfgImage& image, const CfgFie
 std::vector<ValueProblem> CheckCfgValues(const CfgImage& image, const PackerTable& packers);
 std::vector<ValueProblem> CheckCfgValues(const CfgRecord& record, const PackerTable& packers);
 
+// An extension a packer row may have: 1 to 3 upper-case characters DOS
+// takes in a file name.
+bool IsDosExtension(std::string_view ext);
+
 // The active rows (1 to 20) of the packer table: an extension DOS cannot
 // have, one an earlier row already has, an empty pack or unpack program,
 // damaged texts, a signature not 8 bytes long, SFX and repack modes out of

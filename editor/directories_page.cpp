@@ -4,6 +4,7 @@
 
 #include "base/dos_path_text.h"
 #include "common/files/file_queries.h"
+#include "editor/crc_list.h"
 #include "editor/option_pages.h"
 #include "editor/page_kit.h"
 #include "editor/path_entry.h"
@@ -50,21 +51,6 @@ bool Store(ShortStr<79>& field, const std::string& value) {
     if (value == field.view()) return false;
     field = value;
     return true;
-}
-
-// The file picker, starting in the directory of the current value (HomeDir
-// when that directory is gone); a cancelled picker changes nothing.
-bool ChooseFile(ShortStr<79>& field, const std::string& home_dir, std::string_view mask) {
-    std::string dir = SplitDosPath(field.view()).dir;
-    if (dir.empty() || !DirExists(DropBackslash(dir))) dir = home_dir;
-    std::string path = AddBackslash(dir) + std::string(mask);
-    PickFile(path);
-    if (path.empty()) return false;
-    if (path.size() > kMaxPathText) {
-        AlertOver(" " + std::string(RefusalTextGerman(PathRefusal::TooLong)) + " ");
-        return false;
-    }
-    return Store(field, path);
 }
 
 // A typed path: an empty input clears the field; a path the rule refuses
@@ -141,8 +127,8 @@ void DirectoriesPage(EditorState& state) {
     page.act = [&](int row) {
         const Row& r = kRows[row - 1];
         switch (r.action) {
-            case Action::PickFile: return ChooseFile(cfg.*r.field, state.config.HomeDir, "*.*");
-            case Action::AddCrc: NotInThisVersion("Unerw\x81nschte CRCs"); return false;
+            case Action::PickFile: return ChooseFileInto(cfg.*r.field, state.config.HomeDir, "*.*");
+            case Action::AddCrc: AddUnwantedCrc(state); return false;
             case Action::TypeFile: return TypePath(cfg.*r.field, 1 + row, PathRule::FileInExistingDir);
             case Action::TypeDir: return TypePath(cfg.*r.field, 1 + row, PathRule::ExistingDir);
             case Action::Drive: return ChooseDrive(cfg.TmpDrive);

@@ -38,8 +38,8 @@ void FileBasePage(EditorState& state) {
     };
     // Ins, and "r" whose upper case is the code of Ins, opens the area editor
     // of the current file base.
-    page.other_key = [](int key, int) {
-        if (key == kScanIns) NotInThisVersion("Area-Editor");
+    page.other_key = [&](int key, int) {
+        if (key == kScanIns) AreaPage(state);
     };
     RunPage(state, page);
 }

@@ -93,7 +93,7 @@ void GlobalPage(EditorState& state) {
     page.act = [&](int row) {
         switch (row) {
             case 1:
-                NotInThisVersion("Farb-Editor");
+                ColourPage(state);
                 return false;  // the colour page sets no change of the record by itself
             case 2:
                 cfg.ZoomWindows = cfg.ZoomWindows ? 0 : 1;

@@ -48,7 +48,7 @@ std::string BaseText(std::uint8_t mode) {
 }
 
 // The sub-menu "Externe Programme": the scanner page and the packer editor.
-void ExternalPrograms() {
+void ExternalPrograms(EditorState& state) {
     static const MenuEntry kEntries[] = {
         {"Viren Scanner", "Viren Scanner konfigurieren"},
         {"Pack Programme", "Packer konfigurieren, ist nur was f\x81r Fortgeschrittene :)"},
@@ -61,7 +61,7 @@ void ExternalPrograms() {
         HelpLine(kEntries[cur - 1].help);
         int key = ReadKey();
         if (IsSelectKey(key)) {
-            NotInThisVersion(cur == 1 ? "Scanner-Seite (s. mrvcfg --help)" : "Packer-Editor");
+            cur == 1 ? ScannerPage(state) : PackerPage(state);
             continue;
         }
         MenuKey(key, cur, 2, true);
@@ -78,7 +78,7 @@ void RunItem(EditorState& state, int item) {
         case 4: RejectPage(state); break;
         case 5: DescriptionsPage(state); break;
         case 6: DirectoriesPage(state); break;
-        case 7: ExternalPrograms(); break;
+        case 7: ExternalPrograms(state); break;
         case 8: FileBasePage(state); break;
         case 9: FileDoorPage(state); break;
         case 10: LoadCfgFile(state); break;

@@ -15,4 +15,11 @@ void DirectoriesPage(EditorState& state);   // item 6: files, directories and th
 void FileBasePage(EditorState& state);      // item 8: the file-base type
 void FileDoorPage(EditorState& state);      // item 9: the file door
 
+// The pages that write their own files (each through a temp file; a failed
+// save keeps the page open with the edits).
+void ScannerPage(EditorState& state);  // "Viren Scanner": the scanner fields of the record
+void PackerPage(EditorState& state);   // "Pack Programme": MORVANTE.PKI
+void AreaPage(EditorState& state);     // Ins on the File-Base page: the checked areas, <name>.ARE
+void ColourPage(EditorState& state);   // "Farb-Konfig": MORVANTE.CLR
+
 }  // namespace mrv

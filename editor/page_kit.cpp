@@ -3,7 +3,11 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/dos_path_text.h"
+#include "common/files/file_queries.h"
 #include "config/value_check.h"
+#include "editor/path_entry.h"
+#include "platform/console.h"
 #include "platform/pc_hardware.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
@@ -67,11 +71,38 @@ unsigned ConvertDigits(std::string_view digits, unsigned limit) {
     return static_cast<unsigned>(value);
 }
 
-bool EditAt(int column, int row, std::string& text, int width, bool digits_only) {
+bool EditAt(int column, int row, std::string& text, int width, bool digits_only, int capacity) {
     Screen80().gotoxy(column, row);
-    EditLine(text, width, digits_only);
+    EditLine(text, width, digits_only, capacity);
     HideCursor();
     return Toolkit().EditExit != 1;
+}
+
+std::optional<unsigned> EditNumberAt(int column, int row, unsigned value, int width, unsigned limit) {
+    std::string text = std::to_string(value);
+    if (!EditAt(column, row, text, width, true)) return std::nullopt;
+    const unsigned typed = ConvertDigits(text, 99999);
+    if (typed > limit) {
+        ActiveConsole().bell();
+        HelpLine("Nicht \x81" "bernommen: " + text + " - erlaubt sind 0 bis " + std::to_string(limit));
+        return std::nullopt;
+    }
+    return typed;
+}
+
+bool ChooseFileInto(ShortStr<79>& field, const std::string& home_dir, std::string_view mask) {
+    std::string dir = SplitDosPath(field.view()).dir;
+    if (dir.empty() || !DirExists(DropBackslash(dir))) dir = home_dir;
+    std::string path = AddBackslash(dir) + std::string(mask);
+    PickFile(path);
+    if (path.empty()) return false;
+    if (path.size() > kMaxPathText) {
+        AlertOver(" " + std::string(RefusalTextGerman(PathRefusal::TooLong)) + " ");
+        return false;
+    }
+    if (path == field.view()) return false;
+    field = path;
+    return true;
 }
 
 void NotInThisVersion(std::string_view what) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,7 +51,19 @@ unsigned ConvertDigits(std::string_view digits, unsigned limit);
 
 // Edits text at a column and row of the current window with EditLine and
 // hides the cursor again; false when the user left with Esc.
-bool EditAt(int column, int row, std::string& text, int width, bool digits_only);
+// The text may grow to capacity characters (width when 0), scrolling in the
+// field.
+bool EditAt(int column, int row, std::string& text, int width, bool digits_only, int capacity = 0);
+// A number typed at a column and row: nothing when the user left with Esc,
+// or when the value is above limit, which is refused with the allowed range
+// on the help line (never stored cut to a smaller type). An empty text is 0.
+std::optional<unsigned> EditNumberAt(int column, int row, unsigned value, int width, unsigned limit);
+
+// The file picker over mask, starting in the directory of the field's
+// current value (HomeDir when that directory is gone); the chosen path is
+// stored when it fits. False when nothing changed (cancelled, refused, the
+// same path).
+bool ChooseFileInto(ShortStr<79>& field, const std::string& home_dir, std::string_view mask);
 
 // A part of the editor this version does not have yet, said in a box.
 void NotInThisVersion(std::string_view what);

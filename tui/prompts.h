@@ -27,10 +27,11 @@ void MenuValueRow(std::string_view label, std::string_view value, int index, int
 // The help text on row 23.
 void HelpLine(std::string_view text);
 
-// Edits s in place at the cursor in a field of width columns; sets
-// EditExit. A first Backspace or Del clears the field, a first printable key
-// edits the old text.
-void EditLine(std::string& s, int width, bool digits_only);
+// Edits s at the cursor in a field of width columns; sets EditExit. The
+// text may grow to capacity characters (width when 0 or less), scrolling
+// within the width. A first Backspace or Del clears the field, a first
+// printable key edits the old text. Esc leaves s exactly as it was.
+void EditLine(std::string& s, int width, bool digits_only, int capacity = 0);
 
 // Lets the user pick a file, starting from a mask ("C:\MRV\*.CFG"); the
 // chosen file's full DOS path, or "" when cancelled.

@@ -36,6 +36,28 @@ TEST(CrcList, ParsingRules) {
     }
     EXPECT_EQ(FormatCrcLine(1234, 0xBADF00D, "ADVERT.TXT"), "1234    0BADF00D   \"ADVERT.TXT\"");
     EXPECT_TRUE(ParseCrcLine(FormatCrcLine(99, 0xABCDEF01, "A")));
+    // Sizes of eight and more digits keep a blank before the CRC, so that
+    // the reader takes them, up to the largest size it holds.
+    EXPECT_EQ(FormatCrcLine(1234567, 1, "S"), "1234567 00000001   \"S\"");
+    EXPECT_EQ(FormatCrcLine(10000000, 0xDEADBEEF, "BIG"), "10000000 DEADBEEF   \"BIG\"");
+    for (std::uint32_t size : {10000000u, 99999999u, kMaxCrcFileSize}) {
+        const auto e = ParseCrcLine(FormatCrcLine(size, 0x0BADF00D, "X"));
+        ASSERT_TRUE(e);
+        EXPECT_EQ(static_cast<std::uint32_t>(e->size), size);
+        EXPECT_EQ(e->crc.view(), "0BADF00D");
+    }
+}
+
+TEST(AreaFile, EncodesTheCountAndEveryRecordUpToIt) {
+    AreaTable table;
+    table.slots[0] = AreaTable::Record{1, 0, 0, 2};
+    table.slots[2] = AreaTable::Record{1, 0, 0, 0};
+    const std::string bytes = EncodeAreaFile(table, 4);
+    EXPECT_EQ(bytes, std::string("\x04\x00" "\x01\x00\x00\x02" "\x00\x00\x00\x00" "\x01\x00\x00\x00" "\x00\x00\x00\x00", 18));
+    table.beyond_last_slot = std::string("\x01\x02\x03\x04", 4);
+    const std::string all = EncodeAreaFile(table, 1025);
+    ASSERT_EQ(all.size(), 2u + 1025 * 4);
+    EXPECT_EQ(all.substr(2 + 1024 * 4), std::string("\x01\x02\x03\x04", 4));
 }
 
 using SideLists = test::DrivesAndMessages;

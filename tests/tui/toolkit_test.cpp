@@ -191,11 +191,12 @@ TEST(Prompts, MenuRowsAndHelpLine) {
     EXPECT_EQ(Screen80().window_rect(), (TextScreen::Rect{1, 1, 80, 25}));
 }
 
-std::string Edited(std::string start, int width, bool digits, std::initializer_list<int> keys, int* exit_code = nullptr) {
+std::string Edited(std::string start, int width, bool digits, std::initializer_list<int> keys, int* exit_code = nullptr,
+                   int capacity = 0) {
     test::ConsoleScript script;
     script->keys(keys);
     Screen80().gotoxy(5, 3);
-    EditLine(start, width, digits);
+    EditLine(start, width, digits, capacity);
     if (exit_code) *exit_code = Toolkit().EditExit;
     return start;
 }
@@ -216,6 +217,26 @@ TEST(Prompts, EditLine) {
     EXPECT_EQ(Edited("ab", 10, false, {0, 80}, &exit_code), "ab");
     EXPECT_EQ(exit_code, 3);
     EXPECT_EQ(Edited("toolongvalue", 4, false, {13}), "tool");
+}
+
+// A field narrower than its value scrolls: the whole value is edited, Esc
+// gives it back whole, and the text stops at the capacity.
+TEST(Prompts, EditLineScrollsUpToTheCapacity) {
+    const std::string path = "C:\TOOLS\PACKERS\PKZIP.EXE";
+    int exit_code = -1;
+    EXPECT_EQ(Edited(path, 12, false, {0, 79, 'X', 27}, &exit_code, 79), path);
+    EXPECT_EQ(exit_code, 1);
+    EXPECT_EQ(Edited(path, 12, false, {0, 79, 'X', 13}, nullptr, 79), path + "X");
+    EXPECT_EQ(Edited("", 3, false, {'a', 'b', 'c', 'd', 'e', 'f', 13}, nullptr, 5), "abcde");
+    {
+        test::ConsoleScript script;
+        script->keys({0, 79, 'Z', 13});
+        Screen80().gotoxy(5, 3);
+        std::string s = "0123456789";
+        EditLine(s, 4, false, 20);
+        EXPECT_EQ(s, "0123456789Z");
+        EXPECT_EQ(Row(3, 5, 8), "0123");  // shown from the start again when done
+    }
 }
 
 TEST(Prompts, EditLineLeavesTheFieldInItsColour) {
