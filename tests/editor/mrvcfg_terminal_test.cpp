@@ -6,6 +6,10 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include "config/side_lists.h"
+#include "tests/support/board_records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_drives.h"
 
@@ -69,11 +73,14 @@ protected:
         return test::RunProgram("/usr/bin/tmux", args, {{"TERM", "xterm-256color"}});
     }
     // Starts the editor in a new 80x25 terminal; its exit code goes to a file.
-    void start() {
+    // env: more variables ("RA=C:\\RA "), cwd: a host directory to start
+    // in, as_user: a command the editor runs under (setpriv).
+    void start(const std::string& env = "", const std::string& cwd = "", const std::string& as_user = "") {
         std::remove(host("exit").c_str());
         const std::string command = "env TERM=xterm-256color LANG=C.UTF-8 PATH=/usr/bin:/bin MRV_TOOLS=" +
                                     host("c/notools") + " MRV_DRIVES=C=" + host("c") + " MRV_HOME=" + host("c/mrv") +
-                                    " sh -c '" + MRVCFG_BIN + "; echo $? > " + host("exit") + "'";
+                                    " " + env + " sh -c '" + (cwd.empty() ? "" : "cd " + cwd + " && ") + as_user +
+                                    " " + MRVCFG_BIN + "; echo $? > " + host("exit") + "'";
         tmux({"kill-server"});
         ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25", command}).exit_code, 0);
         wait_for("Haupt-Menue");
@@ -209,6 +216,187 @@ TEST_F(MrvcfgTerminal, AnUnusableTerminalIsSaidAndEndsWithTwo) {
         EXPECT_NE(read_host("err").find(std::string("mrvcfg: ") + c.message), std::string::npos) << read_host("err");
     }
     EXPECT_FALSE(host_exists("c/mrv/MORVANTE.CFG"));
+}
+
+// The packer table as a file made from its layout: 20 rows of 420 bytes,
+// rows 1 and 2 for ARJ and ZIP (extension at 173, programs at 13 and 93, a
+// signature of eight bytes at 367), the others empty.
+std::string PackerFileLayout() {
+    std::string row1 = test::PascalRecord(420, {{13, "ARJ"}, {93, "ARJ"}, {173, "ARJ"}, {240, "a -e"}, {178, "e"}});
+    row1.replace(367, 9, std::string("\x08\x60\xEA\x00\x00\x00\x00\x00\x00", 9));
+    row1[389] = 5;  // LevelDiskFull
+    std::string row2 = test::PascalRecord(420, {{13, "PKZIP"}, {93, "PKUNZIP"}, {173, "ZIP"}});
+    row2.replace(367, 9, std::string("\x08PK\x03\x04\x00\x00\x00\x00", 9));
+    std::string file = row1 + row2;
+    for (int n = 3; n <= 20; ++n) file += std::string(420, '\0');
+    return file;
+}
+
+// The packer editor: a long program path (wider than its field), a cycled
+// mode, a signature byte (300 refused, then 97), an exit code, saved and
+// compared byte for byte.
+TEST_F(MrvcfgTerminal, PackerEditorSavesEveryKindOfField) {
+    write_host("c/mrv/MORVANTE.PKI", PackerFileLayout());
+    start();
+    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Enter", "Down", "Enter"});
+    wait_for("Packer-Einstellungen");
+    const std::string program = "C:\\TOOLS\\PACKERS\\ARJ\\ARJ.EXE";
+    keys({"Down", "Enter", "BSpace"});
+    type(program);
+    keys({"Enter", "Escape"});  // the unpack name: Esc keeps it
+    // Field 4 -> 2 -> 1 -> 17 (tmux's End is no End for an xterm): SFX Slow,
+    // Repack on -AV, the signature.
+    keys({"Up", "Up", "Up", "Enter", "Up", "Enter", "Up", "Enter"});
+    wait_for("PackID-Editor");
+    keys({"Enter", "BSpace"});
+    type("300");
+    keys({"Enter"});
+    wait_for("erlaubt sind 0 bis 255");
+    keys({"Enter", "BSpace"});
+    type("97");
+    keys({"Enter", "Escape", "Up", "Enter", "Enter", "BSpace"});
+    type("7");
+    keys({"Enter", "Escape"});
+    wait_for("Packe SFX Slow");
+    EXPECT_NE(screen().find(" Repack on -AV"), std::string::npos) << screen();
+    keys({"Escape"});
+    wait_for("Packer-Konfiguration speichern?");
+    keys({"Enter", "Escape", "Escape"});
+    EXPECT_EQ(exit_code(), 0);
+    std::string expected = PackerFileLayout();
+    expected.replace(13, 1 + program.size(), static_cast<char>(program.size()) + program);
+    expected[376] = 1;   // SfxMode
+    expected[388] = 1;   // Repack
+    expected[368] = 97;  // PackId byte 1
+    expected[389] = 7;   // LevelDiskFull
+    EXPECT_EQ(read_host("c/mrv/MORVANTE.PKI"), expected);
+}
+
+// The scanner page: parameters longer than the field, a level out of
+// range refused, the other level, the linked virus switches; saved as the
+// default configuration.
+TEST_F(MrvcfgTerminal, ScannerPageFieldsReachTheRecord) {
+    start();
+    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Enter", "Enter"});
+    wait_for("Virus-Scanner");
+    const std::string more(70, 'Z');
+    keys({"Down", "Enter"});
+    for (int i = 0; i < 6; ++i) keys({"Right"});  // behind "/NOMEM"
+    type(" " + more);
+    keys({"Enter", "Down", "Enter", "BSpace"});
+    type("300");
+    keys({"Enter"});
+    wait_for("erlaubt sind 0 bis 255");
+    keys({"Down", "Enter", "BSpace"});
+    type("99");
+    keys({"Enter", "Down", "Down", "Down", "Down", "Enter"});
+    wait_for("LogOut bei Virus : \xE2\x96\xA0");
+    keys({"Escape", "Escape", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Enter"});  // item 7 -> 12
+    wait_for("O.K.!");
+    keys({"Enter", "Escape"});
+    EXPECT_EQ(exit_code(), 0);
+    std::string expected = LayoutDefaults();
+    const std::string params = "/NOMEM " + more;
+    expected.replace(375, 1 + params.size(), static_cast<char>(params.size()) + params);
+    expected[1460] = 99;  // VirusLevel2
+    expected[1377] = 1;   // BootOnVirus
+    expected[1378] = 1;   // LogoutOnVirus
+    EXPECT_EQ(read_host("c/mrv/MORVANTE.CFG"), expected);
+}
+
+// The area editor over a FILES.RA of 255 areas: the marks of the area
+// file above area 200 are kept, and the file holds all 255 areas.
+TEST_F(MrvcfgTerminal, AreaEditorKeepsAllAreasOfTheBoard) {
+    std::string files_ra;
+    for (int n = 1; n <= 255; ++n) files_ra += test::FilesRaBytes("Area " + std::to_string(n), "C:\\F");
+    write_host("c/ra/FILES.RA", files_ra);
+    auto are = [](std::initializer_list<int> marks) {
+        std::string bytes(2 + 255 * 4, '\0');
+        bytes[0] = static_cast<char>(255);
+        for (int n : marks) bytes[2 + static_cast<std::size_t>(n - 1) * 4] = 1;
+        return bytes;
+    };
+    write_host("c/mrv/MORVANTE.ARE", are({201, 255}));
+    start("RA=C:\\\\RA");
+    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Enter", "IC"});
+    wait_for("Area-Konfiguration");
+    keys({"Space"});
+    wait_for("   1\xE2\x94\x82 \xE2\x96\xA0 \xE2\x94\x82" "Area 1 ");
+    keys({"Escape"});
+    wait_for("Area-Setup speichern ?");
+    keys({"Enter"});
+    wait_for("MORVANTE.ARE saved");
+    keys({"Enter", "Escape", "Escape"});
+    EXPECT_EQ(exit_code(), 0);
+    EXPECT_EQ(read_host("c/mrv/MORVANTE.ARE"), are({1, 201, 255}));
+}
+
+// The colour editor: one colour changed in the grid and saved at once;
+// MORVANTE.CLR is the 16 colours and 255 zero bytes.
+TEST_F(MrvcfgTerminal, ColourEditorSavesTheTable) {
+    start();
+    keys({"Enter", "Enter"});
+    wait_for("Farben speichern");
+    keys({"Enter"});
+    wait_for("Color-Table");
+    keys({"Down", "Enter", "Up", "Enter", "Escape", "Escape", "Escape"});
+    EXPECT_EQ(exit_code(), 0);
+    const unsigned char colours[16] = {0x00, 0x18, 0x1E, 0x1E, 0x17, 0x1E, 0x5D, 0x5F,
+                                       0x14, 0x74, 0x1B, 0x1E, 0x75, 0x01, 0x71, 0x70};
+    std::string expected(271, '\0');
+    for (std::size_t i = 0; i < 16; ++i) expected[i] = static_cast<char>(colours[i]);
+    EXPECT_EQ(read_host("c/mrv/MORVANTE.CLR"), expected);
+}
+
+// "Add CRC" on a file of 10,000,000 bytes: the line keeps its blank before
+// the CRC, and the checker's reader of the list takes it.
+TEST_F(MrvcfgTerminal, ACrcEntryOfTenMillionBytesIsReadBack) {
+    write_host("c/up/BIG.BIN", std::string(10000000, 'b'));
+    start("", host("c/up"));
+    keys({"Down", "Down", "Down", "Down", "Down", "Enter", "Down", "Down", "Down", "Down", "Down", "Enter"});
+    wait_for("BIG.BIN");
+    keys({"Enter"});
+    wait_for("Added: C:\\UP\\BIG.BIN");
+    keys({"Enter", "Escape", "Escape"});
+    EXPECT_EQ(exit_code(), 0);
+    const std::string line = read_host("c/mrv/MORVANTE.CRC");
+    EXPECT_EQ(line.substr(0, 9), "10000000 ");
+    EXPECT_EQ(line.substr(line.size() - 20), "   \"C:\\UP\\BIG.BIN\"\r\n");
+    const auto list = ReadCrcFile("C:\\MRV\\", "MORVANTE");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].size, 10000000);
+    EXPECT_EQ(list[0].crc.view(), line.substr(9, 8));
+}
+
+// A save into a directory the editor may not write: the box says so, the
+// page keeps the edit, the old file stays. Run as "nobody" when the tests
+// run as root (root writes everywhere).
+TEST_F(MrvcfgTerminal, AFailedSaveInAReadOnlyDirectoryKeepsTheEditsAndTheOldFile) {
+    std::string as_user;
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root without setpriv";
+        as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        for (const char* dir : {"", "c", "c/notools"}) chmod(host(dir).c_str(), 0755);
+    }
+    write_host("c/mrv/MORVANTE.PKI", PackerFileLayout());
+    chmod(host("c/mrv").c_str(), 0555);
+    start("", "", as_user);
+    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Enter", "Down", "Enter"});
+    wait_for("Packer-Einstellungen");
+    keys({"Enter", "BSpace"});
+    type("lzh");
+    keys({"Enter", "Escape"});
+    wait_for("Packer-Konfiguration speichern?");
+    keys({"Enter"});
+    wait_for("Nicht gespeichert: MORVANTE.PKI (DOS-Fehler 5");
+    keys({"Enter"});
+    wait_for("Extension    LZH");
+    keys({"Escape"});
+    wait_for("Packer-Konfiguration speichern?");
+    keys({"n", "Escape", "Escape"});
+    EXPECT_EQ(exit_code(), 0);
+    chmod(host("c/mrv").c_str(), 0755);
+    EXPECT_EQ(read_host("c/mrv/MORVANTE.PKI"), PackerFileLayout());
 }
 
 }  // namespace
