@@ -4,6 +4,9 @@
 
 #include "common/files/replace_file.h"
 #include "config/board_files.h"
+#include "config/constant_ezy.h"
+#include "config/filearea_bbs.h"
+#include "config/files_ezy.h"
 #include "config/files_ra.h"
 #include "config/flsearch_bbs.h"
 #include "config/rafmarea_dat.h"
@@ -33,6 +36,8 @@ struct BoardFile {
 const BoardFile kBoardFiles[] = {
     {base_mode::Ra111, "FILES.RA", ReadFilesRa},
     {base_mode::Sbbs116, "FLSEARCH.BBS", ReadFlSearchBbs},
+    {base_mode::Ezy102, "FILES.EZY", ReadFilesEzy},
+    {base_mode::Wme100, "FILEAREA.BBS", ReadFileAreaBbs},
 };
 
 // The names of the board's areas, one per position (empty: no area there),
@@ -42,10 +47,7 @@ std::optional<std::vector<std::string>> ReadAreaNames(const ConfigState& config)
     for (const BoardFile& b : kBoardFiles) {
         if (config.cfg.BaseMode == b.mode) board = &b;
     }
-    if (!board) {
-        AlertOver(" Areas dieser File-Base liest diese Version noch nicht ein ");
-        return std::nullopt;
-    }
+    if (!board) return std::nullopt;  // a base mode without an area list
     const auto file = board->read(config.BbsDir + board->name, Dos());
     if (!file) {
         if (file.error() == DosError::FileNotFound || file.error() == DosError::PathNotFound) {
@@ -59,6 +61,13 @@ std::optional<std::vector<std::string>> ReadAreaNames(const ConfigState& config)
     std::vector<std::string> names;
     names.reserve(file->areas.size());
     for (const BoardArea& area : file->areas) names.push_back(area.name.substr(0, kNameLimit));
+    // An Ezycom board says in CONSTANT.EZY how many file areas it has; its
+    // FILES.EZY may hold fewer records (the rest are unused) or more.
+    if (board->mode == base_mode::Ezy102) {
+        if (const auto max_areas = ReadEzyMaxAreas(config.BbsDir + std::string(ConstantEzyRecord::kFileName), Dos())) {
+            names.resize(std::min<std::size_t>(*max_areas, AreaTable::kSlots));
+        }
+    }
     return names;
 }
 

@@ -630,6 +630,39 @@ TEST_F(AreaEditor, AMissingBoardFileIsSaid) {
     EXPECT_TRUE(shows(0, "Fand FILES.RA nicht"));
 }
 
+// Ezycom: the number of areas comes from CONSTANT.EZY; WME names are
+// NUL-terminated texts.
+TEST_F(AreaEditor, EzycomAndWmeAreaNames) {
+    setenv("EZY", "C:\\EZY", 1);
+    setenv("WME", "C:\\WME", 1);
+    cfg().BaseMode = base_mode::Ezy102;
+    write_host("c/ezy/FILES.EZY", test::PascalRecord(54, {{0, "Ezy Eins"}}) + test::PascalRecord(54, {{0, "Ezy Zwei"}}));
+    std::string constant(512, '\0');
+    constant[161] = 4;  // four file areas
+    write_host("c/ezy/CONSTANT.EZY", constant);
+    read_areas();
+    shot();
+    keys({' ', kEsc, kEnter, kEnter});
+    AreaPage(state_);
+    EXPECT_TRUE(shows(0, "   2\xB3   \xB3" "Ezy Zwei"));
+    EXPECT_TRUE(shows(0, "   4\xB3   \xB3[Unused]"));
+    EXPECT_FALSE(shows(0, "   5\xB3"));
+    EXPECT_EQ(read_host("c/mrv/MORVANTE.ARE"), AreFile(4, {1}));
+
+    cfg().BaseMode = base_mode::Wme100;
+    std::string wme(429, '\0');
+    const std::string name = "WME Uploads";
+    wme.replace(0, name.size(), name);
+    wme.replace(82, 6, "C:\\UP\\");
+    write_host("c/wme/FILEAREA.BBS", wme);
+    shot();
+    keys({kEsc});
+    AreaPage(state_);
+    unsetenv("EZY");
+    unsetenv("WME");
+    EXPECT_TRUE(shows(1, "   1\xB3 \xFE \xB3" "WME Uploads"));
+}
+
 TEST_F(AreaEditor, RafmMarksAreTakenAndSaved) {
     setenv("RAFM", "C:\\RAFM", 1);
     cfg().BaseMode = base_mode::Rafm120;
