@@ -1,7 +1,7 @@
 // The boards' own area lists, as the board programs (or a damaged disk)
 // leave them: FLSEARCH.BBS of SuperBBS, FILES.RA of RemoteAccess 1.11,
-// FILES.EZY and CONSTANT.EZY of Ezycom and FILEAREA.BBS of WME, each read
-// whole.
+// FILES.EZY and CONSTANT.EZY of Ezycom, FILEAREA.BBS of WME and RAFMAREA.DAT
+// of RAFM, each read whole.
 #include <cstdlib>
 
 #include "config/area_table.h"
@@ -10,6 +10,7 @@
 #include "config/files_ezy.h"
 #include "config/files_ra.h"
 #include "config/flsearch_bbs.h"
+#include "config/rafmarea_dat.h"
 #include "fuzz/support/fuzz_drive.h"
 #include "platform/dos_filesystem.h"
 
@@ -41,5 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadAreas(mrv::ReadFilesEzy, "C:\\FILES.EZY");
     ReadAreas(mrv::ReadFileAreaBbs, "C:\\FILEAREA.BBS");
     (void)mrv::ReadEzyMaxAreas("C:\\CONSTANT.EZY", mrv::Dos());
+    drive.put("RAFMAREA.DAT", data, size);
+    ReadAreas(mrv::ReadRafmAreaDat, "C:\\RAFMAREA.DAT");
     return 0;
 }
