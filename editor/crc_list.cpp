@@ -20,7 +20,13 @@ namespace mrv {
 
 namespace {
 
-constexpr std::size_t kNameRoom = 40;  // of a path in a message box
+constexpr std::size_t kBoxRoom = 72;  // the longest text a message box shows
+
+// A message naming a path, the path cut from the front so that it fits.
+std::string AboutPath(std::string_view before, std::string_view path, std::string_view after) {
+    const std::size_t room = kBoxRoom > before.size() + after.size() ? kBoxRoom - before.size() - after.size() : 8;
+    return std::string(before) + FitPath(path, room) + std::string(after);
+}
 
 std::string CrcHex(std::uint32_t crc) {
     char text[9];
@@ -74,17 +80,16 @@ void AddUnwantedCrc(const EditorState& state) {
     const auto found = Dos().find_all(path, attr::kArchive);
     if (!found || found->empty() || ((*found)[0].attr & attr::kDirectory)) return;  // the file vanished
 
-    const std::string shown = FitPath(path, kNameRoom);
     const std::uint32_t size = (*found)[0].size;
     // The list keeps sizes as the checker reads them, signed 32-bit.
     if (size > kMaxCrcFileSize) {
-        AlertOver(" Nicht aufgenommen: " + shown + " ist 2 GB gro\xE1 oder gr\x94\xE1" "er ");
+        AlertOver(AboutPath(" Nicht aufgenommen: ", path, " hat 2 GB oder mehr "));
         return;
     }
     const auto crc_value = FileCrc(path);
     if (!crc_value) {
-        AlertOver(" Nicht aufgenommen: " + shown + " ist nicht lesbar (DOS-Fehler " +
-                  std::to_string(code_of(crc_value.error())) + ") ");
+        AlertOver(AboutPath(" Nicht aufgenommen: ", path,
+                            " ist nicht lesbar (DOS-Fehler " + std::to_string(code_of(crc_value.error())) + ") "));
         return;
     }
     const std::string crc = CrcHex(*crc_value);
@@ -94,7 +99,7 @@ void AddUnwantedCrc(const EditorState& state) {
         return;
     }
     if (Listed(*list, size, crc)) {
-        InfoBox("Die CRC-Summe von " + shown + " ist schon in der Liste");
+        InfoBox(AboutPath("Die CRC-Summe von ", path, " ist schon in der Liste"));
         return;
     }
     // A list whose last line lacks its line end gets one first, so that
@@ -109,7 +114,7 @@ void AddUnwantedCrc(const EditorState& state) {
                   std::string(describe(written.error())) + ") ");
         return;
     }
-    InfoBox("Added: " + shown + "  (Size=" + std::to_string(size) + " / CRC=" + crc + ")");
+    InfoBox(AboutPath("Added: ", path, "  (Size=" + std::to_string(size) + " / CRC=" + crc + ")"));
 }
 
 }  // namespace mrv

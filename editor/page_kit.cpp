@@ -105,10 +105,6 @@ bool ChooseFileInto(ShortStr<79>& field, const std::string& home_dir, std::strin
     return true;
 }
 
-void NotInThisVersion(std::string_view what) {
-    AlertOver(" " + std::string(what) + ": in dieser Version noch nicht enthalten ");
-}
-
 bool AcceptField(const EditorState& state, const CfgRecord& candidate, std::string_view field_name) {
     const CfgField* field = FindCfgField(field_name);
     const auto problem = FieldValueProblem(candidate.Encode(), *field, state.config.packers);

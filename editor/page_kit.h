@@ -65,9 +65,6 @@ std::optional<unsigned> EditNumberAt(int column, int row, unsigned value, int wi
 // same path).
 bool ChooseFileInto(ShortStr<79>& field, const std::string& home_dir, std::string_view mask);
 
-// A part of the editor this version does not have yet, said in a box.
-void NotInThisVersion(std::string_view what);
-
 // Whether a changed record passes the shared value check for one field;
 // when not, a box says why and the caller keeps the old value.
 bool AcceptField(const EditorState& state, const CfgRecord& candidate, std::string_view field_name);
