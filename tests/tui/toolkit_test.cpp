@@ -227,7 +227,9 @@ TEST(Prompts, EditLineScrollsUpToTheCapacity) {
     EXPECT_EQ(Edited(path, 12, false, {0, 79, 'X', 27}, &exit_code, 79), path);
     EXPECT_EQ(exit_code, 1);
     EXPECT_EQ(Edited(path, 12, false, {0, 79, 'X', 13}, nullptr, 79), path + "X");
-    EXPECT_EQ(Edited("", 3, false, {'a', 'b', 'c', 'd', 'e', 'f', 13}, nullptr, 5), "abcde");
+    // Full at the capacity: the cursor stays on the last character, which
+    // the next key replaces, as in a field of its own width.
+    EXPECT_EQ(Edited("", 3, false, {'a', 'b', 'c', 'd', 'e', 'f', 13}, nullptr, 5), "abcdf");
     {
         test::ConsoleScript script;
         script->keys({0, 79, 'Z', 13});
