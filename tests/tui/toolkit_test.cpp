@@ -222,7 +222,7 @@ TEST(Prompts, EditLine) {
 // A field narrower than its value scrolls: the whole value is edited, Esc
 // gives it back whole, and the text stops at the capacity.
 TEST(Prompts, EditLineScrollsUpToTheCapacity) {
-    const std::string path = "C:\TOOLS\PACKERS\PKZIP.EXE";
+    const std::string path = "C:\\TOOLS\\PACKERS\\PKZIP.EXE";
     int exit_code = -1;
     EXPECT_EQ(Edited(path, 12, false, {0, 79, 'X', 27}, &exit_code, 79), path);
     EXPECT_EQ(exit_code, 1);
