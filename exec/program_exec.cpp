@@ -91,12 +91,16 @@ std::uint16_t CodeOf(const ChildResult& r) {
     s.StartError = 0;
     s.TimedOut = r.kind == ChildResult::Kind::TimedOut;
     s.Cancelled = r.kind == ChildResult::Kind::Cancelled;
+    s.Stopped = r.kind == ChildResult::Kind::Stopped;
     switch (r.kind) {
         case ChildResult::Kind::Exited:
             s.DosExitCode = static_cast<std::uint16_t>(r.exit_code & 0xFF);
             return s.DosExitCode;
+        case ChildResult::Kind::Stopped:
+            if (r.kind == ChildResult::Kind::Stopped) EmitDebugLine("EXEC : " + s.StopReason + ", child ended");
+            [[fallthrough]];
         case ChildResult::Kind::TimedOut:
-            EmitDebugLine("EXEC : time limit reached, child ended");
+            if (r.kind == ChildResult::Kind::TimedOut) EmitDebugLine("EXEC : time limit reached, child ended");
             [[fallthrough]];
         case ChildResult::Kind::Cancelled:
             if (r.kind == ChildResult::Kind::Cancelled) EmitDebugLine("EXEC : cancel request, child ended");
@@ -150,6 +154,7 @@ std::uint16_t RunResolved(const std::string& dos_program, std::string_view argum
     }
     spec.capture_output = true;
     spec.time_limit_seconds = Exec().time_limit_seconds;
+    spec.keep_going = Exec().watch;
     OutputWindow window;
     const ChildResult r = RunChild(spec, [&window](std::string_view bytes) { window.take(bytes); });
     window.finish();
@@ -231,7 +236,7 @@ void InitExec(int screen_cols, int screen_rows) {
 
 std::uint16_t PlainExec(std::string_view program, std::string_view arguments) {
     Exec().last_output.clear();
-    Exec().TimedOut = Exec().Cancelled = false;
+    Exec().TimedOut = Exec().Cancelled = Exec().Stopped = false;
     const std::string name(program);
     if (IsCommandProcessor(name)) {
         Exec().StartError = 0;
@@ -300,7 +305,7 @@ std::uint16_t SwapExec(std::string_view program, std::string_view arguments, std
     // A Linux process needs no memory swapped out: the start is a "Spawn".
     if (const int refused = SwapStatus(kind, 0, prog, args); refused != 0) return static_cast<std::uint16_t>(refused);
     Exec().last_output.clear();
-    Exec().TimedOut = Exec().Cancelled = false;
+    Exec().TimedOut = Exec().Cancelled = Exec().Stopped = false;
     return builtin ? RunCommandProcessor(args, redirection) : RunResolved(prog, args, redirection);
 }
 

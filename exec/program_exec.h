@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,12 @@ struct ExecState {
     std::uint16_t StartError = 0;   // the DOS error of the last start, 0 when it ran
     bool TimedOut = false;          // the last child was ended by the time limit
     bool Cancelled = false;         // the last child was ended by a cancel request
+    // Asked while a child runs, when set (the unpack limits): false ends
+    // the child as the time limit does, and leaves Stopped set; the watch
+    // says why in StopReason.
+    std::function<bool()> watch;
+    bool Stopped = false;           // the last child was ended by the watch
+    std::string StopReason;
     std::uint16_t DosError = 0;     // the result of the last swapped start
     std::vector<std::string> last_output;  // the last windowed child's output lines
 };

@@ -86,6 +86,9 @@ ChildResult Supervise(pid_t pid, int out_fd, const ChildSpec& spec,
     const auto deadline = start + std::chrono::seconds(spec.time_limit_seconds);
     auto ended_by = ChildResult::Kind::Exited;  // until the time limit or a cancel ends it
     auto term_at = Clock::time_point{};
+    const bool watched = static_cast<bool>(spec.keep_going);
+    const auto watch_every = std::chrono::milliseconds(std::max(1, spec.watch_interval_ms));
+    auto next_watch = start + watch_every;
     Fd pidfd(OpenPidFd(pid));
     const int wake_fd = CancelWakeFd();
     char buf[4096];
@@ -113,15 +116,20 @@ ChildResult Supervise(pid_t pid, int out_fd, const ChildSpec& spec,
                 end_group(ChildResult::Kind::Cancelled);
             } else if (limited && now >= deadline) {
                 end_group(ChildResult::Kind::TimedOut);
+            } else if (watched && now >= next_watch) {
+                if (!spec.keep_going()) end_group(ChildResult::Kind::Stopped);
+                next_watch = Clock::now() + watch_every;
             }
         }
         const bool ending = ended_by != ChildResult::Kind::Exited;
         const auto kill_at = term_at + std::chrono::milliseconds(kChildGraceMs);
         if (ending && now >= kill_at) kill(-pid, SIGKILL);
-        // How long poll may sleep: up to the next step of the time limit.
+        // How long poll may sleep: up to the next step of the time limit or
+        // the next look of the watch.
         int wait_ms = -1;
-        if (ending || limited) {
-            const auto next = ending ? kill_at : deadline;
+        if (ending || limited || watched) {
+            auto next = ending ? kill_at : limited ? deadline : next_watch;
+            if (!ending && watched) next = std::min(next, next_watch);
             wait_ms = static_cast<int>(std::max<long long>(
                 1, std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1));
             if (ending && now >= kill_at) wait_ms = kFallbackPollMs;

@@ -24,6 +24,11 @@ struct ChildSpec {
     bool capture_output = false;
     // A child still running after this long is ended (0 = no limit).
     int time_limit_seconds = 0;
+    // Asked about every watch_interval_ms while the child runs (when set):
+    // false ends the child and its group as the time limit does (Stopped).
+    // What the child writes can be measured here while it writes it.
+    std::function<bool()> keep_going;
+    int watch_interval_ms = 100;
 };
 
 // How long a child that is asked to end (SIGTERM to its process group) has
@@ -32,18 +37,19 @@ constexpr int kChildGraceMs = 2000;
 
 struct ChildResult {
     // Cancelled: a cancel request (SIGINT, SIGTERM, SIGHUP to this process)
-    // ended the child before it was done.
-    enum class Kind { Exited, Signalled, TimedOut, Cancelled, NotStarted, RedirectFailed };
+    // ended the child before it was done. Stopped: keep_going said no.
+    enum class Kind { Exited, Signalled, TimedOut, Cancelled, Stopped, NotStarted, RedirectFailed };
     Kind kind = Kind::NotStarted;
     int exit_code = 0;   // Exited
-    int signal = 0;      // Signalled, TimedOut or Cancelled: the signal that ended it
+    int signal = 0;      // Signalled, TimedOut, Cancelled or Stopped: the signal that ended it
     int host_errno = 0;  // NotStarted, RedirectFailed
 };
 
 // Runs the child to its end, feeding its captured output to on_output as it
 // comes. The child runs in a process group of its own and is tied to this
 // process: it is killed when this process dies, even by SIGKILL. At the time
-// limit, or at once on a cancel request, the whole group gets SIGTERM, and
+// limit, when keep_going says no, or at once on a cancel request, the whole
+// group gets SIGTERM, and
 // SIGKILL after kChildGraceMs. Whatever of the group is left when the child
 // has ended is killed too: nothing it started outlives it.
 ChildResult RunChild(const ChildSpec& spec, const std::function<void(std::string_view)>& on_output);

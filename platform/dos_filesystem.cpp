@@ -713,6 +713,26 @@ Result<DiskSpace> DosFileSystem::disk_space(char drive) {
                      static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize};
 }
 
+TreeUsage DosFileSystem::tree_usage(std::string_view dos_dir, std::uint64_t stop_after_entries) {
+    TreeUsage usage;
+    auto loc = locate_text(dos_dir);
+    if (!loc || !loc->exists || !loc->is_dir) return usage;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(loc->host_path, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        ++usage.entries;
+        // The type comes with the directory read; only files need a stat.
+        std::error_code type_ec;
+        if (it->is_regular_file(type_ec) && !it->is_symlink(type_ec)) {
+            std::error_code size_ec;
+            const auto size = it->file_size(size_ec);
+            if (!size_ec) usage.bytes += size;
+        }
+        if (usage.entries > stop_after_entries) break;
+    }
+    return usage;
+}
+
 int DosFileSystem::remove_links_below(std::string_view dos_dir) {
     auto loc = locate_text(dos_dir);
     if (!loc || !loc->exists || !loc->is_dir) return 0;

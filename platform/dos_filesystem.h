@@ -29,6 +29,13 @@ struct DosDirEntry {
     std::string host_path;
 };
 
+// What a directory tree holds: every entry below it (files, directories,
+// anything else) and the bytes of its regular files.
+struct TreeUsage {
+    std::uint64_t entries = 0;
+    std::uint64_t bytes = 0;
+};
+
 struct DiskSpace {
     std::uint64_t total_bytes = 0;
     std::uint64_t free_bytes = 0;
@@ -134,6 +141,12 @@ public:
     Result<int> delete_matching(std::string_view pattern);
 
     Result<DiskSpace> disk_space(char drive = 0);
+
+    // Counts what lies below a directory, links not followed; the count
+    // stops soon after it passes stop_after_entries (what is beyond that is
+    // not needed to know a limit is passed). An empty usage when the
+    // directory does not exist.
+    TreeUsage tree_usage(std::string_view dos_dir, std::uint64_t stop_after_entries = UINT64_MAX);
 
     // Removes every symbolic link in the tree below a directory (an unpacked
     // archive must not point outside its work directory); how many went.

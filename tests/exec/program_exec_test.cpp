@@ -101,6 +101,23 @@ TEST_F(Runner, TimeLimitEndsAHangingChild) {
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
 }
 
+TEST_F(Runner, TheWatchEndsAChildItNoLongerWants) {
+    int looks = 0;
+    Exec().watch = [&looks] { return ++looks < 3; };
+    Exec().StopReason = "enough";
+    EXPECT_EQ(PlainExec("D:\\BIN\\PRINTARG", "--sleep 30"), exec_result::kAbnormalEnd + 15);  // SIGTERM
+    EXPECT_TRUE(Exec().Stopped);
+    EXPECT_FALSE(Exec().TimedOut);
+    EXPECT_EQ(looks, 3);
+    // A child that ends on its own is not stopped, and the watch is asked
+    // only while it runs.
+    looks = 0;
+    Exec().watch = [&looks] { return ++looks > 0; };
+    EXPECT_EQ(PlainExec("D:\\BIN\\PRINTARG", "--exit 7"), 7);
+    EXPECT_FALSE(Exec().Stopped);
+    Exec().watch = nullptr;
+}
+
 TEST_F(Runner, CommandProcessorRedirectsAndSelectsDrives) {
     write_host("c/mrv/in.txt", "from the file\n");
     const std::string comspec = ResolveComspec().program;
