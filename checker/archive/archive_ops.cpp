@@ -1,5 +1,7 @@
 #include "checker/archive/archive_ops.h"
 
+#include "checker/archive/unpack_limits.h"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -172,7 +174,9 @@ bool ArcSecured(std::string_view path, std::string_view format_extension) {
     if (!file) return false;
     if (ext == ".ARJ") {
         const auto head = ReadBytes(*file, 32);
-        return head.size() >= 32 && (head[8] & (kArjSecured | kArjAnsiSecured)) != 0;
+        // The flags of an ARJ main header only: a program's header (a
+        // self-extracting ARJ) has other bytes there.
+        return head.size() >= 32 && head[0] == 0x60 && head[1] == 0xEA && (head[8] & (kArjSecured | kArjAnsiSecured)) != 0;
     }
     return ZipHasAvInfo(*file);
 }
@@ -182,7 +186,7 @@ namespace {
 // The end of a ZIP file: the end-of-central-directory record, found where
 // ZIP readers look for it, in the last 64 KiB and 22 bytes, its comment
 // reaching exactly to the end of the file.
-bool EndsWithZipDirectory(DosFile& file) {
+bool EndsWithZipDirectory(DosFile& file, std::uint32_t* entries) {
     constexpr std::uint32_t kRecord = 22, kMaxComment = 0xFFFF;
     const auto size = file.size();
     if (!size || *size < kRecord) return false;
@@ -193,7 +197,11 @@ bool EndsWithZipDirectory(DosFile& file) {
     for (std::size_t p = tail - kRecord + 1; p-- > 0;) {
         if (bytes[p] != 'P' || bytes[p + 1] != 'K' || bytes[p + 2] != 5 || bytes[p + 3] != 6) continue;
         const std::size_t comment = bytes[p + 20] | static_cast<std::size_t>(bytes[p + 21]) << 8;
-        if (p + kRecord + comment == tail) return true;
+        if (p + kRecord + comment == tail) {
+            // The total of entries in the central directory.
+            *entries = bytes[p + 10] | static_cast<std::uint32_t>(bytes[p + 11]) << 8;
+            return true;
+        }
     }
     return false;
 }
@@ -262,10 +270,22 @@ void UNPACKFILE(std::string_view path, const PackerEntry& row, const PackerEntry
     const bool flat = cvt_pack.PackParams == cvt_pack.PackDirParams;
     const std::string params = flat ? row.UnpackParams.str() : row.UnpackDirParams.str();
     PackerExit exit;
+    // The packer unpacks into the current directory, watched there: an
+    // upload that passes an unpack limit is not checked, whatever the packer
+    // said of it.
+    // A ZIP that declares more entries than the upload may unpack is not
+    // unpacked at all (one that declares fewer than it holds is stopped by
+    // the watch).
+    if (const ArchiveContent content = ReadArchiveContent(path); content.zip_end && !RoomForDeclared(content.zip_entries)) {
+        return;
+    }
+    const char drive = Dos().current_drive();
+    UnpackWatch watch(std::string{drive, ':'} + Dos().current_dir(drive).value_or("\\"));
     const auto code = RunChecked(row.UnpackProgram.view(), params + " " + std::string(path) + " *.*", &exit);
+    const bool within_limits = watch.settle();
     EmitDebugLine("UNPACKEXIT : " + std::to_string(exit.exit_code));
     EmitDebugLine("UNPACKERROR: " + std::to_string(exit.start_error));
-    if (code) JudgeTestOrUnpack(*code, row, false);
+    if (code && within_limits) JudgeTestOrUnpack(*code, row, false);
 }
 
 PackerExit RunPacker(std::string_view program, std::string_view arguments) {
@@ -324,7 +344,7 @@ ArchiveContent ReadArchiveContent(std::string_view path) {
         std::copy(head.begin(), head.end(), content.head.begin());
         content.start_row = FindPackerById(content.head);
     }
-    content.zip_end = EndsWithZipDirectory(*file);
+    content.zip_end = EndsWithZipDirectory(*file, &content.zip_entries);
     return content;
 }
 

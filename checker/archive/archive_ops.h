@@ -39,6 +39,7 @@ struct ArchiveContent {
     std::array<std::uint8_t, 8> head{};
     int start_row = 0;      // the first row 1..20 with a signature that the file starts with
     bool zip_end = false;   // a ZIP end-of-directory record ends the file, as ZIP readers look for it
+    std::uint32_t zip_entries = 0;  // the entries that record declares (0xFFFF: see the ZIP64 record)
     bool program = false;   // the file starts as a DOS program ("MZ" or "ZM")
 };
 ArchiveContent ReadArchiveContent(std::string_view path);

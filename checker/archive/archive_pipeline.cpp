@@ -4,6 +4,9 @@
 #include "checker/archive/archive_ops.h"
 #include "checker/archive/crc_search.h"
 #include "checker/archive/insert_file.h"
+#include "checker/archive/nested_archives.h"
+#include "checker/archive/self_extracting.h"
+#include "checker/archive/unpack_limits.h"
 #include "checker/archive/unwanted_files.h"
 #include "checker/archive/unwanted_list.h"
 #include "checker/archive/staged_archive.h"
@@ -187,20 +190,6 @@ bool FinishConversion(CheckState& c, std::string& path) {
     return true;
 }
 
-// Removes the work directory and returns to the start drive and directory.
-void CleanWorkDir() {
-    Screen().SetAction(9);
-    SelectDrive(TmpDrive()[0]);
-    Must(Dos().change_dir(TmpDrive() + "\\"), "CHKFILE cd \\");
-    if (DirExists(WorkDir())) {
-        ClearAttrTree(WorkDir() + "\\");
-        WILDDEL(WorkDir() + "\\*.*");
-        // What no DOS search shows (names no DOS program could spell) goes too.
-        Must(Dos().remove_tree(WorkDir()), "CHKFILE rd");
-    }
-    SelectDrive(Run().StartDrive.empty() ? Dos().current_drive() : Run().StartDrive[0]);
-    if (!Run().StartDrive.empty()) Must(Dos().change_dir(Run().StartDrive + Run().StartDir), "CHKFILE cd start");
-}
 
 // Changes the archive in its present form: unwanted files out, the insert
 // file and FILE_ID.DIZ in, the banner comment. A packer that cannot do its
@@ -296,6 +285,20 @@ void RefuseTwoFormats(const std::string& formats) {
 
 }  // namespace
 
+void CleanWorkDir() {
+    Screen().SetAction(9);
+    SelectDrive(TmpDrive()[0]);
+    Must(Dos().change_dir(TmpDrive() + "\\"), "CHKFILE cd \\");
+    // Everything, whatever its attributes and names (also names no DOS
+    // program could spell), in one walk of the host tree: the file-by-file
+    // DOS deletion took minutes for an upload of 100,000 files.
+    if (DirExists(WorkDir())) Must(Dos().remove_tree(WorkDir()), "CHKFILE rd");
+    SelectDrive(Run().StartDrive.empty() ? Dos().current_drive() : Run().StartDrive[0]);
+    if (!Run().StartDrive.empty()) Must(Dos().change_dir(Run().StartDrive + Run().StartDir), "CHKFILE cd start");
+}
+
+std::string WorkDirPath() { return WorkDir(); }
+
 void NothingForMe() {
     EFT_GOOD();
     LogFileHead(Run().ArcName + Run().ArcExt, "");
@@ -310,8 +313,6 @@ void PrepareWorkDir() {
     if (!Dos().make_dir(WorkDir())) {
         // Left over from an earlier check: emptied, whatever its files are
         // called, and made anew.
-        ClearAttrTree(WorkDir() + "\\");
-        WILDDEL(WorkDir() + "\\*.*");
         Must(Dos().remove_tree(WorkDir()), "PrepareWorkDir");
         Must(Dos().make_dir(WorkDir()), "PrepareWorkDir");
     }
@@ -410,16 +411,24 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                     } else {
                         LogLine("No problems detected");
                     }
+                    // Archives inside the archive, each in a directory of its own.
+                    c.Depth = 1;
+                    OPENINARC(c, run.TmpDirName + "\\", "");
                     Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
                     Screen().SetMessie("Checking archive");
                     Must(Dos().change_dir(WorkDir()), "CHKFILE cd work");
-                    if (ScanOn() && config.cfg.ScannerSubdirs && NeedsScan(WorkDir())) ScanUnpacked(WorkDir());
+                    if (ScanOn() && config.cfg.ScannerSubdirs && !IsNotChecked() && NeedsScan(WorkDir())) {
+                        ScanUnpacked(WorkDir());
+                    }
+                    DisposeOIADir();
                     if (c.Cancel) CANCELLESC(true);
                 }
                 SelectDrive(TmpDrive()[0]);
                 if (run.VirusFlag) {
                     Screen().SetMessie("Found Virus !");
-                    if (!c.Reported) LogLine(".........Found Virus");
+                    // An inner archive's line says it, unless the scan of
+                    // the whole tree has started a line of its own.
+                    if (!c.Reported || Log().LineOpen) LogLine(".........Found Virus");
                     Alarm();
                 } else if (run.BadFlag) {
                     if (c.LowRes && !c.Reported) LogLine("......Low Resolution!");
@@ -523,6 +532,7 @@ void NormalCvt(const std::string& path_in) {
     Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
     run.SfxUnpacked = run.PasswordFlag = run.BadFlag = run.VirusFlag = run.NothingForMeFlag = false;
     BeginCheck();
+    BeginUnpackTotals(TmpDrive()[0]);
     // A description file left by an earlier upload that never reached the
     // file base (an infected one) must not become this upload's.
     if (FileExists(DizWorkFile())) (void)Dos().remove_file(DizWorkFile());
@@ -557,10 +567,11 @@ void NormalCvt(const std::string& path_in) {
             LogLine("    ! " + ArchivePath() + " is " + pk.Extension.str() + " inside: checked as one");
         }
         CHKFILE(pk, path);
+    } else if (ext == ".EXE" && config.cfg.ProcessSfx) {
+        CHECKSFX(path);  // an archive may be appended behind the program
     } else if (program_ext || (ext_row != 0 && content.program)) {
-        // Self-extracting programs get their own check with its own work;
-        // until then programs go to the program scan, and so does a program
-        // uploaded under an archive's name.
+        // Programs go to the program scan, and so does a program uploaded
+        // under an archive's name.
         CHK_EXE_COM(path);
     } else if (ext == ".GIF") {
         CHK_GIF(path);

@@ -23,6 +23,7 @@ struct CheckState {
     std::uint8_t Depth = 1;
     std::uint16_t ExitCode = 0;
     std::uint16_t DosErr = 0;
+    PackerEntry NestPk;       // the row of the inner archive being unpacked
 };
 
 // Checks one file (the full path of ArcDir + ArcName + ArcExt, which the
@@ -36,6 +37,11 @@ void CHKFILE(const PackerEntry& row, std::string& path);
 
 // Makes the work directory exist, empty and current on the temp drive.
 void PrepareWorkDir();
+// The work directory (TmpDrive + TmpDirName).
+std::string WorkDirPath();
+// Removes the work directory with everything in it and returns to the
+// start drive and directory.
+void CleanWorkDir();
 // The outcome for a file no check claims.
 void NothingForMe();
 // The alarm for a bad or infected archive: tones (as the bell) and lamps.

@@ -82,6 +82,11 @@ bool MarkIfToolFailed(std::string_view what, std::uint16_t code) {
         LogLine("    ! " + name + " was ended: the run was asked to stop");
         CANCELLESC(true);
     }
+    if (exec.Stopped) {
+        // Ended by a limit on what it may unpack: the limit is the cause.
+        MarkNotChecked(exec.StopReason.empty() ? name + " was stopped" : exec.StopReason);
+        return true;
+    }
     if (exec.StartError != 0 || code >= kNotStartedFrom || code == kToolMissing) {
         MarkNotChecked(name + " could not start");
         if (code == kToolMissing) {
@@ -97,7 +102,7 @@ bool MarkIfToolFailed(std::string_view what, std::uint16_t code) {
         return true;
     }
     if (code > 0xFF) {
-        MarkNotChecked(exec.TimedOut ? name + " reached the time limit"
+        MarkNotChecked(exec.TimedOut ? name + " reached the time limit of " + std::to_string(exec.time_limit_seconds) + " s"
                                      : name + " ended abnormally (signal " + std::to_string(code & 0xFF) + ")");
         return true;
     }

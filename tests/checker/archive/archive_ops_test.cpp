@@ -149,14 +149,14 @@ TEST_F(ArchiveOps, TheTimeLimitGivesNoVerdict) {
     slow.UnpackProgram = "C:\\BIN\\SLOW";
     CRCCHECK("C:\\UP\\ANY.ZIP", slow);
     EXPECT_FALSE(Checker().run.BadFlag);
-    EXPECT_NE(log().find("Not checked: SLOW reached the time limit\r\n"), std::string::npos);
+    EXPECT_NE(log().find("Not checked: SLOW reached the time limit of 1 s\r\n"), std::string::npos);
     // The scanner likewise.
     write_host("c/w/CLEAN.TXT", "clean");
     Checker().config.cfg.ScannerPath = "C:\\BIN\\SLOW";
     BeginCheck();
     SCANFILE("C:\\W");
     EXPECT_FALSE(Checker().run.VirusFlag);
-    EXPECT_EQ(Checker().run.NotChecked, "scanner reached the time limit");
+    EXPECT_EQ(Checker().run.NotChecked, "scanner reached the time limit of 1 s");
 }
 
 TEST_F(ArchiveOps, ReportPackerErrorTable) {
