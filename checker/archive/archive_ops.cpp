@@ -198,8 +198,28 @@ bool EndsWithZipDirectory(DosFile& file, std::uint32_t* entries) {
         if (bytes[p] != 'P' || bytes[p + 1] != 'K' || bytes[p + 2] != 5 || bytes[p + 3] != 6) continue;
         const std::size_t comment = bytes[p + 20] | static_cast<std::size_t>(bytes[p + 21]) << 8;
         if (p + kRecord + comment == tail) {
-            // The total of entries in the central directory.
+            // The total of entries in the central directory; past 65,534
+            // the ZIP64 end record, which the locator before this one names,
+            // holds it.
             *entries = bytes[p + 10] | static_cast<std::uint32_t>(bytes[p + 11]) << 8;
+            constexpr std::size_t kLocator = 20, kZip64End = 56, kZip64Total = 32;
+            if (*entries == 0xFFFF && p >= kLocator && bytes[p - kLocator] == 'P' && bytes[p - kLocator + 1] == 'K' &&
+                bytes[p - kLocator + 2] == 6 && bytes[p - kLocator + 3] == 7) {
+                ByteReader locator(std::span<const std::uint8_t>(bytes).subspan(p - kLocator, kLocator));
+                locator.seek(8);
+                const std::uint64_t at_low = locator.u32();
+                const std::uint64_t at = at_low | static_cast<std::uint64_t>(locator.u32()) << 32;
+                if (locator.ok() && at < *size && file.seek(static_cast<std::int64_t>(at))) {
+                    const auto end64 = ReadBytes(file, kZip64End);
+                    ByteReader r(end64);
+                    if (r.u32() == 0x06064B50) {  // "PK\6\6"
+                        r.seek(kZip64Total);
+                        const std::uint64_t total_low = r.u32();
+                        const std::uint64_t total = total_low | static_cast<std::uint64_t>(r.u32()) << 32;
+                        if (r.ok()) *entries = static_cast<std::uint32_t>(std::min<std::uint64_t>(total, UINT32_MAX));
+                    }
+                }
+            }
             return true;
         }
     }
