@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "checker/archive/staged_archive.h"
+#include "checker/bases/do_ezy.h"
 #include "checker/bases/do_ra.h"
+#include "checker/bases/do_wme.h"
 #include "checker/bases/dos_bbs.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/run/command_line.h"
@@ -110,11 +112,11 @@ void ShowLinuxHelp() {
 
 // Which driver serves the run; the base-mode drivers end the run themselves.
 void Dispatch() {
-    if (IsBase(base_mode::Ezy102)) NotBuilt("DO_EZY", "Ezycom 1.02");
+    if (IsBase(base_mode::Ezy102)) DO_EZY();
     if (IsBase(base_mode::Ra111)) DORA();
     if (IsBase(base_mode::Ra200)) NotBuilt("DORA200", "RemoteAccess 2.00");
     if (IsBase(base_mode::Sbbs116)) DOSBBS();
-    if (IsBase(base_mode::Wme100)) NotBuilt("DoWme", "WME 1.00");
+    if (IsBase(base_mode::Wme100)) DoWme();
     // RAFM 1.20 keeps its own area list; no driver reads it.
     if (IsRunMode(Base)) NotBuilt("RAFM", IsBase(base_mode::Rafm120) ? "RAFM 1.20" : "The configured file base");
     if (IsRunMode(OneFileB)) {

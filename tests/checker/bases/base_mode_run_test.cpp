@@ -266,8 +266,6 @@ TEST_F(BaseMode, BasesWithoutADriverSayNotChecked) {
     };
     const Case cases[] = {
         {2, "! RemoteAccess 2.00 (DORA200) is not available in this version: not checked."},
-        {16, "! Ezycom 1.02 (DO_EZY) is not available in this version: not checked."},
-        {32, "! WME 1.00 (DoWme) is not available in this version: not checked."},
         {4, "! RAFM 1.20 (RAFM) is not available in this version: not checked."},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,28 @@
+#include "checker/bases/board_file_bytes.h"
+
+#include "checker/run/node_waiting.h"
+#include "common/files/read_rest.h"
+#include "platform/dos_file.h"
+
+namespace mrv {
+
+Result<std::string> ReadBoardFile(std::string_view dos_path) {
+    auto file = OpenWithRetry(dos_path, OpenMode::ReadOnly);
+    if (!file) return file.error();
+    std::string bytes;
+    if (auto read = ReadRest(*file, bytes); !read) return DosError::ReadFault;
+    return bytes;
+}
+
+Status WriteInPlace(DosFile& file, std::uint32_t offset, std::span<const std::uint8_t> bytes) {
+    auto size = file.size();
+    if (!size) return size.error();
+    if (static_cast<std::uint64_t>(offset) + bytes.size() > *size) return DosError::InvalidData;
+    if (auto at = file.seek(offset); !at) return at.error();
+    auto wrote = file.write(bytes);
+    if (!wrote) return wrote.error();
+    if (*wrote != bytes.size()) return DosError::WriteFault;
+    return file.commit();
+}
+
+}  // namespace mrv

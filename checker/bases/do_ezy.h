@@ -1,0 +1,16 @@
+#pragma once
+
+namespace mrv {
+
+// The base mode over an Ezycom 1.02 board (environment variable EZY): every
+// selected area's binary file list is walked, each archive not yet marked
+// as checked is checked (NormalCvt), and its list record gets the check
+// mark, the name after a conversion, the new size and a generated
+// description; FFIDX.EZY learns a new extension. Records are written in
+// place, inside their bounds, under the file's exclusive share lock, and
+// only when they still hold what was read. Ends the run: 1 without the
+// variable, 3 when the board's files are missing or damaged, an area list
+// could not be read or updated, or an archive was not checked, else 0.
+[[noreturn]] void DO_EZY();
+
+}  // namespace mrv

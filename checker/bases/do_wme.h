@@ -1,0 +1,16 @@
+#pragma once
+
+namespace mrv {
+
+// The base mode over a WME 1.00 board (environment variable WME): areas 1
+// to 200 of FILEAREA.BBS, each with its binary list FILEAREA.n in the board
+// directory. Every selected area whose list changed since the last run is
+// read entry by entry; each archive that exists and that the directory's
+// MV-UAC.DAT does not know yet is checked (NormalCvt) and recorded, and its
+// entry gets the name after a conversion, a generated description, or the
+// description found inside the archive. Ends the run: 1 without the
+// variable, 3 when FILEAREA.BBS is missing or damaged, no area is selected,
+// a list could not be read or updated, or an archive was not checked, else 0.
+[[noreturn]] void DoWme();
+
+}  // namespace mrv

@@ -1,0 +1,321 @@
+// "/BASE" through the real morvante on an Ezycom 1.02 and a WME 1.00 board.
+// The boards' records are made here from their layouts, byte by byte, and
+// the files after the run are compared whole: what the run writes, and that
+// nothing else changed.
+#include <cstdint>
+#include <string>
+
+#include "config/cfg_record.h"
+#include "tests/support/board_records.h"
+#include "tests/support/picture_fixtures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_drives.h"
+
+namespace mrv {
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+void PutU16(std::string& bytes, std::size_t at, std::uint16_t v) {
+    bytes[at] = static_cast<char>(v & 0xFF);
+    bytes[at + 1] = static_cast<char>(v >> 8);
+}
+void PutU32(std::string& bytes, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void PutPascal(std::string& bytes, std::size_t at, std::string_view text) {
+    bytes[at] = static_cast<char>(text.size());
+    bytes.replace(at + 1, text.size(), text);
+}
+
+// Ezycom 1.02, from its layouts: CONFIG.EZY (6144 bytes: list directory at
+// 513, index directory at 1184), FILEPATH.EZY (79 bytes: path at 0, flags
+// at 78), a list record (110 bytes: name at 0, description at 13, size at
+// 64, flags at 70) and an FFIDX.EZY record (16 bytes: key at 0, area at 13,
+// status at 15).
+std::string ConfigEzy(std::string_view base_dir, std::string_view index_dir) {
+    std::string r(6144, '\x01');  // the bytes this program passes over are not zero
+    PutPascal(r, 513, base_dir);
+    PutPascal(r, 1184, index_dir);
+    return r;
+}
+std::string FilePathEzy(std::string_view path, std::uint8_t flags = 0) {
+    std::string r = test::PascalRecord(79, {{0, path}});
+    r[78] = static_cast<char>(flags);
+    return r;
+}
+std::string EzyFile(std::string_view name, std::string_view desc, std::uint32_t size, std::uint8_t flags) {
+    std::string r = test::PascalRecord(110, {{0, name}, {13, desc}});
+    PutU32(r, 64, size);
+    r[68] = '\x11';  // download counter and the rest: other programs' bytes
+    r[69] = '\x22';
+    r[70] = static_cast<char>(flags);
+    for (std::size_t i = 71; i < 110; ++i) r[i] = static_cast<char>(i);
+    return r;
+}
+std::string Ffidx(std::string_view key, std::uint16_t area, std::uint8_t status = 0) {
+    std::string r = test::PascalRecord(16, {{0, key}});
+    PutU16(r, 13, area);
+    r[15] = static_cast<char>(status);
+    return r;
+}
+
+// WME 1.00: FILEAREA.n records of 102 bytes, the file name as a C string at
+// 0 (22 bytes), one description line as a C string at 22 (80 bytes).
+std::string WmeRecord(std::string_view name, std::string_view line) {
+    return test::CStringRecord(102, {{0, name}, {22, line}});
+}
+
+class EzyWmeBase : public test::TempDrives {
+protected:
+    void SetUp() override {
+        TempDrives::SetUp();
+        make_host_dir("c/mrv");
+        make_host_dir("c/work");
+        write_host("c/src/readme.txt", "hello\n");
+        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
+    }
+    void config(std::uint8_t base_mode) {
+        CfgRecord cfg = CfgRecord::Defaults();
+        cfg.BaseMode = base_mode;
+        cfg.BaseFlags |= base_flag::GifDesc;
+        cfg.ScannerPath = *fs().dos_path_of_host(std::string(TOOLS_DIR) + "/scan");
+        const auto bytes = cfg.Encode();
+        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
+    }
+    void pack(const std::string& rel, const std::vector<std::string>& members = {"readme.txt"}) {
+        make_host_dir(rel.substr(0, rel.rfind('/')));
+        const bool arj = rel.ends_with(".ARJ");
+        std::vector<std::string> args = arj ? std::vector<std::string>{"a", "-y"} : std::vector<std::string>{"-q"};
+        args.push_back(host(rel));
+        args.insert(args.end(), members.begin(), members.end());
+        ASSERT_EQ(test::RunProgram(arj ? "/usr/bin/arj" : "/usr/bin/zip", args, {}, host("c/src")).exit_code, 0);
+    }
+    test::ProgramRun run(const std::string& var, const std::string& value) {
+        return test::RunProgram(MORVANTE_BIN, {"/BASE", "/N:1"},
+                                {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
+                                 {"MRV_HOME", host("c/mrv")},
+                                 {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
+                                 {"PATH", "/usr/bin:/bin"},
+                                 {var, value}},
+                                host("c/work"));
+    }
+    std::string log() { return read_host("c/mrv/MRVHK001.LOG"); }
+    std::uint32_t size_of(const std::string& rel) { return static_cast<std::uint32_t>(read_host(rel).size()); }
+};
+
+// Two areas of an Ezycom board: new uploads (converted to ZIP) and
+// pictures; a third FILES.EZY record is unused.
+class EzycomBoard : public EzyWmeBase {
+protected:
+    void SetUp() override {
+        EzyWmeBase::SetUp();
+        config(16);
+        write_host("c/ezy/CONFIG.EZY", ConfigEzy("C:\\EZY\\FILEBASE\\", "C:\\EZY\\INDEX"));
+        write_host("c/ezy/CONSTANT.EZY", test::ConstantEzyBytes(3));
+        write_host("c/ezy/FILEPATH.EZY", FilePathEzy("C:\\FILES\\NEW\\") + FilePathEzy("C:\\FILES\\PIC") +
+                                             FilePathEzy("C:\\FILES\\NEW\\", 0x01));
+        write_host("c/ezy/FILES.EZY", test::FilesEzyBytes("Neue Uploads", 1, 1) + test::FilesEzyBytes("Bilder", 0, 2) +
+                                          test::FilesEzyBytes("", 0, 3));
+        write_host("c/mrv/MORVANTE.ARE", test::AreaFileBytes({true, true, true}));
+
+        pack("c/files/new/NEW.ARJ");
+        pack("c/files/new/OLD.ARJ");
+        pack("c/files/new/HANDS.ARJ");
+        write_host("c/files/new/README", "a text without an extension\r\n");
+        pack("c/files/pic/MOVED.ZIP");
+        write_host("c/files/pic/PIC.GIF", test::GifFile("GIF87a", 800, 600, 0xF7));
+
+        area1_ = EzyFile("NEW.ARJ", "Das neue ARJ", 1, 0) +      // checked and converted
+                 EzyFile("OLD.ARJ", "checked before", 2, 0x01) +  // never looked at again
+                 EzyFile("HANDS.ARJ", "hands off", 3, 0x20) +     // not to be checked
+                 EzyFile("README", "no dot", 4, 0) +              // checked all the same
+                 EzyFile("MISSING.ZIP", "gone", 5, 0) +           // logged, left unmarked
+                 EzyFile("MOVED.ZIP", "found through the index", 6, 0);
+        write_host("c/ezy/filebase/AREA1/FILE001.BBS", area1_);
+        area2_ = EzyFile("PIC.GIF", "Alte Worte", 7, 0);
+        write_host("c/ezy/filebase/AREA1/FILE002.BBS", area2_);
+        index_ = Ffidx("NEW     .ARJ", 1, 1) +  // a deleted entry is passed over
+                 Ffidx("NEW     .ARJ", 1) + Ffidx("OLD     .ARJ", 1) + Ffidx("MOVED   .ZIP", 2) +
+                 Ffidx("PIC     .GIF", 2);
+        write_host("c/ezy/index/FFIDX.EZY", index_);
+    }
+    test::ProgramRun run() { return EzyWmeBase::run("EZY", "C:\\EZY"); }
+
+    std::string area1_, area2_, index_;
+};
+
+TEST_F(EzycomBoard, NewFilesAreCheckedAndTheirRecordsWrittenBack) {
+    const std::string old_arj = read_host("c/files/new/OLD.ARJ");
+    const auto r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.output << log();
+    EXPECT_FALSE(host_exists("c/files/new/NEW.ARJ"));
+    ASSERT_TRUE(host_exists("c/files/new/NEW.ZIP"));
+    EXPECT_EQ(read_host("c/files/new/OLD.ARJ"), old_arj);
+    EXPECT_TRUE(host_exists("c/files/new/HANDS.ARJ"));
+
+    // Area 1: the converted upload's name, size and mark; the name without a
+    // dot checked and marked; the file found through the index marked with
+    // its size. Nothing else of the list changes.
+    std::string want = area1_;
+    PutPascal(want, 0, "NEW.ZIP");
+    PutU32(want, 64, size_of("c/files/new/NEW.ZIP"));
+    want[70] = '\x01';
+    PutU32(want, 3 * 110 + 64, size_of("c/files/new/README"));
+    want[3 * 110 + 70] = '\x01';
+    PutU32(want, 5 * 110 + 64, size_of("c/files/pic/MOVED.ZIP"));
+    want[5 * 110 + 70] = '\x01';
+    EXPECT_EQ(read_host("c/ezy/filebase/AREA1/FILE001.BBS"), want);
+
+    // Area 2: the picture's description before the old one.
+    std::string want2 = area2_;
+    PutPascal(want2, 13, "(800x600x256) Alte Worte");
+    want2[70] = '\x01';
+    PutU32(want2, 64, size_of("c/files/pic/PIC.GIF"));
+    EXPECT_EQ(read_host("c/ezy/filebase/AREA1/FILE002.BBS"), want2);
+
+    // The valid index entry gets the new extension; the deleted one stays.
+    std::string want_index = index_;
+    want_index.replace(16 + 9, 4, ".ZIP");
+    EXPECT_EQ(read_host("c/ezy/index/FFIDX.EZY"), want_index);
+    EXPECT_FALSE(host_exists("c/files/new/MV-UAC.DAT"));  // the lists carry their own mark
+
+    const std::string text = log();
+    EXPECT_TRUE(Has(text, "Initiated in EZY-Mode")) << text;
+    EXPECT_TRUE(Has(text, "\xFE Neue Uploads\r\n  \x10 NEW.ARJ")) << text;
+    EXPECT_TRUE(Has(text, "MISSING.ZIP" + std::string(43, '.') + "not found !\r\n")) << text;
+    EXPECT_FALSE(Has(text, "OLD.ARJ")) << text;
+    EXPECT_FALSE(Has(text, "HANDS.ARJ")) << text;
+
+    // A second run finds every record marked, or its file still missing.
+    const auto again = run();
+    EXPECT_EQ(again.exit_code, 0);
+    EXPECT_EQ(read_host("c/ezy/filebase/AREA1/FILE001.BBS"), want);
+    EXPECT_EQ(read_host("c/ezy/index/FFIDX.EZY"), want_index);
+}
+
+TEST_F(EzycomBoard, DamagedFilesAreReportedAndLeftAsTheyAre) {
+    // A list with a torn last record: its area is not checked.
+    const std::string torn = area2_ + "torn";
+    write_host("c/ezy/filebase/AREA1/FILE002.BBS", torn);
+    auto r = run();
+    EXPECT_EQ(r.exit_code, 3) << r.output;
+    EXPECT_EQ(read_host("c/ezy/filebase/AREA1/FILE002.BBS"), torn);
+    EXPECT_TRUE(Has(log(), "FILE002.BBS : record 2 cut short (114 bytes, records of 110), area 2 not checked"))
+        << log();
+    EXPECT_TRUE(host_exists("c/files/new/NEW.ZIP"));  // the other area is
+
+    // An index of the wrong size is neither used nor written.
+    write_host("c/ezy/filebase/AREA1/FILE001.BBS", area1_);
+    std::remove(host("c/files/new/NEW.ZIP").c_str());
+    pack("c/files/new/NEW.ARJ");
+    const std::string bad_index = index_ + "xx";
+    write_host("c/ezy/index/FFIDX.EZY", bad_index);
+    r = run();
+    EXPECT_EQ(r.exit_code, 3) << r.output;
+    EXPECT_EQ(read_host("c/ezy/index/FFIDX.EZY"), bad_index);
+    EXPECT_TRUE(Has(log(), "FFIDX.EZY : record 6 cut short (82 bytes, records of 16), not used")) << log();
+    EXPECT_TRUE(Has(log(), "MOVED.ZIP" + std::string(45, '.') + "not found !")) << log();
+}
+
+TEST_F(EzycomBoard, WithoutItsFilesTheBoardIsNotChecked) {
+    std::remove(host("c/ezy/CONFIG.EZY").c_str());
+    auto r = run();
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_TRUE(Has(log(), "! File not found : C:\\EZY\\CONFIG.EZY")) << log();
+    write_host("c/ezy/CONFIG.EZY", std::string(100, '\0'));
+    r = run();
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_TRUE(Has(log(), "CONFIG.EZY : shorter than one record, not checked")) << log();
+    EXPECT_EQ(read_host("c/ezy/filebase/AREA1/FILE001.BBS"), area1_);
+}
+
+// A WME board: an area of new uploads, and one whose list did not change
+// since the last run.
+class WmeBoard : public EzyWmeBase {
+protected:
+    void SetUp() override {
+        EzyWmeBase::SetUp();
+        config(32);
+        write_host("c/wme/FILEAREA.BBS", test::FileAreaBbsBytes("Uploads", "C:\\FILES\\UP\\") +
+                                             test::FileAreaBbsBytes("Alt", "C:\\FILES\\OLD\\"));
+        write_host("c/mrv/MORVANTE.ARE", test::AreaFileBytes({true, true}));
+
+        // NEW.ARJ brings its own description of three lines, one of 75
+        // characters.
+        write_host("c/src/FILE_ID.DIZ", "Line one of the archive\r\n" + std::string(75, 'L') + "\r\nlast line\r\n");
+        pack("c/files/up/NEW.ARJ", {"readme.txt", "FILE_ID.DIZ"});
+        pack("c/files/up/PLAIN.ZIP");
+        list1_ = WmeRecord("NEW.ARJ", "old line 1") + WmeRecord("", "  old 2") + WmeRecord("", "old 3") +
+                 WmeRecord("", "old 4") + WmeRecord("", "old 5") + WmeRecord("", "old 6") +
+                 WmeRecord("PLAIN.ZIP", "plain") + WmeRecord("", "plain 2") + WmeRecord("GONE.ZIP", "not there");
+        write_host("c/wme/FILEAREA.1", list1_);
+
+        pack("c/files/old/OLD.ARJ");
+        list2_ = WmeRecord("OLD.ARJ", "scanned before");
+        write_host("c/wme/FILEAREA.2", list2_);
+        write_host("c/files/old/MV-UAC.DAT", "OTHER.ZIP      01 Jan 25\r\n");
+        ASSERT_TRUE(fs().set_file_time("C:\\WME\\FILEAREA.2", 0x5A210000));
+        ASSERT_TRUE(fs().set_file_time("C:\\FILES\\OLD\\MV-UAC.DAT", 0x5A220000));
+    }
+    test::ProgramRun run() { return EzyWmeBase::run("WME", "C:\\WME"); }
+
+    std::string list1_, list2_;
+};
+
+TEST_F(WmeBoard, TheArchivesDescriptionReplacesTheEntrys) {
+    const std::string old_arj = read_host("c/files/old/OLD.ARJ");
+    const auto r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.output << log();
+    EXPECT_TRUE(host_exists("c/files/up/NEW.ZIP"));
+    EXPECT_FALSE(host_exists("c/files/up/NEW.ARJ"));
+
+    // The entry: its new name and the archive's lines, each continuation
+    // record made from the one before it; the long line cut to 70
+    // characters with its NUL behind them; the old continuation records
+    // gone, the next entries as they were.
+    std::string entry = list1_.substr(0, 102);
+    entry.replace(0, 8, std::string("NEW.ZIP\0", 8));
+    entry.replace(22, 24, std::string("Line one of the archive\0", 24));
+    std::string second = entry;
+    second[0] = '\0';
+    second.replace(22, 71, std::string(70, 'L') + std::string(1, '\0'));
+    std::string third = second;
+    third.replace(22, 10, std::string("last line\0", 10));
+    const std::string want = entry + second + third + list1_.substr(6 * 102);
+    EXPECT_EQ(read_host("c/wme/FILEAREA.1"), want);
+
+    const std::string dat = read_host("c/files/up/MV-UAC.DAT");
+    EXPECT_TRUE(Has(dat, "NEW.ZIP")) << dat;
+    EXPECT_TRUE(Has(dat, "PLAIN.ZIP")) << dat;
+    EXPECT_FALSE(Has(dat, "GONE")) << dat;
+
+    // The area whose list did not change is not read.
+    EXPECT_EQ(read_host("c/wme/FILEAREA.2"), list2_);
+    EXPECT_EQ(read_host("c/files/old/OLD.ARJ"), old_arj);
+    EXPECT_FALSE(Has(log(), "OLD.ARJ")) << log();
+    EXPECT_TRUE(Has(log(), "Initiated in WME-Mode")) << log();
+}
+
+TEST_F(WmeBoard, AConvertedArchiveWithoutDescriptionKeepsItsLines) {
+    std::remove(host("c/files/up/NEW.ARJ").c_str());
+    pack("c/files/up/NEW.ARJ");
+    const auto r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.output << log();
+    std::string want = list1_;
+    want.replace(0, 8, std::string("NEW.ZIP\0", 8));
+    EXPECT_EQ(read_host("c/wme/FILEAREA.1"), want);
+}
+
+TEST_F(WmeBoard, ATornListIsReportedAndLeftAsItIs) {
+    const std::string torn = list1_ + "torn";
+    write_host("c/wme/FILEAREA.1", torn);
+    const auto r = run();
+    EXPECT_EQ(r.exit_code, 3) << r.output;
+    EXPECT_EQ(read_host("c/wme/FILEAREA.1"), torn);
+    EXPECT_TRUE(host_exists("c/files/up/NEW.ARJ"));
+    EXPECT_TRUE(Has(log(), "FILEAREA.1 : entry record 10 cut short, area 1 not checked")) << log();
+}
+
+}  // namespace
+}  // namespace mrv
