@@ -1,6 +1,8 @@
 #include "checker/bases/board_file_bytes.h"
 
 #include "checker/run/node_waiting.h"
+#include "checker/run/run_state.h"
+#include "common/log/log_file.h"
 #include "common/files/read_rest.h"
 #include "platform/dos_file.h"
 
@@ -23,6 +25,12 @@ Status WriteInPlace(DosFile& file, std::uint32_t offset, std::span<const std::ui
     if (!wrote) return wrote.error();
     if (*wrote != bytes.size()) return DosError::WriteFault;
     return file.commit();
+}
+
+void LogConverted() {
+    const RunState& run = Checker().run;
+    const std::size_t dots = run.ArcName.size() < 53 ? 53 - run.ArcName.size() : 0;
+    LogLine("    \x10 Converted to : " + std::string(dots, '.') + run.ArcName + run.ArcExt);
 }
 
 }  // namespace mrv

@@ -24,4 +24,8 @@ inline std::span<const std::uint8_t> AsBytes(std::string_view text) {
 // place, the file never grows. Committed to the disk before it returns.
 Status WriteInPlace(DosFile& file, std::uint32_t offset, std::span<const std::uint8_t> bytes);
 
+// The log line under a converted upload's result, as the FILES.BBS boards
+// have it: "    \x10 Converted to : ....FOO.ZIP" (ArcName and ArcExt of the run).
+void LogConverted();
+
 }  // namespace mrv

@@ -329,6 +329,7 @@ void ScanArea(EzyBoard& board, std::size_t area) {
         // An upload that could not be checked keeps its record unmarked: the
         // next run tries it again.
         if (UploadNotChecked()) continue;
+        if (run.ArcExt != old_ext) LogConverted();
         Screen().SetAction(6);
         if (!WriteListRecord(list_path, k, entry, CheckedRecord(entry))) {
             TellDamage(list_path + " : record " + std::to_string(k + 1) + " (" + entry.FileName.str() +

@@ -200,6 +200,7 @@ bool ScanList(int area, const std::string& area_name, const std::string& list_pa
         if (UploadNotChecked()) {
             all_checked = false;  // not recorded, its entry left alone: tried again next run
         } else {
+            if (run.ArcExt != run.OldExt) LogConverted();
             if (const auto next = WmeUpd(area, rec_no, entry.file_name)) {
                 pos = *next;
                 auto again = read_list();

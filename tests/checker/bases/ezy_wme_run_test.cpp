@@ -183,6 +183,8 @@ TEST_F(EzycomBoard, NewFilesAreCheckedAndTheirRecordsWrittenBack) {
     const std::string text = log();
     EXPECT_TRUE(Has(text, "Initiated in EZY-Mode")) << text;
     EXPECT_TRUE(Has(text, "\xFE Neue Uploads\r\n  \x10 NEW.ARJ")) << text;
+    EXPECT_TRUE(Has(text, "No problems detected\r\n    \x10 Converted to : " + std::string(50, '.') + "NEW.ZIP\r\n"))
+        << text;
     EXPECT_TRUE(Has(text, "MISSING.ZIP" + std::string(43, '.') + "not found !\r\n")) << text;
     EXPECT_FALSE(Has(text, "OLD.ARJ")) << text;
     EXPECT_FALSE(Has(text, "HANDS.ARJ")) << text;
@@ -304,6 +306,18 @@ TEST_F(WmeBoard, AConvertedArchiveWithoutDescriptionKeepsItsLines) {
     ASSERT_EQ(r.exit_code, 0) << r.output << log();
     std::string want = list1_;
     want.replace(0, 8, std::string("NEW.ZIP\0", 8));
+    EXPECT_EQ(read_host("c/wme/FILEAREA.1"), want);
+}
+
+TEST_F(WmeBoard, APictureGetsItsDescriptionInPlace) {
+    write_host("c/files/up/PIC.GIF", test::GifFile("GIF87a", 800, 600, 0xF7));
+    const std::string list = WmeRecord("PIC.GIF", "a rather long old first line of the picture") +
+                             WmeRecord("", "stays");
+    write_host("c/wme/FILEAREA.1", list);
+    const auto r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.output << log();
+    std::string want = list;
+    want.replace(22, 14, std::string("(800x600x256)\0", 14));  // the old line's tail stays behind the NUL
     EXPECT_EQ(read_host("c/wme/FILEAREA.1"), want);
 }
 
