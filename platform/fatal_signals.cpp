@@ -11,6 +11,7 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include "platform/caller_line.h"
 #include "platform/terminal_console.h"
 
 namespace mrv {
@@ -23,6 +24,8 @@ std::uintptr_t g_program_base = 0;
 std::atomic<bool> g_cancel{false};
 std::atomic<int> g_cancel_signal{0};
 int g_wake[2] = {-1, -1};  // written by the cancel handler, so that a wait in poll ends at once
+std::atomic<bool> g_hangup_is_carrier_loss{false};
+std::atomic<bool> g_hangup{false};
 
 int FindProgramBase(struct dl_phdr_info* info, std::size_t, void*) {
     g_program_base = info->dlpi_addr;  // the first object is the program itself
@@ -45,12 +48,19 @@ void OnSignal(int sig, siginfo_t* info, void* context) {
     const std::uintptr_t pc = FaultPc(context);
     const auto address = static_cast<std::uint32_t>(pc >= g_program_base ? pc - g_program_base : pc);
     RestoreTerminal();
+    RestoreCallerLineSettings();
     if (g_handler) g_handler(RunTimeCodeForSignal(sig), address);
     _exit(g_fatal_exit_code);
 }
 
 void OnCancel(int sig) {
     const int saved = errno;
+    if (sig == SIGHUP && g_hangup_is_carrier_loss.load()) {
+        // The caller's line hung up: the check goes on without the caller.
+        g_hangup.store(true);
+        errno = saved;
+        return;
+    }
     g_cancel_signal.store(sig);
     g_cancel.store(true);
     if (g_wake[1] >= 0) {
@@ -120,6 +130,10 @@ void ClearCancelRequest() {
 }
 
 int CancelWakeFd() { return g_wake[0]; }
+
+void SetHangupIsCarrierLoss(bool carrier_loss) { g_hangup_is_carrier_loss.store(carrier_loss); }
+bool HangupIsCarrierLoss() { return g_hangup_is_carrier_loss.load(); }
+bool HangupReceived() { return g_hangup.load(); }
 
 std::string CancelSignalName(int signal_number) {
     switch (signal_number) {

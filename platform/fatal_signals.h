@@ -36,6 +36,12 @@ int CancelSignal();  // the signal of the last request, 0 when none
 void ClearCancelRequest();
 int CancelWakeFd();
 void DrainCancelWake();
+// While the caller's line is this process's controlling terminal or its
+// standard input and output, SIGHUP means the caller has gone: it is then
+// remembered (HangupReceived) and cancels nothing.
+void SetHangupIsCarrierLoss(bool carrier_loss);
+bool HangupIsCarrierLoss();
+bool HangupReceived();
 // "SIGINT", "SIGTERM", "SIGHUP", or "signal N".
 std::string CancelSignalName(int signal_number);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "checker/screens/caller_link.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/run/run_end.h"
 #include "checker/run/run_state.h"
@@ -65,9 +66,9 @@ void P_B_ARC() {
     RunState& run = Checker().run;
     if (run.VirusFlag) {
         Screen().SetMessie("Archiv is VIRUS infected !!");
-        if (run.CallerOnLine && config.cfg.LogoutOnVirus) {
+        if (CallerOnLine() && config.cfg.LogoutOnVirus) {
             Screen().ShowStatusLine("Please check your disk, loggin user out !");
-            run.CallerOnLine = false;
+            (void)HangUp();  // the link counts as closed from now on
         }
         if (!config.cfg.VirDir.empty()) {
             EmitDebugLine("VIR_MOV");

@@ -28,6 +28,7 @@
 #include "config/config_messages.h"
 #include "config/program_home.h"
 #include "exec/program_exec.h"
+#include "platform/caller_line.h"
 #include "platform/dos_filesystem.h"
 #include "platform/drive_map.h"
 #include "platform/fatal_signals.h"
@@ -84,6 +85,26 @@ void UseTerminalIfThere() {
     ErrorReport().ErrHook = ShowInternalError;
     PushScreen();  // the terminal's own screen, restored at the end
     Screen().show_start_screen();
+}
+
+// A door whose standard input and output are the caller's line ("stdio" as
+// the setting of the port given with /P:, or of any port without it): the
+// checker shows no screen there and writes no running text to it; SIGHUP
+// means the caller has gone.
+bool StandardOutputIsCallers(const std::vector<std::string>& params) {
+    for (const auto& p : params) {
+        if (p == "/U" || p == "/u") break;  // the uploader's name follows
+        if (p.size() >= 3 && p[0] == '/' && (p[1] == 'P' || p[1] == 'p') && p[2] == ':') {
+            const std::string value = p.substr(3);
+            if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos) continue;
+            const int port = std::stoi(value);
+            return port >= 1 && port <= 8 && IsStdioLine(CallerLineSetting(port));
+        }
+    }
+    for (int port = 1; port <= 8; ++port) {
+        if (IsStdioLine(CallerLineSetting(port))) return true;
+    }
+    return false;
 }
 
 void ShowLinuxHelp() {
@@ -184,7 +205,12 @@ int RunMorvante(int argc, char** argv) {
             return 0;
         }
         run.params = DosParameters(args);
-        UseTerminalIfThere();
+        if (StandardOutputIsCallers(run.params)) {
+            KeepStandardOutputForCaller();
+            SetHangupIsCarrierLoss(true);
+        } else {
+            UseTerminalIfThere();
+        }
         InitExec(Screen80().cols(), Screen80().rows());
 
         InitConfig();

@@ -64,7 +64,6 @@ struct RunState {
     bool ConvertedArchive = false;
     bool SfxUnpacked = false;
     bool DizPending = false;
-    bool CallerOnLine = false;  // the caller link (comes with the caller-link work)
 };
 
 // The checker's configuration and run state.

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "checker/screens/caller_link.h"
 #include "base/cp437.h"
 #include "base/installable.h"
 #include "common/log/log_file.h"
@@ -17,10 +18,11 @@ namespace {
 // in the log, between two log lines.
 enum class Output { Open, ClosedUnlogged, Closed };
 Output g_output = Output::Open;
+bool g_output_for_caller = false;
 
 void WriteOut(std::string_view bytes) {
     LogClosedOutput();
-    if (g_output != Output::Open) return;
+    if (g_output != Output::Open || g_output_for_caller) return;
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::clearerr(stdout);
@@ -30,7 +32,10 @@ void WriteOut(std::string_view bytes) {
 
 }  // namespace
 
+void KeepStandardOutputForCaller() { g_output_for_caller = true; }
+
 void LogClosedOutput() {
+    LogCallerLoss();
     if (g_output == Output::ClosedUnlogged && Log().LogOpen && !Log().LineOpen) {
         g_output = Output::Closed;
         LogLine("! The output was closed by its reader: messages are no longer shown");
@@ -50,6 +55,49 @@ void CheckerScreen::write_text(std::string_view cp437, std::uint8_t attribute) {
 void CheckerScreen::result_line(std::string_view utf8) {
     WriteOut(std::string(utf8) + "\n");
 }
+
+void CheckerScreen::show_action_screen() {
+    DetectCaller();
+    draw_action_screen();
+    AKTIONSCREEN2COM();
+}
+
+void CheckerScreen::show_end_screen() {
+    if (end_shown_) return;
+    end_shown_ = true;
+    RemoteSummary();
+    LogCallerLoss();
+    draw_end_screen();
+}
+
+void CheckerScreen::SetMessie(std::string_view cp437) {
+    LogCallerLoss();
+    draw_messie(cp437);
+    RemoteMessie(cp437);
+}
+
+void CheckerScreen::SetAction(int action) {
+    if (action < 1 || action > 12) return;
+    LogCallerLoss();
+    draw_action(action);
+    RemoteSetAction(action);
+}
+
+void CheckerScreen::ResetActions() {
+    draw_reset_actions();
+    RemoteResetActions();
+    ShowStatusLine("");
+}
+
+void CheckerScreen::ShowArcName(std::string_view cp437) { draw_arc_name(cp437); }
+
+void CheckerScreen::ShowDiskLabel(std::string_view name, std::string_view extension) {
+    if (!extension.empty()) extension.remove_prefix(1);  // ".EXE" shows as "EXE"
+    draw_disk_label(name, extension);
+    RemoteDiskLabel(name, extension);
+}
+
+void CheckerScreen::ShowStatusLine(std::string_view cp437) { draw_status_line(cp437); }
 
 CheckerScreen& Screen() { return Installable<CheckerScreen>::Get(); }
 

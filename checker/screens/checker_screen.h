@@ -19,22 +19,42 @@ public:
     // standard output; where a screen shows the run, nothing.
     virtual void result_line(std::string_view utf8);
     virtual void show_start_screen() {}
-    virtual void show_action_screen() {}
-    virtual void show_end_screen() {}
     virtual void save_screen() {}
-    // The message line and the action boxes of the action screen.
-    virtual void SetMessie(std::string_view cp437) { (void)cp437; }
-    virtual void SetAction(int action) { (void)action; }
-    virtual void ResetActions() {}
-    virtual void ShowArcName(std::string_view cp437) { (void)cp437; }
-    virtual void ShowDiskLabel(std::string_view name, std::string_view extension) { (void)name; (void)extension; }
-    virtual void ShowStatusLine(std::string_view cp437) { (void)cp437; }
+
+    // The action screen and what changes on it. Each also goes to the
+    // caller when one is on line, with or without a local screen.
+    void show_action_screen();  // AKTIONSCREEN: finds the caller first
+    void show_end_screen();     // ENDSCREEN: once; the caller's summary first
+    void SetMessie(std::string_view cp437);
+    void SetAction(int action);
+    void ResetActions();
+    void ShowArcName(std::string_view cp437);
+    void ShowDiskLabel(std::string_view name, std::string_view extension);
+    void ShowStatusLine(std::string_view cp437);
+
+protected:
+    // The local pictures; nothing where there is no screen.
+    virtual void draw_action_screen() {}
+    virtual void draw_end_screen() {}
+    virtual void draw_messie(std::string_view cp437) { (void)cp437; }
+    virtual void draw_action(int action) { (void)action; }
+    virtual void draw_reset_actions() {}
+    virtual void draw_arc_name(std::string_view cp437) { (void)cp437; }
+    virtual void draw_disk_label(std::string_view name, std::string_view extension) { (void)name; (void)extension; }
+    virtual void draw_status_line(std::string_view cp437) { (void)cp437; }
+
+private:
+    bool end_shown_ = false;
 };
 
 CheckerScreen& Screen();
 // Logs once, between two log lines, that standard output was closed by its
-// reader (the run goes on without showing its running text).
+// reader (the run goes on without showing its running text), and that the
+// caller's line went away.
 void LogClosedOutput();
+// Standard output belongs to the caller (the line "stdio"): the running
+// text and the result lines are not written there.
+void KeepStandardOutputForCaller();
 std::unique_ptr<CheckerScreen> InstallScreen(std::unique_ptr<CheckerScreen> screen);
 
 }  // namespace mrv

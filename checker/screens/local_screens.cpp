@@ -52,6 +52,8 @@ constexpr int kActionTop = 4;
 
 }  // namespace
 
+const char* ActionName(int action) { return action >= 1 && action <= 12 ? kActionNames[action - 1] : ""; }
+
 const std::string& Banner() {
     static const std::string banner =
         Cp437(" \xE2\x96\xA0 MORVANTE 4.0 \xE2\x96\xA0 Upload-Checker f\xC3\xBCr BBS-Filebereiche \xE2\x96\xA0 ");
@@ -155,8 +157,7 @@ void LocalScreens::show_start_screen() {
     S().present();
 }
 
-void LocalScreens::show_action_screen() {
-    // The caller link is not part of this build: nothing to detect.
+void LocalScreens::draw_action_screen() {
     EmitDebugLine("AKTIONSCREEN");
     const int rows = S().rows(), cols = S().cols();
     ClearScreenZoomed();
@@ -215,9 +216,7 @@ void LocalScreens::show_action_screen() {
     SetAction(12);
 }
 
-void LocalScreens::show_end_screen() {
-    if (end_shown_) return;
-    end_shown_ = true;
+void LocalScreens::draw_end_screen() {
     EmitDebugLine("ENDSCREEN");
     // The action screen and the start screen go; the terminal's own screen
     // comes back when the program leaves it.
@@ -238,28 +237,26 @@ void LocalScreens::draw_box(int action, std::uint8_t attr) {
     put_in_action_window(x, y, kActionNames[action - 1], attr);
 }
 
-void LocalScreens::SetMessie(std::string_view cp437) {
+void LocalScreens::draw_messie(std::string_view cp437) {
     std::string text(cp437.substr(0, kMessieWidth));
     text.resize(kMessieWidth, ' ');
     put_in_action_window(22, 6, text, Role(ColourTable::ActionMessage));
     S().present();
 }
 
-void LocalScreens::SetAction(int action) {
-    if (action < 1 || action > 12) return;
+void LocalScreens::draw_action(int action) {
     if (active_action_ != 0) draw_box(active_action_, Role(ColourTable::ActionDone));
     draw_box(action, Role(ColourTable::ActionActive));
     active_action_ = action;
     S().present();
 }
 
-void LocalScreens::ResetActions() {
+void LocalScreens::draw_reset_actions() {
     for (int n = 1; n <= 12; ++n) draw_box(n, Role(ColourTable::ActionInactive));
     active_action_ = 0;
-    ShowStatusLine("");
 }
 
-void LocalScreens::ShowArcName(std::string_view cp437) {
+void LocalScreens::draw_arc_name(std::string_view cp437) {
     std::string text(cp437);
     if (text.size() > 66) text = ".." + text.substr(text.size() - 65);
     text.resize(67, ' ');
@@ -267,15 +264,14 @@ void LocalScreens::ShowArcName(std::string_view cp437) {
     S().present();
 }
 
-void LocalScreens::ShowDiskLabel(std::string_view name, std::string_view extension) {
-    if (!extension.empty()) extension.remove_prefix(1);
+void LocalScreens::draw_disk_label(std::string_view name, std::string_view extension) {
     const std::uint8_t label = Role(ColourTable::ActionDiskLabel);
     put_in_action_window(3, 3, Centred(name, 8), label);
     put_in_action_window(3, 4, Centred(extension, 8), label);
     S().present();
 }
 
-void LocalScreens::ShowStatusLine(std::string_view cp437) {
+void LocalScreens::draw_status_line(std::string_view cp437) {
     const int cols = S().cols(), rows = S().rows();
     PutText(1, rows - 1, " " + Centred(cp437, cols - 2) + " ", Role(ColourTable::CfgHelp));
     S().present();

@@ -16,19 +16,21 @@ public:
     void write_line(std::string_view cp437, std::uint8_t attribute = 7) override;
     void write_text(std::string_view cp437, std::uint8_t attribute = 7) override;
     void result_line(std::string_view utf8) override { (void)utf8; }  // the screen shows it
-    void show_start_screen() override;   // STARTSCREEN
-    void show_action_screen() override;  // AKTIONSCREEN
-    void show_end_screen() override;     // ENDSCREEN
+    void show_start_screen() override;  // STARTSCREEN
     void save_screen() override;
-    void SetMessie(std::string_view cp437) override;
-    void SetAction(int action) override;
-    void ResetActions() override;
-    void ShowArcName(std::string_view cp437) override;
-    void ShowDiskLabel(std::string_view name, std::string_view extension) override;
-    void ShowStatusLine(std::string_view cp437) override;
 
     int TopOffset() const { return top_offset_; }
     int ActiveAction() const { return active_action_; }
+
+protected:
+    void draw_action_screen() override;  // AKTIONSCREEN
+    void draw_end_screen() override;     // ENDSCREEN
+    void draw_messie(std::string_view cp437) override;
+    void draw_action(int action) override;
+    void draw_reset_actions() override;
+    void draw_arc_name(std::string_view cp437) override;
+    void draw_disk_label(std::string_view name, std::string_view extension) override;
+    void draw_status_line(std::string_view cp437) override;
 
 private:
     void draw_box(int action, std::uint8_t attr);
@@ -37,11 +39,13 @@ private:
 
     int top_offset_ = 0;
     int active_action_ = 0;
-    bool end_shown_ = false;
 };
 
 // The status cells of the action screen's last row, left to right.
 std::string StatusCells();
+
+// The text of action box n (1..12), 21 characters.
+const char* ActionName(int action);
 
 // The banner of row 1 and the 10 x 72 logo picture, in CP437.
 const std::string& Banner();
