@@ -141,6 +141,10 @@ bool CallerOnLine() {
 
 void LogCallerLoss() {
     CallerLinkState& c = Caller();
+    if (!c.pending_log.empty() && Log().LogOpen && !Log().LineOpen) {
+        LogLine(c.pending_log);
+        c.pending_log.clear();
+    }
     if (!c.line || c.loss_logged || !c.RemoteOn || !c.FossilOn) return;
     if (c.line->up()) (void)c.line->carrier();
     if (c.line->up() || !Log().LogOpen || Log().LineOpen) return;
@@ -402,16 +406,20 @@ bool HangUp() {
     if (!c.RemoteOn) return true;
     c.RemoteOn = false;
     if (!c.FossilOn || !c.line || !c.line->up()) return true;
-    switch (c.line->hang_up()) {
-        case HangUpOutcome::Dropped: LogLine("\xFE The caller's line was hung up."); return true;
-        case HangUpOutcome::StillUp: LogLine("! The caller's line did not drop (DTR low, ATH sent)."); return false;
+    // The archive's log line is open while its disposition runs: the
+    // outcome follows it.
+    const HangUpOutcome outcome = c.line->hang_up();
+    switch (outcome) {
+        case HangUpOutcome::Dropped: c.pending_log = "\xFE The caller's line was hung up."; break;
+        case HangUpOutcome::StillUp: c.pending_log = "! The caller's line did not drop (DTR low, ATH sent)."; break;
         case HangUpOutcome::CannotHangUp:
-            LogLine(c.line->kind() == CallerLineKind::Pty
-                        ? "! The caller's line is a pseudo terminal: it cannot be hung up from here."
-                        : "! The caller's line is a pipe: it cannot be hung up from here.");
-            return false;
+            c.pending_log = c.line->kind() == CallerLineKind::Pty
+                                ? "! The caller's line is a pseudo terminal: it cannot be hung up from here."
+                                : "! The caller's line is a pipe: it cannot be hung up from here.";
+            break;
     }
-    return false;
+    LogCallerLoss();
+    return outcome == HangUpOutcome::Dropped;
 }
 
 }  // namespace mrv

@@ -33,6 +33,7 @@ struct CallerLinkState {
 
     std::unique_ptr<CallerLine> line;
     bool loss_logged = false;
+    std::string pending_log;  // a log line waiting for the end of the archive's line
     // Time limits: a write, and each of the cursor query's four waits.
     int write_limit_ms = 5000;
     int query_wait_ms = 500;
@@ -44,7 +45,8 @@ void ResetCallerLink();
 
 // The caller is still there to be written to.
 bool CallerOnLine();
-// A line that went away says so once in the log, between two log lines.
+// A line that went away says so once in the log, between two log lines;
+// so does the hang-up's outcome.
 void LogCallerLoss();
 
 void DetectCaller();

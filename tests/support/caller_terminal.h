@@ -33,7 +33,7 @@ struct CallerRun {
     std::vector<CallerScreen> screens;  // before each clear, then the last
     std::optional<int> exit_code;
     long bytes = 0;        // what the caller received
-    bool eof = false;      // the checker closed the line while it ran
+    bool eof = false;      // the caller's end read end-of-file
     bool dropped = false;  // the caller hung up
     bool timed_out = false;
     std::string output;    // all the driver printed, for messages

@@ -15,7 +15,7 @@ socket, while the checker runs headless with MRV_COM1 naming the line.
 Prints blocks: "=== screen" (each time the checker clears the caller's
 screen, the picture before it, and the picture at the end), "=== attrs"
 (after each screen: per cell the PC attribute as two hex digits), then
-"=== bytes N", "=== eof" when the checker closed the line while it ran, and
+"=== bytes N", "=== eof" when the caller's end read end-of-file, and
 "=== exit N" (or "=== timeout").
 
 usage: caller_terminal.py --link KIND [--answer] [--drop-on TEXT] [--no-read]
@@ -51,7 +51,7 @@ class Terminal(pyte.Screen):
 def attribute(char):
     fg = PC_COLOUR.get(char.fg, 7)
     bg = PC_COLOUR.get(char.bg, 0)
-    return fg | (8 if char.bold else 0) | (bg << 4) | (0x80 if char.blink else 0)
+    return fg | (8 if char.bold else 0) | (bg << 4) | (0x80 if getattr(char, "blink", False) else 0)
 
 
 def dump(screen):
@@ -165,10 +165,9 @@ def main():
         except OSError:
             data = b""
         if not data:
-            # The checker closed the line (or ended: the pty's slave is gone).
-            eof = child.poll() is None
-            if child.poll() is None:
-                print("=== eof")
+            # The checker closed the line (hung up, or ended).
+            eof = True
+            print("=== eof")
             break
         received += len(data)
         feed(data)

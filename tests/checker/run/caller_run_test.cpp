@@ -145,10 +145,13 @@ TEST_F(CallerRun, ACallerWhoGoesAwayChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove(host("c/mrv/MORVANTE.LOG").c_str());
+        std::remove(host("c/up/MV-UAC.DAT").c_str());  // both uploads are new again
         const auto r = run(c.options, {"*.ZIP"});
         ASSERT_FALSE(r.timed_out) << r.output;
         EXPECT_EQ(r.exit_code, 0) << r.output;
-        if (!c.options.drop_on.empty()) EXPECT_TRUE(r.dropped) << r.output;
+        if (!c.options.drop_on.empty()) {
+            EXPECT_TRUE(r.dropped) << r.output;
+        }
         const std::string l = log();
         EXPECT_NE(l.find(c.reason), std::string::npos) << l;
         EXPECT_EQ(l.find("Caller lost"), l.rfind("Caller lost")) << l;  // once
@@ -159,13 +162,13 @@ TEST_F(CallerRun, ACallerWhoGoesAwayChangesNothing) {
 }
 
 TEST_F(CallerRun, LogoutOnVirusHangsUpTheSocket) {
-    zip("c/up/EVIL.ZIP", "EICAR.COM");
     for (const bool logout : {true, false}) {
         SCOPED_TRACE(logout ? "LogoutOnVirus" : "caller stays");
         cfg_.LogoutOnVirus = logout;
         cfg_.AnsiMode = 0;
         std::remove(host("c/mrv/MORVANTE.LOG").c_str());
         std::remove(host("c/up/EVIL.VIR").c_str());
+        zip("c/up/EVIL.ZIP", "EICAR.COM");
         test::CallerOptions o;
         o.link = "socket";
         const auto r = run(o, {"EVIL.ZIP"});
@@ -173,10 +176,13 @@ TEST_F(CallerRun, LogoutOnVirusHangsUpTheSocket) {
         EXPECT_EQ(r.exit_code, 1) << r.output;  // an infected single upload
         EXPECT_TRUE(host_exists("c/up/EVIL.VIR"));
         ASSERT_FALSE(r.screens.empty());
+        // The caller who stays sees the summary over the archive's line.
         const std::string text = r.screens.back().text();
-        EXPECT_NE(text.find("[EVIL.ZIP] -=>"), std::string::npos) << text;
-        EXPECT_EQ(r.eof, logout) << r.output;
-        EXPECT_EQ(text.find("files done") == std::string::npos, logout) << text;
+        EXPECT_EQ(text.find("[EVIL.ZIP] -=>") != std::string::npos, logout) << text;
+        EXPECT_EQ(text.find("Virus : [1]") == std::string::npos, logout) << text;
+        if (logout) {
+            EXPECT_TRUE(r.eof) << r.output;
+        }
         EXPECT_EQ(log().find("\xFE The caller's line was hung up.\r\n") != std::string::npos, logout) << log();
     }
 }

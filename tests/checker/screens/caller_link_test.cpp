@@ -112,7 +112,9 @@ TEST_F(CallerLink, NoLineNoCarrierPortZeroAndBaseModeSendNothing) {
         EXPECT_FALSE(Caller().RemoteWanted);
         EXPECT_FALSE(Caller().RemoteOn);
         EXPECT_TRUE(HangUp());  // nothing to hang up
-        if (!c.caller_closed) EXPECT_EQ(received(), "");
+        if (!c.caller_closed) {
+            EXPECT_EQ(received(), "");
+        }
     }
 }
 
