@@ -60,6 +60,7 @@ TEST_F(Morvante, LogHeadAndSummaryByteForByte) {
     const std::string time = R"(\d\d:\d\d:\d\d)";
     const std::string one_run = std::string(78, '_') + "\r\n\r\n\xFE " + date + " " + time +
                                 " Initiated in OneFile-Mode\r\n"
+                                "\xFE No FOSSIL installed.\r\n"  // COM port 1, no MRV_COM1
                                 "  \x10 FOO.ZIP" + std::string(47, '.') + "No problems detected\r\n"
                                 "\xFE 1 Files found and processed.\r\n"
                                 "\xFE " + date + " " + time + " Completed the session.\r\n";
