@@ -113,6 +113,7 @@ std::unique_ptr<CallerLine> CallerLine::Open(std::string_view setting, std::stri
     } else if (!setting.empty() && setting.front() == '/') {
         const std::string path(setting);
         line->in_fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        line->device_opened_ = true;
         if (line->in_fd_ < 0) {
             why = std::strerror(errno);
         } else if (!isatty(line->in_fd_)) {
@@ -149,7 +150,7 @@ std::unique_ptr<CallerLine> CallerLine::Open(std::string_view setting, std::stri
             line->saved_settings_.assign(reinterpret_cast<const char*>(&t), sizeof t);
             line->settings_saved_ = true;
             g_saved.settings = t;
-            g_saved.settings.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+            if (line->device_opened_) g_saved.settings.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
             g_saved.fd = line->out_fd_;
             t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
             t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -168,11 +169,12 @@ std::unique_ptr<CallerLine> CallerLine::Open(std::string_view setting, std::stri
 
 CallerLine::~CallerLine() {
     if (settings_saved_) {
-        // The settings as found, but without hang-up on close: the caller
-        // stays on line when this program lets go of the line.
+        // The settings as found. A device this program opened itself loses
+        // hang-up on close: were this the last close, the caller would be
+        // dropped. An inherited line stays open in the BBS.
         struct termios t {};
         std::memcpy(&t, saved_settings_.data(), sizeof t);
-        t.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+        if (device_opened_) t.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
         (void)tcsetattr(out_fd_, TCSADRAIN, &t);
         g_saved.fd = -1;
     }

@@ -27,8 +27,9 @@ enum class HangUpOutcome {
 // The line never blocks the program: every write has a time limit, and a
 // line that fails, hangs up or takes nothing in time is marked gone (its
 // reason kept) and takes no more writes. Terminal settings are changed to a
-// raw 8-bit line while open and given back when the line is closed, never
-// with hang-up on close: ending the program does not drop the caller.
+// raw 8-bit line while open and given back when the line is closed; a
+// device opened by path is left without hang-up on close, so that ending
+// the program never drops the caller.
 class CallerLine {
 public:
     static std::unique_ptr<CallerLine> Open(std::string_view setting, std::string* error);
@@ -76,6 +77,7 @@ private:
     bool in_socket_ = false;
     bool out_socket_ = false;
     bool hangup_is_loss_ = false;
+    bool device_opened_ = false;  // a device path opened here, not inherited
     std::string gone_;
     bool settings_saved_ = false;
     std::string saved_settings_;  // the terminal's settings as found (struct termios)

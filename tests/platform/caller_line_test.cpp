@@ -166,6 +166,20 @@ TEST(CallerLine, PseudoTerminalIsRawWhileOpenAndGivenBackWithoutHangUpOnClose) {
     EXPECT_EQ(after.c_oflag, before.c_oflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     EXPECT_EQ(after.c_cflag, before.c_cflag & ~static_cast<tcflag_t>(HUPCL));
+
+    // An inherited terminal stays open in the BBS: everything comes back.
+    ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &before), 0);
+    {
+        std::string error;
+        auto line = CallerLine::Open("fd:" + std::to_string(pty.slave), &error);
+        ASSERT_NE(line, nullptr) << error;
+        EXPECT_EQ(line->kind(), CallerLineKind::Pty);
+        // The BBS's descriptor keeps its flags: the line reopened it.
+        EXPECT_FALSE(fcntl(pty.slave, F_GETFL) & O_NONBLOCK);
+    }
+    ASSERT_EQ(tcgetattr(pty.slave, &after), 0);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
 }
 
 TEST(CallerLine, PseudoTerminalWhoseCallerHangsUp) {
