@@ -6,6 +6,7 @@
 #include "common/debug_hook.h"
 #include "base/dos_path_text.h"
 #include "config/config_messages.h"
+#include "config/config_ra.h"
 #include "config/program_home.h"
 #include "platform/dos_environment.h"
 #include "platform/dos_filesystem.h"
@@ -15,27 +16,17 @@ namespace mrv {
 
 namespace {
 
-constexpr std::size_t kConfigRaSize = 6331;
-constexpr std::size_t kConfigRaFileBasePath = 3089;
 constexpr std::size_t kMaxDirText = 79;
 
 // CONFIG.RA of RemoteAccess 2.00 names the file base directory.
 std::string FileBaseDirFromConfigRa(const std::string& bbs_dir, DosFileSystem& fs) {
-    auto file = fs.open(bbs_dir + "CONFIG.RA", OpenMode::ReadOnly);
-    if (!file) {
-        Messages().alert("Fand CONFIG.RA nicht !");
+    auto record = ReadConfigRa(bbs_dir + "CONFIG.RA", fs);
+    if (!record) {
+        const bool other_version = record.error() == DosError::InvalidFormat || record.error() == DosError::ReadFault;
+        Messages().alert(other_version ? "Falsche CONFIG.RA Version !" : "Fand CONFIG.RA nicht !");
         return {};
     }
-    std::vector<std::uint8_t> record(kConfigRaSize);
-    auto got = file->read(record);
-    file->close();
-    if (!got || *got < kConfigRaSize) {
-        Messages().alert("Falsche CONFIG.RA Version !");
-        return {};
-    }
-    const std::size_t length = std::min<std::size_t>(record[kConfigRaFileBasePath], kMaxDirText);
-    const auto* text = reinterpret_cast<const char*>(record.data() + kConfigRaFileBasePath + 1);
-    return AddBackslash(std::string(text, length));
+    return AddBackslash(record->FileBasePath.str());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/bases/upd_last_file_desc.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/run/list_update.h"
 #include "checker/run/node_waiting.h"
@@ -128,7 +129,29 @@ bool NotLocked() {
     return false;
 }
 
+void LogConvertedTo(const std::string& cvt_ext) {
+    const std::string& name = Checker().run.ArcName;
+    const std::size_t dots = name.size() < 53 ? 53 - name.size() : 0;
+    LogLine("    \x10 Converted to : " + std::string(dots, '.') + name + "." + cvt_ext);
+}
+
 }  // namespace
+
+bool ConversionChangesName() {
+    const ConfigState& config = Checker().config;
+    const RunState& run = Checker().run;
+    const std::string cvt_ext = config.CvtPack.Extension.str();
+    bool repack_allowed = true;
+    if (run.AvSecured) {
+        const int row = FindPacker(config.packers, run.OldExt);
+        repack_allowed = row != 0 && config.packers.rows[static_cast<std::size_t>(row)].Repack != 0;
+    }
+    // Only an archive that now stands converted under its new name changes
+    // its extension in the list: a conversion that failed or was refused
+    // leaves the entry naming the upload as it is.
+    return run.ConvertedArchive && !cvt_ext.empty() && run.ArcExt != ".GIF" && run.ArcExt != ".PCX" &&
+           run.ArcExt != ".MOD" && "." + cvt_ext != run.OldExt && repack_allowed;
+}
 
 bool CHANGE_FBBS1() {
     ConfigState& config = Checker().config;
@@ -138,8 +161,17 @@ bool CHANGE_FBBS1() {
     if (IsBase(16) || IsBase(32) || !(config.cfg.BaseFlags & base_flag::UpdateBase)) return true;
     // The RA 2.00 file database comes with its own work; its FILES.BBS is
     // renewed only when so configured.
-    if (config.cfg.BaseMode == base_mode::Ra200 && !config.cfg.RenewFilesBbsRa2) return true;
     const std::string cvt_ext = config.CvtPack.Extension.str();
+    const bool ext_chg = ConversionChangesName();
+    if (config.cfg.BaseMode == base_mode::Ra200) {
+        // The file database first; an entry it could not take keeps the
+        // upload as it is.
+        if (!UpdLastFileDesc()) return false;
+        if (!config.cfg.RenewFilesBbsRa2) {
+            if (ext_chg) LogConvertedTo(cvt_ext);
+            return true;
+        }
+    }
     EmitDebugLine("CHANGE_FBBS1 " + run.OldExt + " " + run.ArcExt + " ." + cvt_ext);
     Screen().SetAction(6);
 
@@ -147,25 +179,12 @@ bool CHANGE_FBBS1() {
     const bool is_diz = FileExists(diz_file);
     const bool picture = run.ArcExt == ".GIF" || run.ArcExt == ".PCX";
     const bool new_desc = is_diz || !run.PicDesc.empty();
-    bool repack_allowed = true;
-    if (run.AvSecured) {
-        const int row = FindPacker(config.packers, run.OldExt);
-        repack_allowed = row != 0 && config.packers.rows[static_cast<std::size_t>(row)].Repack != 0;
-    }
-    // Only an archive that now stands converted under its new name changes
-    // its extension in the list: a conversion that failed or was refused
-    // leaves the entry naming the upload as it is.
-    const bool ext_chg = run.ConvertedArchive && !cvt_ext.empty() && run.ArcExt != ".GIF" && run.ArcExt != ".PCX" &&
-                         run.ArcExt != ".MOD" && "." + cvt_ext != run.OldExt && repack_allowed;
     const std::string key = UpperCase(run.ArcName + run.OldExt);
     const std::string new_ext = ext_chg ? "." + cvt_ext : run.OldExt;
     const std::string new_name = run.ArcName + new_ext;
     EmitDebugLine(ext_chg ? "ExtChg : TRUE" : "ExtChg : FALSE");
     EmitDebugLine(is_diz ? "IsDiz  : TRUE" : "IsDiz  : FALSE");
-    if (ext_chg) {
-        const std::size_t dots = run.ArcName.size() < 53 ? 53 - run.ArcName.size() : 0;
-        LogLine("    \x10 Converted to : " + std::string(dots, '.') + run.ArcName + "." + cvt_ext);
-    }
+    if (ext_chg) LogConvertedTo(cvt_ext);
     if ((config.cfg.EftDoor & 1) && run.RunMode == OneFile) return true;
 
     // The list in use: FILES.BBS, or the private list.

@@ -16,7 +16,17 @@ namespace mrv {
 // could not be read or replaced (the old list stands, and the upload is
 // marked not checked); true when it is as it should be, also when there was
 // nothing to do.
+//
+// With BaseMode RA 2.00 the archive's entry in the board's file database is
+// written first (UpdLastFileDesc); FILES.BBS follows when RenewFilesBbsRa2
+// is set.
 bool CHANGE_FBBS1();
+
+// The archive's name changes in the lists: it stands converted to the
+// conversion packer's extension, which differs from the one it was
+// uploaded with (and it is no picture or module, and a secured archive's
+// row lets it be packed anew).
+bool ConversionChangesName();
 
 // A copy of the description list as FILES.BAK before an area is processed
 // (when BackupFilesBbs, a conversion packer and UpdateBase are set).

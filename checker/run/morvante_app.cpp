@@ -9,6 +9,7 @@
 #include "checker/archive/staged_archive.h"
 #include "checker/bases/do_ezy.h"
 #include "checker/bases/do_ra.h"
+#include "checker/bases/do_ra200.h"
 #include "checker/bases/do_wme.h"
 #include "checker/bases/dos_bbs.h"
 #include "checker/screens/checker_screen.h"
@@ -135,7 +136,7 @@ void ShowLinuxHelp() {
 void Dispatch() {
     if (IsBase(base_mode::Ezy102)) DO_EZY();
     if (IsBase(base_mode::Ra111)) DORA();
-    if (IsBase(base_mode::Ra200)) NotBuilt("DORA200", "RemoteAccess 2.00");
+    if (IsBase(base_mode::Ra200)) DORA200();
     if (IsBase(base_mode::Sbbs116)) DOSBBS();
     if (IsBase(base_mode::Wme100)) DoWme();
     // RAFM 1.20 keeps its own area list; no driver reads it.

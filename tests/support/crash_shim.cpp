@@ -1,7 +1,9 @@
 // Loaded with LD_PRELOAD into a program under test: kills the process with
 // SIGKILL, as a power cut or the OOM killer would end it, at one step of
 // writing a temp file ("*.$$$"). MRV_TEST_CRASH_AT names the step: "write"
-// (after half of the bytes are written), "fsync" or "rename".
+// (after half of the bytes are written), "fsync" or "rename". With
+// MRV_TEST_CRASH_FILE the write and fsync steps watch the file whose path
+// ends in that name instead (a database file changed in place).
 #include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
@@ -22,6 +24,11 @@ bool IsTempName(const char* path) {
     return n >= 4 && std::strcmp(path + n - 4, ".$$$") == 0;
 }
 
+bool EndsWith(const char* path, const char* tail) {
+    const std::size_t n = std::strlen(path), m = std::strlen(tail);
+    return n >= m && std::strcmp(path + n - m, tail) == 0;
+}
+
 bool IsTempFile(int fd) {
     char link[64];
     char target[4096];
@@ -29,6 +36,7 @@ bool IsTempFile(int fd) {
     const ssize_t n = readlink(link, target, sizeof target - 1);
     if (n <= 0) return false;
     target[n] = '\0';
+    if (const char* file = std::getenv("MRV_TEST_CRASH_FILE")) return EndsWith(target, file);
     return IsTempName(target);
 }
 

@@ -265,7 +265,6 @@ TEST_F(BaseMode, BasesWithoutADriverSayNotChecked) {
         const char* text;
     };
     const Case cases[] = {
-        {2, "! RemoteAccess 2.00 (DORA200) is not available in this version: not checked."},
         {4, "! RAFM 1.20 (RAFM) is not available in this version: not checked."},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,169 @@
+#include "checker/bases/ra200_file_base.h"
+
+#include <chrono>
+
+#include "checker/run/list_update.h"
+#include "checker/run/run_end.h"
+#include "checker/screens/checker_screen.h"
+#include "common/files/read_rest.h"
+#include "common/log/log_file.h"
+#include "platform/dos_filesystem.h"
+#include "platform/process_info.h"
+
+namespace mrv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRetryMs = 250;
+constexpr int kQuietWaitMs = 1000;
+constexpr std::size_t kMaxDescLines = 20;
+
+// One try at opening the three files. AccessDenied from a file that some
+// open holds is worth another try; the holder's name goes to held.
+std::optional<FdbFiles> TryOpen(const FdbPaths& paths, FdbAccess access, FdbOpenError& failed) {
+    const OpenMode mode = access == FdbAccess::Update ? OpenMode::ReadWrite : OpenMode::ReadOnly;
+    FdbFiles files;
+    for (const auto& [path, file] : {std::pair{&paths.hdr, &files.hdr}, {&paths.idx, &files.idx}, {&paths.txt, &files.txt}}) {
+        auto opened = Dos().open(*path, mode);
+        if (!opened && file == &files.txt && opened.error() == DosError::FileNotFound) {
+            if (access == FdbAccess::Read) continue;  // no text yet
+            opened = Dos().create_new(*path);
+            if (!opened && opened.error() == DosError::FileExists) opened = Dos().open(*path, mode);
+        }
+        if (!opened) {
+            failed = {opened.error(), *path};
+            return std::nullopt;
+        }
+        *file = std::move(*opened);
+    }
+    return files;
+}
+
+}  // namespace
+
+FdbLayout JudgeFdbLayout(std::uint64_t idx_size, std::uint64_t hdr_size) {
+    FdbLayout layout;
+    const std::uint64_t n = idx_size / FdbIdxRecord::kSize;
+    const bool idx_torn = idx_size % FdbIdxRecord::kSize != 0;
+    const std::uint64_t hdr_min = n * FdbHdrRecord::kSize;
+    const bool understood = idx_torn ? hdr_size == hdr_min + FdbHdrRecord::kSize
+                                     : hdr_size >= hdr_min && hdr_size <= hdr_min + FdbHdrRecord::kSize;
+    layout.entries = static_cast<std::size_t>(n);
+    if (!understood) {
+        layout.damage = "HDR holds " + std::to_string(hdr_size) + " bytes for " + std::to_string(idx_size) +
+                        " bytes of IDX";
+    }
+    return layout;
+}
+
+std::optional<FdbFiles> OpenFdbFiles(const FdbPaths& paths, FdbAccess access, FdbOpenError& failed) {
+    const auto start = Clock::now();
+    bool told = false;
+    for (;;) {
+        if (auto files = TryOpen(paths, access, failed)) {
+            if (told) Screen().SetMessie("Here we go again ! ;)");
+            return files;
+        }
+        const bool held = failed.error == DosError::AccessDenied && Dos().held_open(failed.path).value_or(false);
+        if (!held) return std::nullopt;
+        const auto waited = Clock::now() - start;
+        if (waited >= std::chrono::seconds(ListWaitSeconds())) {
+            LogLine("! " + failed.path + " is open in another program: gave up after " +
+                    std::to_string(ListWaitSeconds()) + " s");
+            return std::nullopt;
+        }
+        if (!told && waited >= std::chrono::milliseconds(kQuietWaitMs)) {
+            told = true;
+            Screen().SetMessie("Wait for other node or press [Esc] to abort...");
+            LogLine("  ! " + failed.path + " is open in another program: waiting up to " +
+                    std::to_string(ListWaitSeconds()) + " s");
+        }
+        if (told && EscPressed()) {
+            LogLine("! " + failed.path + " is open in another program: the wait was cancelled");
+            return std::nullopt;
+        }
+        SleepMilliseconds(kRetryMs);
+    }
+}
+
+FdbListing ReadFdbListing(FdbFiles& files) {
+    FdbListing listing;
+    const auto idx_size = files.idx.size();
+    const auto hdr_size = files.hdr.size();
+    if (!idx_size || !hdr_size) {
+        listing.damage = "cannot be read";
+        return listing;
+    }
+    const FdbLayout layout = JudgeFdbLayout(*idx_size, *hdr_size);
+    if (!layout.damage.empty()) {
+        listing.damage = layout.damage;
+        return listing;
+    }
+    std::string bytes;
+    if (!files.hdr.seek(0) || !ReadRest(files.hdr, bytes)) {
+        listing.damage = "HDR cannot be read";
+        return listing;
+    }
+    const std::size_t whole = std::min(layout.entries, bytes.size() / FdbHdrRecord::kSize);
+    listing.entries.reserve(whole);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    for (std::size_t k = 0; k < whole; ++k) {
+        const auto record = FdbHdrRecord::Decode({data + k * FdbHdrRecord::kSize, FdbHdrRecord::kSize});
+        if (!record) continue;
+        listing.entries.push_back({record->Name.str(), record->Attrib, record->LongDescPtr});
+    }
+    return listing;
+}
+
+template <typename Record>
+std::optional<Record> ReadFdbRecord(DosFile& file, std::size_t index) {
+    std::array<std::uint8_t, Record::kSize> bytes{};
+    if (!file.seek(static_cast<std::int64_t>(index * Record::kSize))) return std::nullopt;
+    const auto got = file.read(bytes);
+    if (!got || *got != bytes.size()) return std::nullopt;
+    return Record::Decode(bytes);
+}
+template std::optional<FdbIdxRecord> ReadFdbRecord<FdbIdxRecord>(DosFile&, std::size_t);
+template std::optional<FdbHdrRecord> ReadFdbRecord<FdbHdrRecord>(DosFile&, std::size_t);
+
+Status WriteFdbRecord(DosFile& file, std::size_t index, std::span<const std::uint8_t> bytes, bool cut_behind) {
+    if (auto at = file.seek(static_cast<std::int64_t>(index * bytes.size())); !at) return at.error();
+    const auto put = file.write(bytes);
+    if (!put) return put.error();
+    if (*put != bytes.size()) return DosError::WriteFault;  // the disk is full
+    if (cut_behind) {
+        if (const Status cut = file.truncate_here(); !cut) return cut;
+    }
+    return file.commit();
+}
+
+Result<std::uint32_t> AppendFdbText(DosFile& file, std::span<const std::uint8_t> bytes) {
+    const auto end = file.seek(0, SeekFrom::End);
+    if (!end) return end.error();
+    const auto put = file.write(bytes);
+    if (!put) return put.error();
+    if (*put != bytes.size()) {
+        // A text cut short by a full disk is left unreferenced; it is cut
+        // off again so that the file does not grow with every try.
+        (void)file.seek(*end);
+        (void)file.truncate_here();
+        return DosError::WriteFault;
+    }
+    if (const Status committed = file.commit(); !committed) return committed.error();
+    return *end;
+}
+
+std::vector<std::string> ReadFdbDescription(DosFile& txt, std::int32_t offset, std::uint8_t fill, std::size_t max_width) {
+    if (!txt.is_open() || offset < 0) return {};
+    const auto size = txt.size();
+    if (!size || static_cast<std::uint32_t>(offset) >= *size) return {};
+    std::vector<std::uint8_t> bytes(std::min<std::size_t>(kMaxDescriptionBytes, *size - static_cast<std::uint32_t>(offset)));
+    if (!txt.seek(offset)) return {};
+    const auto got = txt.read(bytes);
+    if (!got) return {};
+    bytes.resize(*got);
+    return DecodeDescription(bytes, 0, fill, kMaxDescLines, max_width).value_or(std::vector<std::string>{});
+}
+
+}  // namespace mrv

@@ -1,0 +1,109 @@
+// The records of a RemoteAccess 2.00 file database against bytes made from
+// the layouts (tests/support/ra200_board.h), the layout judgement after a
+// crash, and the description texts.
+#include <gtest/gtest.h>
+
+#include "checker/bases/ra200_file_base.h"
+#include "checker/bases/ra200_records.h"
+#include "tests/support/ra200_board.h"
+
+namespace mrv {
+namespace {
+
+namespace ra = test::ra200;
+
+std::span<const std::uint8_t> Bytes(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+TEST(Ra200Records, IndexRecordFromItsLayout) {
+    const std::string golden = ra::IdxRecord({"FOO.ZIP", 0x5A210000, 29});
+    const auto record = FdbIdxRecord::Decode(Bytes(golden));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Name.str(), "FOO.ZIP");
+    EXPECT_EQ(record->UploadDate, 0x5A210000u);
+    EXPECT_EQ(record->LongDescPtr, 29);
+    const auto again = record->Encode();
+    EXPECT_EQ(std::string(again.begin(), again.end()), golden);
+    EXPECT_FALSE(FdbIdxRecord::Decode(Bytes(golden.substr(1))));
+    // A fresh record has no description.
+    EXPECT_EQ(ra::ReadIdx(std::string(reinterpret_cast<const char*>(FdbIdxRecord{}.Encode().data()), 41), 0).desc, -1);
+}
+
+TEST(Ra200Records, HeaderRecordFromItsLayout) {
+    std::string golden = ra::HdrRecord({"FOO.ZIP", 1234, 0xCAFEBABE, "Sysop", 1, 2, 3, 0x21, 0});
+    golden[100] = '\x55';  // keywords and other fields are kept as they are
+    const auto record = FdbHdrRecord::Decode(Bytes(golden));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Name.str(), "FOO.ZIP");
+    EXPECT_EQ(record->Size, 1234u);
+    EXPECT_EQ(record->Crc32, 0xCAFEBABEu);
+    EXPECT_EQ(record->Uploader.str(), "Sysop");
+    EXPECT_EQ(record->FileDate, 2u);
+    EXPECT_EQ(record->Attrib, 0x21);
+    EXPECT_EQ(record->LongDescPtr, 0);
+    const auto again = record->Encode();
+    EXPECT_EQ(std::string(again.begin(), again.end()), golden);
+    EXPECT_FALSE(FdbHdrRecord::Decode(Bytes(golden.substr(1))));
+}
+
+TEST(Ra200Records, LayoutAfterACrash) {
+    struct Case {
+        const char* what;
+        std::uint64_t idx, hdr;
+        std::size_t entries;
+        bool understood;
+    };
+    const Case cases[] = {
+        {"empty", 0, 0, 0, true},
+        {"two entries", 82, 388, 2, true},
+        {"a header cut short behind them", 82, 388 + 97, 2, true},
+        {"a whole header behind them", 82, 388 + 194, 2, true},
+        {"an index cut short behind a whole header", 82 + 20, 388 + 194, 2, true},
+        {"an index cut short without its header", 82 + 20, 388, 2, false},
+        {"two headers too many", 82, 388 + 388, 2, false},
+        {"a header missing", 82, 194, 2, false},
+        {"an index cut short, a header cut short", 82 + 20, 388 + 97, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FdbLayout layout = JudgeFdbLayout(c.idx, c.hdr);
+        EXPECT_EQ(layout.entries, c.entries);
+        EXPECT_EQ(layout.damage.empty(), c.understood);
+    }
+}
+
+TEST(Ra200Records, DescriptionTexts) {
+    EXPECT_EQ(EncodeDescription({"Zeile eins", "zwei"}, 0), std::string("Zeile eins\r\nzwei\r\n") + '\0');
+    // Filled to 12: a line that long or longer gets one blank.
+    EXPECT_EQ(EncodeDescription({"kurz", "genau zwoelf", "viel zu lang hier"}, 12),
+              std::string("kurz        genau zwoelf viel zu lang hier ") + '\0');
+
+    struct Case {
+        const char* what;
+        std::string txt;
+        std::int64_t offset;
+        std::uint8_t fill;
+        std::optional<std::vector<std::string>> lines;
+    };
+    const std::string two = std::string("a\r\n") + '\0' + "Tool 1.0\r\nfor all  \r\n" + '\0';
+    const Case cases[] = {
+        {"the first text at 0", two, 0, 0, std::vector<std::string>{"a"}},
+        {"the second text", two, 4, 0, std::vector<std::string>{"Tool 1.0", "for all"}},
+        {"-1: none", two, -1, 0, std::nullopt},
+        {"beyond the text", two, static_cast<std::int64_t>(two.size()), 0, std::nullopt},
+        {"filled lines", "kurz        zweite Zeile" + std::string(1, '\0'), 0, 12,
+         std::vector<std::string>{"kurz", "zweite Zeile"}},
+        {"no NUL at the end", "open end", 0, 0, std::vector<std::string>{"open end"}},
+        {"25 lines: 20 taken", [] { std::string s; for (int i = 0; i < 25; ++i) s += "x\r\n"; return s; }(), 0, 0,
+         std::vector<std::string>(20, "x")},
+        {"a line cut at the width", std::string(100, 'y'), 0, 0, std::vector<std::string>{std::string(70, 'y')}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DecodeDescription(Bytes(c.txt), c.offset, c.fill, 20, 70), c.lines);
+    }
+}
+
+}  // namespace
+}  // namespace mrv
