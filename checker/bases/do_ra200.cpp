@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "checker/archive/archive_pipeline.h"
 #include "checker/bases/files_bbs_area.h"

@@ -213,7 +213,8 @@ TEST_F(Ra200Board, SingleFileRunsKeepTheDatabaseRight) {
         {"0 is the first text: kept, no dummy", "C:\\RA\\UP\\ZERO.ARJ", 1, 0, 0, kFirst},
         {"-1 is none: a dummy is written", "C:\\RA\\UP\\MINUS.ARJ", 1, 1, 14, kFirst + kDummy},
         {"a text at 0 of an empty TXT is linked", "C:\\RA\\LEER\\DIZ.ARJ", 2, 0, 0, kDizBytes},
-        {"an upload not listed is appended", "C:\\RA\\UP\\NEW.ARJ", 1, 2, 14 + 30, kFirst + kDummy + kDummy},
+        {"an upload not listed is appended", "C:\\RA\\UP\\NEW.ARJ", 1, 2, static_cast<std::int32_t>(kFirst.size() + kDummy.size()),
+         kFirst + kDummy + kDummy},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,9 +273,10 @@ TEST_F(Ra200Board, ADamagedDatabaseIsReportedAndLeftAlone) {
         const char* logged;
     };
     const Case cases[] = {
+        {"no FILES.RA", "c/ra/FILES.RA", "", 1, "! Couldn't find FILES.RA !"},
         {"CONFIG.RA of another version", "c/ra/CONFIG.RA", std::string(6330, '\0'), 3,
          "! == C:\\RA\\CONFIG.RA not version 2.00 =="},
-        {"no FILES.RA", "c/ra/FILES.RA", "", 1, "! Couldn't find FILES.RA !"},
+        {"no CONFIG.RA", "c/ra/CONFIG.RA", "", 3, "! == Unable to open C:\\RA\\CONFIG.RA =="},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
