@@ -15,7 +15,7 @@ std::optional<ConfigRaRecord> ConfigRaRecord::Decode(std::span<const std::uint8_
     record.FileBasePath = reader.short_str<79>();
     for (std::size_t i = 0; i < kArchivers; ++i) {
         reader.seek(Offset::Archivers + kArchiverSize * i);
-        record.ArchiverExt[i] = reader.short_str<3>();
+        record.ArchiverExt[i] = reader.short_str<4>();
     }
     if (!reader.ok()) return std::nullopt;
     return record;

@@ -29,7 +29,7 @@ struct ConfigRaRecord {
     };
 
     ShortStr<79> FileBasePath;  // at most 79 characters are taken
-    std::array<ShortStr<3>, kArchivers> ArchiverExt;
+    std::array<ShortStr<4>, kArchivers> ArchiverExt;  // "ZIP", or ".ZIP" as some boards keep it
 
     // Nothing when fewer than kSize bytes are given; bytes beyond a record
     // are passed over.

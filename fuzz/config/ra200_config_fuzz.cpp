@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto config = mrv::ReadConfigRa("C:\\CONFIG.RA", mrv::Dos())) {
         if (size < mrv::ConfigRaRecord::kSize || config->FileBasePath.size() > 79) std::abort();
         for (const auto& ext : config->ArchiverExt) {
-            if (ext.size() > 3) std::abort();
+            if (ext.size() > 4) std::abort();
         }
     }
     if (auto file = mrv::ReadFilesRa200("C:\\FILES.RA", mrv::Dos())) {

@@ -3,6 +3,7 @@
 // crash, and the description texts.
 #include <gtest/gtest.h>
 
+#include "checker/bases/do_ra200.h"
 #include "checker/bases/ra200_file_base.h"
 #include "checker/bases/ra200_records.h"
 #include "tests/support/ra200_board.h"
@@ -103,6 +104,23 @@ TEST(Ra200Records, DescriptionTexts) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(DecodeDescription(Bytes(c.txt), c.offset, c.fill, 20, 70), c.lines);
     }
+}
+
+// The board's archivers select packer rows by extension, a leading dot and
+// case aside; an archiver no row has selects none.
+TEST(Ra200Records, ArchiverMap) {
+    const std::string bytes = ra::ConfigRa("C:\\FDB", {"ZIP", ".arj", "", "XYZ"});
+    const auto config_ra = ConfigRaRecord::Decode(Bytes(bytes));
+    ASSERT_TRUE(config_ra);
+    const PackerTable packers = BuildDefaultPackers();
+    const auto map = ArchiverMap(*config_ra, packers);
+    EXPECT_EQ(map[0], FindPacker(packers, "ZIP"));
+    EXPECT_EQ(map[1], FindPacker(packers, "ARJ"));
+    EXPECT_NE(map[0], 0);
+    EXPECT_NE(map[1], 0);
+    EXPECT_EQ(map[2], 0);
+    EXPECT_EQ(map[3], 0);
+    EXPECT_EQ(map[9], 0);
 }
 
 }  // namespace
