@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!listing.damage.empty() && !listing.entries.empty()) std::abort();
         for (const auto& entry : listing.entries) {
             if (entry.name.size() > 12) std::abort();
-            for (const std::uint8_t fill : {0, 45}) {
-                const auto lines = mrv::ReadFdbDescription(files->txt, entry.desc, fill, 70);
+            for (const int fill : {0, 45}) {
+                const auto lines = mrv::ReadFdbDescription(files->txt, entry.desc, static_cast<std::uint8_t>(fill), 70);
                 if (lines.size() > 20) std::abort();
                 for (const auto& line : lines) {
                     if (line.size() > 70) std::abort();

@@ -317,7 +317,8 @@ TEST_F(Ra200Board, AKillDuringAnUpdateLeavesTheAreaReadable) {
         fdb(1, entries, kFirst);
 
         const auto killed = single("C:\\RA\\UP\\NEW.ARJ", {{"LD_PRELOAD", CRASH_SHIM}, {"MRV_TEST_CRASH_AT", c.step},
-                                                            {"MRV_TEST_CRASH_FILE", c.file}});
+                                                            {"MRV_TEST_CRASH_FILE", c.file},
+                                                            {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
         ASSERT_EQ(killed.exit_code, -1) << "not killed: " << killed.output;
 
         forget_log();
