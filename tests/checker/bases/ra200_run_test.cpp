@@ -101,7 +101,9 @@ protected:
             const auto y = ra::ReadHdr(h, k);
             EXPECT_EQ(x.name, y.name);
             EXPECT_EQ(x.desc, y.desc);
-            if (x.desc >= 0) EXPECT_LT(static_cast<std::size_t>(x.desc), t.size());
+            if (x.desc >= 0) {
+                EXPECT_LT(static_cast<std::size_t>(x.desc), t.size());
+            }
         }
     }
 };
