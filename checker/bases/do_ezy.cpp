@@ -6,6 +6,7 @@
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "checker/archive/archive_pipeline.h"
+#include "checker/bases/area_entry_checks.h"
 #include "checker/bases/board_file_bytes.h"
 #include "checker/bases/ezy_records.h"
 #include "checker/run/node_waiting.h"
@@ -142,15 +143,6 @@ std::string AreaDirOf(const EzyBoard& board, std::size_t area) {
     const auto path = board.paths.path(board.areas[area - 1].DownloadPath);
     if (!path || path->empty()) return {};
     return AddBackslash(*path).substr(0, kMaxArcDir);
-}
-
-// A list name is a file of the area, never a path or a pattern.
-bool IsPlainFileName(std::string_view name, std::string_view ext) {
-    if (name.empty()) return false;
-    for (const std::string_view part : {name, ext}) {
-        if (part.find_first_of("\\/:*?") != std::string_view::npos) return false;
-    }
-    return true;
 }
 
 std::string IndexPath(const EzyBoard& board) { return board.index_dir + "\\" + std::string(FfidxRecord::kFileName); }
@@ -361,10 +353,7 @@ void DO_EZY() {
         ScanArea(board, area);
     }
     if (served == 0 && !g_incomplete) {
-        const std::string text = "! No area of FILES.EZY is selected in " +
-                                 UpperCase(SplitDosPath(config.CfgFileName).name).substr(0, 8) + ".ARE: not checked.";
-        Screen().write_line(text);
-        LogLine(text);
+        TellNoAreaSelected("FILES.EZY");
         g_incomplete = true;
     }
     Screen().show_end_screen();

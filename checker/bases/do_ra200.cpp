@@ -5,6 +5,7 @@
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "checker/archive/archive_pipeline.h"
+#include "checker/bases/area_entry_checks.h"
 #include "checker/bases/files_bbs_area.h"
 #include "checker/bases/ra200_file_base.h"
 #include "checker/bases/upd_last_file_desc.h"
@@ -68,14 +69,6 @@ std::string OpenErrorText(const FdbOpenError& failed) {
         case DosError::AccessDenied: return "File access denied for " + file;
         default: return "Unknown Error while reading " + file;
     }
-}
-
-bool PlainFileName(std::string_view name, std::string_view ext) {
-    if (name.empty()) return false;
-    for (const std::string_view part : {name, ext}) {
-        if (part.find_first_of("\\/:*?") != std::string_view::npos) return false;
-    }
-    return true;
 }
 
 // The entry's description, for the archive's FILE_ID.DIZ.
@@ -211,7 +204,7 @@ bool RA200_CHKFRA(std::string& name, const std::string& area_name, bool& area_lo
     name = run.ArcDir + base + ext;
     // A database names files of its area, never a path or a pattern; such
     // a name leaves no trace in the run state.
-    const bool plain = PlainFileName(base, ext);
+    const bool plain = IsPlainFileName(base, ext);
     run.ArcName = plain ? UpperCase(base) : std::string();
     run.ArcExt = plain ? UpperCase(ext) : std::string();
     if (!plain) return false;

@@ -5,6 +5,7 @@
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "checker/archive/archive_pipeline.h"
+#include "checker/bases/area_entry_checks.h"
 #include "checker/bases/board_file_bytes.h"
 #include "checker/bases/files_bbs_area.h"
 #include "checker/bases/wme_records.h"
@@ -36,14 +37,6 @@ constexpr int kWmeAreas = 200;
 bool g_incomplete = false;
 
 std::string ListName(int area) { return "FILEAREA." + std::to_string(area); }
-
-bool IsPlainFileName(std::string_view name, std::string_view ext) {
-    if (name.empty()) return false;
-    for (const std::string_view part : {name, ext}) {
-        if (part.find_first_of("\\/:*?") != std::string_view::npos) return false;
-    }
-    return true;
-}
 
 void UnableToUpdate(const std::string& why) {
     Screen().SetMessie("Unable to update FileBase !");
@@ -280,10 +273,7 @@ void DoWme() {
         }
     }
     if (served == 0 && !g_incomplete) {
-        const std::string text = "! No area of FILEAREA.BBS is selected in " +
-                                 UpperCase(SplitDosPath(config.CfgFileName).name).substr(0, 8) + ".ARE: not checked.";
-        Screen().write_line(text);
-        LogLine(text);
+        TellNoAreaSelected("FILEAREA.BBS");
         g_incomplete = true;
     }
     Screen().show_end_screen();

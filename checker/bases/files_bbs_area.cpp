@@ -3,6 +3,7 @@
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "checker/archive/archive_pipeline.h"
+#include "checker/bases/area_entry_checks.h"
 #include "checker/bases/files_bbs.h"
 #include "checker/run/check_database.h"
 #include "checker/run/not_checked.h"
@@ -30,16 +31,6 @@ constexpr std::size_t kMaxExt = 4;  // with the dot
 std::string TrimLeft(std::string_view s) {
     const auto start = s.find_first_not_of(' ');
     return start == std::string_view::npos ? std::string() : std::string(s.substr(start));
-}
-
-// A list line names a file of the area, never a path: no drive, no
-// directory step, no wildcard.
-bool IsPlainFileName(std::string_view name, std::string_view ext) {
-    if (name.empty()) return false;
-    for (const std::string_view part : {name, ext}) {
-        if (part.find_first_of("\\/:*?") != std::string_view::npos) return false;
-    }
-    return true;
 }
 
 // One packed unit (two seconds) earlier, counted as time so that :00
@@ -290,10 +281,7 @@ bool DAT_S_BBS(NewScanDates& dates) {
     if (served == 0 && all_read) {
         // Nothing was looked at: most likely the area file is missing or
         // selects none of the board's areas. A nightly job must see that.
-        const std::string text = "! No area of " + area_file + " is selected in " +
-                                 UpperCase(SplitDosPath(config.CfgFileName).name).substr(0, 8) + ".ARE: not checked.";
-        Screen().write_line(text);
-        LogLine(text);
+        TellNoAreaSelected(area_file);
         all_read = false;
     }
     Screen().show_end_screen();

@@ -93,17 +93,7 @@ void RemoteActionWindow() {
     Put(80, 10, std::string(1, kDesk), 8);
 
     // Inside, as the local action window, two columns and three rows on.
-    std::string mode = "FILE";
-    if (Checker().run.RunMode == Base) {
-        static const std::pair<std::uint8_t, const char*> kNames[] = {
-            {1, "RA11"}, {2, "RA20"}, {4, "RAFM"}, {8, "SBBS"}, {16, "EZY "}, {32, "WME "}};
-        for (const auto& [bit, name] : kNames) {
-            if (Checker().config.cfg.BaseMode & bit) {
-                mode = name;
-                break;
-            }
-        }
-    }
+    std::string mode = ActionModeWord();
     const std::uint8_t base = Role(ColourTable::ActionBaseMode);
     Put(3, 4, "  ", Role(ColourTable::ActionInactive));
     mode.resize(73, ' ');

@@ -52,6 +52,16 @@ constexpr int kActionTop = 4;
 
 }  // namespace
 
+std::string ActionModeWord() {
+    if (Checker().run.RunMode != Base) return "FILE";
+    static const std::pair<std::uint8_t, const char*> kNames[] = {
+        {1, "RA11"}, {2, "RA20"}, {4, "RAFM"}, {8, "SBBS"}, {16, "EZY "}, {32, "WME "}};
+    for (const auto& [bit, name] : kNames) {
+        if (Checker().config.cfg.BaseMode & bit) return name;
+    }
+    return "FILE";
+}
+
 const char* ActionName(int action) { return action >= 1 && action <= 12 ? kActionNames[action - 1] : ""; }
 
 const std::string& Banner() {
@@ -185,17 +195,7 @@ void LocalScreens::draw_action_screen() {
     S().clrscr();
 
     const std::uint8_t base = Role(ColourTable::ActionBaseMode);
-    std::string mode = "FILE";
-    if (Checker().run.RunMode == Base) {
-        static const std::pair<std::uint8_t, const char*> kNames[] = {
-            {1, "RA11"}, {2, "RA20"}, {4, "RAFM"}, {8, "SBBS"}, {16, "EZY "}, {32, "WME "}};
-        for (const auto& [bit, name] : kNames) {
-            if (Checker().config.cfg.BaseMode & bit) {
-                mode = name;
-                break;
-            }
-        }
-    }
+    std::string mode = ActionModeWord();
     put_in_action_window(1, 1, "  ", Role(ColourTable::ActionInactive));
     std::string mode_row = mode;
     mode_row.resize(73, ' ');

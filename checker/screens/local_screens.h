@@ -44,6 +44,10 @@ private:
 // The status cells of the action screen's last row, left to right.
 std::string StatusCells();
 
+// The mode word of the action screen's first row: "FILE", or in base mode
+// the board's short name ("RA11", "SBBS", "EZY " ...).
+std::string ActionModeWord();
+
 // The text of action box n (1..12), 21 characters.
 const char* ActionName(int action);
 
