@@ -317,8 +317,12 @@ TEST_F(Nodes, KilledAtAnyMomentTheNextRunFinishesTheJob) {
         EXPECT_TRUE(killed_list == list || killed_list == clean_list) << killed_list;
         const std::string backup = read_host("c/up/FILES.BAK");
         EXPECT_TRUE(backup == old_backup || backup == list) << backup;
-        if (host_exists("c/up/FOO.ZIP")) EXPECT_TRUE(zip_is_whole("c/up/FOO.ZIP"));
-        if (host_exists("c/up/FOO.ARJ")) EXPECT_EQ(read_host("c/up/FOO.ARJ"), upload);
+        if (host_exists("c/up/FOO.ZIP")) {
+            EXPECT_TRUE(zip_is_whole("c/up/FOO.ZIP"));
+        }
+        if (host_exists("c/up/FOO.ARJ")) {
+            EXPECT_EQ(read_host("c/up/FOO.ARJ"), upload);
+        }
         for (const auto& name : recorded()) {  // never a check that did not finish
             EXPECT_NE(std::find(clean_recorded.begin(), clean_recorded.end(), name), clean_recorded.end()) << name;
         }
