@@ -4,10 +4,17 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/short_str.h"
 
 namespace mrv {
+
+// The bytes of a text held in a std::string, as the record and file calls
+// take them.
+inline std::span<const std::uint8_t> AsBytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
 
 // Bounds-checked little-endian reads over a record's bytes. A read past the
 // end yields zeros and marks the reader failed, so a decoder reads all of its

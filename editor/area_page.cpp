@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/files/replace_file.h"
+#include "base/byte_reader.h"
 #include "config/board_files.h"
 #include "config/constant_ezy.h"
 #include "config/filearea_bbs.h"
@@ -98,7 +99,7 @@ bool SaveAreas(EditorState& state, const AreaTable& opened, std::size_t listed) 
     const std::string bytes = EncodeAreaFile(areas, count);
     const Status written = ReplaceFileContents(
         state.config.HomeDir + file_name,
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        AsBytes(bytes));
     if (!written) {
         AlertOver(" Error while writing " + file_name + " (DOS-Fehler " + std::to_string(code_of(written.error())) +
                   ") ");

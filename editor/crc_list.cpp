@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/byte_reader.h"
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "common/files/file_crc.h"
@@ -108,7 +109,7 @@ void AddUnwantedCrc(const EditorState& state) {
     if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
     text += FormatCrcLine(size, *crc_value, path) + "\r\n";
     const Status written = ReplaceFileContents(
-        list_path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        list_path, AsBytes(text));
     if (!written) {
         AlertOver(" Nicht gespeichert: MORVANTE.CRC (DOS-Fehler " + std::to_string(code_of(written.error())) + ", " +
                   std::string(describe(written.error())) + ") ");

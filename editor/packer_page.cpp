@@ -1,6 +1,7 @@
 #include <string>
 
 #include "base/string_helpers.h"
+#include "base/byte_reader.h"
 #include "common/files/replace_file.h"
 #include "config/value_check.h"
 #include "editor/cfg_files.h"
@@ -357,7 +358,7 @@ bool SavePackers(const EditorState& state) {
     const std::string path = state.config.HomeDir + "MORVANTE.PKI";
     const std::string bytes = EncodePackerFile(state.config.packers);
     const Status written = ReplaceFileContents(
-        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        path, AsBytes(bytes));
     if (written) return true;
     AlertOver(" Nicht gespeichert: MORVANTE.PKI (DOS-Fehler " + std::to_string(code_of(written.error())) + ", " +
               std::string(describe(written.error())) + ") ");

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_reader.h"
 #include "base/result.h"
 #include "platform/dos_file.h"
 
@@ -14,10 +15,6 @@ namespace mrv {
 // another node writing it is waited for). The error of the open, or
 // ReadFault when the open file could not be read.
 Result<std::string> ReadBoardFile(std::string_view dos_path);
-
-inline std::span<const std::uint8_t> AsBytes(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 // Writes bytes at offset of an open file, which must already reach past
 // offset + bytes.size() (InvalidData otherwise): a record is changed in

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include "base/byte_reader.h"
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "checker/bases/files_bbs.h"
@@ -138,7 +139,7 @@ bool UPD_RA200(FdbFiles& files, const FdbPaths& paths, std::size_t k, std::size_
     std::optional<std::uint32_t> text_at;
     if (!lines.empty()) {
         const std::string text = EncodeDescription(lines, config.cfg.DizFillSpaces);
-        const auto at = AppendFdbText(files.txt, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+        const auto at = AppendFdbText(files.txt, AsBytes(text));
         if (!at) return Failed(paths.txt, at.error());
         text_at = *at;
     }
