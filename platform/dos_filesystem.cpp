@@ -526,6 +526,14 @@ Status DosFileSystem::set_attributes(std::string_view dos_path, std::uint8_t att
     return SetDosAttributes(loc->host_path, attributes);
 }
 
+Status DosFileSystem::withdraw_access(std::string_view dos_path) {
+    auto loc = locate_text(dos_path);
+    if (!loc) return loc.error();
+    if (!loc->exists || loc->is_dir) return DosError::FileNotFound;
+    if (fchmodat(AT_FDCWD, loc->host_path.c_str(), 0, 0) != 0) return DosErrorFromErrno(errno);
+    return Ok();
+}
+
 Result<std::uint32_t> DosFileSystem::get_file_time(std::string_view dos_path) {
     auto loc = locate_text(dos_path);
     if (!loc) return loc.error();

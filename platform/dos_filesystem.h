@@ -113,6 +113,9 @@ public:
     Result<bool> held_open(std::string_view dos_path);
     Result<std::uint8_t> get_attributes(std::string_view dos_path);
     Status set_attributes(std::string_view dos_path, std::uint8_t attributes);
+    // Takes every permission from the file (no one but root may read it
+    // any more): the last way to keep a refused upload from callers.
+    Status withdraw_access(std::string_view dos_path);
     Result<std::uint32_t> get_file_time(std::string_view dos_path);
     Status set_file_time(std::string_view dos_path, std::uint32_t packed);
 

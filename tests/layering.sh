@@ -3,8 +3,10 @@
 # outside platform/. Layers, lowest first:
 #   base/  <  platform/  <  common/ (with common/files/ < common/log/)  <  config/
 #   <  tui/  <  exec/  <  checker/ editor/
-# tools/ (the DOS tool personalities, a Linux program of their own that works
-# on host paths) may use base/ and platform/ only.
+# formats/ (readers of archive headers, pure functions of bytes) may use base/
+# only; the checker and tools/ use it. tools/ (the DOS tool personalities, a
+# Linux program of their own that works on host paths) may use base/,
+# platform/ and formats/ only.
 set -u
 top=${1:-.}
 cd "$top" || exit 2
@@ -13,6 +15,7 @@ fail=0
 allowed() {  # folder -> include prefixes it may use
   case "$1" in
     base) echo "base/" ;;
+    formats) echo "base/|formats/" ;;
     platform) echo "base/|platform/" ;;
     common) echo "base/|platform/|common/[^/]*\\.h" ;;
     common/files) echo "base/|platform/|common/[^/]*\\.h|common/files/" ;;
@@ -20,13 +23,13 @@ allowed() {  # folder -> include prefixes it may use
     config) echo "base/|platform/|common/|config/" ;;
     tui) echo "base/|platform/|common/|config/|tui/" ;;
     exec) echo "base/|platform/|common/|config/|tui/|exec/" ;;
-    checker) echo "base/|platform/|common/|config/|tui/|exec/|checker/" ;;
+    checker) echo "base/|platform/|formats/|common/|config/|tui/|exec/|checker/" ;;
     editor) echo "base/|platform/|common/|config/|tui/|editor/" ;;
-    tools) echo "base/|platform/|tools/" ;;
+    tools) echo "base/|platform/|formats/|tools/" ;;
   esac
 }
 
-for dir in base platform common common/files common/log config tui exec checker editor tools; do
+for dir in base formats platform common common/files common/log config tui exec checker editor tools; do
   [ -d "$dir" ] || continue
   pattern=$(allowed "$dir")
   depth=$([ "$dir" = common ] && echo "-maxdepth 1" || echo "")
@@ -43,7 +46,7 @@ done
 
 # Only platform/ talks to the host's file system.
 host_api='#include <(filesystem|fstream|dirent\.h|fcntl\.h|unistd\.h|sys/stat\.h|sys/xattr\.h)>|\b(fopen|opendir|unlink|rmdir|mkdir)\s*\('
-hits=$(grep -rnE "$host_api" base common config tui exec checker editor 2>/dev/null)
+hits=$(grep -rnE "$host_api" base formats common config tui exec checker editor 2>/dev/null)
 if [ -n "$hits" ]; then
   echo "host file API outside platform/:"
   echo "$hits"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "tools/formats/arj_headers.h"
+#include "formats/arj_headers.h"
 #include "tools/personalities.h"
 #include "tools/tool_support.h"
 #include "tools/volumes.h"

@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -197,34 +196,6 @@ Words SplitWords(const std::vector<std::string>& args, CommandWord command, Swit
 
 bool MeansEverything(const std::vector<std::string>& names) {
     return std::all_of(names.begin(), names.end(), [](const std::string& n) { return n == "*.*" || n == "*"; });
-}
-
-std::optional<MappedFile> MappedFile::Open(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return std::nullopt;
-    }
-    const auto size = static_cast<std::size_t>(st.st_size);
-    if (size == 0) {
-        close(fd);
-        return MappedFile(nullptr, 0);
-    }
-    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (data == MAP_FAILED) return std::nullopt;
-    return MappedFile(static_cast<const std::uint8_t*>(data), size);
-}
-
-MappedFile::MappedFile(MappedFile&& other) noexcept : data_(other.data_), size_(other.size_) {
-    other.data_ = nullptr;
-    other.size_ = 0;
-}
-
-MappedFile::~MappedFile() {
-    if (data_) munmap(const_cast<std::uint8_t*>(data_), size_);
 }
 
 bool ListingIsSafe(std::string_view who, const Listing& listing) {

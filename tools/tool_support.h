@@ -5,9 +5,21 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/formats/archive_listing.h"
+#include "formats/archive_listing.h"
+#include "platform/mapped_file.h"
 
 namespace mrv::tools {
+
+// The header readers of the archive formats, as the personalities use them.
+using formats::Bytes;
+using formats::ContainmentProblem;
+using formats::Listing;
+using formats::Member;
+using formats::ReadArcHeaders;
+using formats::ReadArjHeaders;
+using formats::ReadLzhHeaders;
+using formats::ReadZipDirectory;
+using formats::ReadZooDirectory;
 
 // Exit codes every personality shares, beyond the codes of its packer row.
 constexpr int kToolMissing = 127;  // the Linux tool this operation needs is not installed
@@ -71,21 +83,6 @@ bool IsSwitch(std::string_view word);
 // True for no names, "*.*" or "*": everything below the directory.
 bool MeansEverything(const std::vector<std::string>& names);
 
-// The whole file, mapped for the header readers.
-class MappedFile {
-public:
-    static std::optional<MappedFile> Open(const std::string& path);
-    MappedFile(MappedFile&& other) noexcept;
-    MappedFile& operator=(MappedFile&&) = delete;
-    MappedFile(const MappedFile&) = delete;
-    ~MappedFile();
-    Bytes bytes() const { return {data_, size_}; }
-
-private:
-    MappedFile(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    const std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
-};
 
 // Reads the archive's headers and checks every member; says why when the
 // archive is damaged or a member must not be unpacked.

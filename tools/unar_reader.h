@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "tools/formats/archive_listing.h"
+#include "formats/archive_listing.h"
 
 namespace mrv::tools {
+
+using formats::Listing;
 
 // Testing and unpacking through unar, for formats it reads and nothing
 // else here does. unar guesses the format from the bytes, so first lsar must

@@ -7,7 +7,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include "tools/formats/arj_headers.h"
+#include "formats/arj_headers.h"
 #include "tools/tool_support.h"
 
 namespace mrv::tools {
@@ -56,12 +56,12 @@ VolumeSet ArjVolumes(const std::string& archive) {
             set.damaged = "cannot read " + BaseOf(current);
             return set;
         }
-        const auto flags = ArjArchiveFlags(file->bytes());
+        const auto flags = formats::ArjArchiveFlags(file->bytes());
         if (!flags) {
             set.damaged = "no ARJ main header in " + BaseOf(current);
             return set;
         }
-        if (!(*flags & arj_flag::kVolume)) return set;
+        if (!(*flags & formats::arj_flag::kVolume)) return set;
         const std::string next = ArjVolumeName(archive, n);
         const auto found = FindAnyCase(next);
         if (!found) {

@@ -284,10 +284,11 @@ void CRCCHECK(std::string_view path, const PackerEntry& row) {
     }
 }
 
+bool UnpacksFlat(const PackerEntry& cvt_pack) { return cvt_pack.PackParams == cvt_pack.PackDirParams; }
+
 void UNPACKFILE(std::string_view path, const PackerEntry& row, const PackerEntry& cvt_pack) {
     EmitDebugLine("UNPACKFILE : " + std::string(path));
-    // A target packer that cannot store directories gets a flat tree.
-    const bool flat = cvt_pack.PackParams == cvt_pack.PackDirParams;
+    const bool flat = UnpacksFlat(cvt_pack);
     const std::string params = flat ? row.UnpackParams.str() : row.UnpackDirParams.str();
     PackerExit exit;
     // The packer unpacks into the current directory, watched there: an

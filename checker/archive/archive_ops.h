@@ -69,6 +69,10 @@ struct PackerExit {
     std::uint16_t start_error = 0;  // DOS error of the start; 0 when it ran
 };
 
+// Whether unpacking leaves out the members' directories: the conversion
+// packer cannot store them.
+bool UnpacksFlat(const PackerEntry& cvt_pack);
+
 // Tests the archive in place / unpacks it into the current directory, and
 // turns the exit code into the run-state flags and log lines.
 void CRCCHECK(std::string_view path, const PackerEntry& row);

@@ -1,6 +1,7 @@
 #include "checker/archive/archive_pipeline.h"
 
 #include "checker/archive/archive_description.h"
+#include "checker/archive/archive_inspection.h"
 #include "checker/archive/archive_ops.h"
 #include "checker/archive/crc_search.h"
 #include "checker/archive/insert_file.h"
@@ -373,12 +374,19 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
         c.NeedUnpack = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && run.AvSecured) || ScanOn() ||
                        run.ArcExt != TargetExt() || (config.cfg.BaseFlags & base_flag::ReadFileIdDiz) ||
                        (config.cfg.BaseFlags & base_flag::ReadDescSdi);
-        if (!run.SfxUnpacked && c.Pk.UnpackProgram.empty()) {
+        // What no packer shows: a second archive in the same bytes, a
+        // member named twice. A self-extractor was read before its unpack.
+        const ArchiveInspection inspection =
+            run.SfxUnpacked ? ArchiveInspection{} : InspectArchive(path, c.Pk.Extension.view());
+        const bool inspected = AcceptInspection(inspection, path);
+        if (!inspected) {
+            // Refused as it is: neither tested nor unpacked.
+        } else if (!run.SfxUnpacked && c.Pk.UnpackProgram.empty()) {
             MarkNotChecked("unpacker for " + c.Pk.Extension.str() + " not found");
         } else if (!run.SfxUnpacked && !c.NeedUnpack) {
             CRCCHECK(path, c.Pk);
         }
-        if (!c.Pk.UnpackProgram.empty() && c.NeedUnpack) {
+        if (inspected && !c.Pk.UnpackProgram.empty() && c.NeedUnpack) {
             if (!run.SfxUnpacked) {
                 Screen().SetAction(4);
                 PrepareWorkDir();
@@ -388,6 +396,11 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                 if (const int links = Dos().remove_links_below(WorkDir()); links > 0) {
                     LogLine("  ! " + std::to_string(links) + " symbolic link(s) in the archive removed");
                     run.BadFlag = true;
+                }
+                // Every member must be there to be scanned.
+                if (!run.BadFlag && !run.PasswordFlag && !run.MemLowFlag && !IsNotChecked()) {
+                    const std::string left = MembersLeftOut(inspection, WorkDir(), UnpacksFlat(config.CvtPack));
+                    if (!left.empty()) MarkNotChecked(left);
                 }
             }
             // Unwanted files, found by content and by name, leave the work tree.

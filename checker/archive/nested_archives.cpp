@@ -4,6 +4,7 @@
 
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
+#include "checker/archive/archive_inspection.h"
 #include "checker/archive/archive_ops.h"
 #include "checker/archive/unpack_limits.h"
 #include "checker/archive/virus_scan.h"
@@ -157,9 +158,13 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
     // A ZIP that declares more entries than the upload may still unpack is
     // not unpacked at all; the cause completes the inner archive's line.
     const ArchiveContent content = ReadArchiveContent(inner);
-    if (!c.Cancel && (!content.zip_end || RoomForDeclared(content.zip_entries))) {
+    // What the packer would not show: a second archive in the same bytes,
+    // a member named twice.
+    const ArchiveInspection inspection = InspectArchive(inner, c.NestPk.Extension.view());
+    const bool flat = UnpacksFlat(config.CvtPack);
+    if (!c.Cancel && AcceptInspection(inspection, display + "\\" + name + ext) &&
+        (!content.zip_end || RoomForDeclared(content.zip_entries))) {
         Screen().SetAction(4);
-        const bool flat = config.CvtPack.PackParams == config.CvtPack.PackDirParams;
         const std::string params = flat ? c.NestPk.UnpackParams.str() : c.NestPk.UnpackDirParams.str();
         UnpackWatch watch(TmpDrive() + o);
         const std::uint16_t code = EXECWIN(c.NestPk.UnpackProgram.view(), params + " " + inner);
@@ -181,9 +186,11 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
             LogLine("......Archive is bad");
             LogLine("  ! " + std::to_string(links) + " symbolic link(s) in " + name + ext + " removed");
             run.BadFlag = true;
+        } else if (const std::string left = MembersLeftOut(inspection, TmpDrive() + o, flat); !left.empty()) {
+            MarkNotChecked(left);
         }
     }
-    if (unpacked && !run.BadFlag) {
+    if (unpacked && !run.BadFlag && !IsNotChecked()) {
         c.Cancel = c.Cancel || EscHit();
         // The scan covers the whole inner tree, subdirectories too; with
         // ScannerSubdirs the scan of the whole work tree covers it later.

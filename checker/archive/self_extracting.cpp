@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/string_helpers.h"
+#include "checker/archive/archive_inspection.h"
 #include "checker/archive/archive_ops.h"
 #include "checker/archive/archive_pipeline.h"
 #include "checker/archive/cut_out_zip.h"
@@ -68,6 +69,39 @@ private:
     PackerEntry pack_;
 };
 
+// The program in front of the archive runs on the caller's machine, and
+// whatever else the file holds travels with it: the whole file is scanned
+// as a program upload would be before its archive is looked at. False when
+// that ends the check (a virus, disposed of; or not checked).
+bool WholeProgramPasses(const std::string& path) {
+    RunState& run = Run();
+    const ProgramScan scan = ScanProgramFile(path);
+    if (scan == ProgramScan::Off || scan == ProgramScan::Clean) return true;
+    ++run.ProcessedCount;
+    if (scan == ProgramScan::Virus) {
+        LogFileHead(run.ArcName + run.ArcExt, "");
+        Screen().SetMessie("Found Virus");
+        LogLine(".........Found Virus");
+        run.VirusFlag = true;
+        Alarm();
+        P_B_ARC();
+    }
+    return false;
+}
+
+// The archive cut out of a self-extractor was judged bad or infected: the
+// self-extractor holds the same bytes. It is deleted as a converted upload
+// would be (DeleteOldArchives), else it goes the way of its archive.
+void DisposeOfProgramToo(const std::string& path) {
+    RunState& run = Run();
+    if (!FileExists(path)) return;
+    if (Config().cfg.DeleteOldArchives && Dos().remove_file(path)) return;
+    const std::string verdict_ext = run.ArcExt;
+    run.ArcExt = run.OldExt;
+    P_B_ARC();
+    run.ArcExt = verdict_ext;
+}
+
 void SlowMode(std::string path, int row) {
     RunState& run = Run();
     const PackerEntry& pk = Config().packers.rows[static_cast<std::size_t>(row)];
@@ -78,12 +112,16 @@ void SlowMode(std::string path, int row) {
     // The upload's line, so that a failure of the unpack is said of it.
     LogFileHead(run.ArcName + run.ArcExt, "");
     PrepareWorkDir();
-    UNPACKFILE(path, pk, Config().CvtPack);
+    const ArchiveInspection inspection = InspectArchive(path, pk.Extension.view());
+    if (AcceptInspection(inspection, path)) UNPACKFILE(path, pk, Config().CvtPack);
     if (!run.BadFlag && !IsNotChecked()) {
         if (const int links = Dos().remove_links_below(WorkDirPath()); links > 0) {
             LogLine("......Archive is bad");
             LogLine("  ! " + std::to_string(links) + " symbolic link(s) in the archive removed");
             run.BadFlag = true;
+        } else if (!run.PasswordFlag && !run.MemLowFlag) {
+            const std::string left = MembersLeftOut(inspection, WorkDirPath(), UnpacksFlat(Config().CvtPack));
+            if (!left.empty()) MarkNotChecked(left);
         }
     }
     if (run.BadFlag || IsNotChecked()) {
@@ -202,6 +240,10 @@ void FastMode(DosFile& sfx, std::uint32_t image_end, std::uint32_t sfx_time, con
         CHKFILE(pk, cut);
     }
     const std::string cut_out = run.ArcDir + run.ArcName + "." + ext;
+    if (run.BadFlag || run.VirusFlag) {
+        DisposeOfProgramToo(path);
+        return;
+    }
     if (UploadNotChecked()) {
         // Not checked: the upload stays as it came, the cut-out goes.
         (void)Dos().remove_file(cut_out);
@@ -262,6 +304,10 @@ void CHECKSFX(const std::string& path) {
         return;
     }
     const std::uint8_t mode = Config().packers.rows[static_cast<std::size_t>(row)].SfxMode;
+    if ((mode == kSlow || mode == kFast) && !WholeProgramPasses(path)) {
+        file->close();
+        return;
+    }
     if (mode == kSlow) {
         file->close();
         SlowMode(path, row);

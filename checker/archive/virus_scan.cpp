@@ -116,6 +116,29 @@ bool SwapFailure(std::uint16_t code) {
 
 }  // namespace
 
+ProgramScan ScanProgramFile(std::string_view path) {
+    const ConfigState& config = Checker().config;
+    if (!config.cfg.VirusScan) return ProgramScan::Off;
+    if (config.cfg.ScannerPath.empty()) {
+        MarkNotChecked(kNoScanner);
+        return ProgramScan::NotChecked;
+    }
+    Screen().SetAction(7);
+    const std::uint16_t code = ScanExec(config.cfg.ScannerPath.view(), " " + std::string(path) + " " + config.cfg.ScannerParams.str());
+    if (SwapFailure(code)) return ProgramScan::NotChecked;
+    if (code == 0) return ProgramScan::Clean;
+    if (code == kProgramMemoryLow) {
+        // Neither accepted nor disposed of.
+        Screen().SetMessie("Memory low !");
+        MarkNotChecked("scanner memory low");
+    } else if (code == config.cfg.VirusLevel1 || code == config.cfg.VirusLevel2) {
+        return ProgramScan::Virus;
+    } else {
+        ScannerFailed(code);
+    }
+    return ProgramScan::NotChecked;
+}
+
 void CHK_EXE_COM(std::string_view path) {
     EmitDebugLine("CHK_EXE_COM");
     ConfigState& config = Checker().config;
@@ -126,34 +149,25 @@ void CHK_EXE_COM(std::string_view path) {
     run.BadFlag = run.VirusFlag = false;
     ++run.ProcessedCount;
     LogFileHead(run.ArcName + run.ArcExt, "");
-    if (!config.cfg.VirusScan) {
-        Screen().SetMessie("Nothing to do !");
-        LogLine(".......Nothing to do");
-        EFT_GOOD();
-        return;
-    }
-    if (config.cfg.ScannerPath.empty()) {
-        MarkNotChecked(kNoScanner);
-        return;
-    }
-    Screen().SetAction(7);
-    const std::uint16_t code = ScanExec(config.cfg.ScannerPath.view(), " " + std::string(path) + " " + config.cfg.ScannerParams.str());
-    if (SwapFailure(code)) return;
-    if (code == 0) {
-        LogLine("No Problems detected");
-        EFT_GOOD();
-        if (config.cfg.TouchFiles) (void)TouchFile(run.ArcDir + run.ArcName + run.ArcExt);
-    } else if (code == kProgramMemoryLow) {
-        // Neither accepted nor disposed of.
-        Screen().SetMessie("Memory low !");
-        MarkNotChecked("scanner memory low");
-    } else if (code == config.cfg.VirusLevel1 || code == config.cfg.VirusLevel2) {
-        Screen().SetMessie("Found Virus");
-        LogLine(".........Found Virus");
-        run.VirusFlag = true;
-        P_B_ARC();
-    } else {
-        ScannerFailed(code);
+    switch (ScanProgramFile(path)) {
+        case ProgramScan::Off:
+            Screen().SetMessie("Nothing to do !");
+            LogLine(".......Nothing to do");
+            EFT_GOOD();
+            break;
+        case ProgramScan::Clean:
+            LogLine("No Problems detected");
+            EFT_GOOD();
+            if (config.cfg.TouchFiles) (void)TouchFile(run.ArcDir + run.ArcName + run.ArcExt);
+            break;
+        case ProgramScan::Virus:
+            Screen().SetMessie("Found Virus");
+            LogLine(".........Found Virus");
+            run.VirusFlag = true;
+            P_B_ARC();
+            break;
+        case ProgramScan::NotChecked:
+            break;
     }
 }
 

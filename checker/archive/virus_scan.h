@@ -17,6 +17,12 @@ void SCANFILE(std::string_view dir);
 // below it, is given the tree once.
 void ScanUnpacked(std::string_view dir);
 
+// One program file scanned as a program upload is: Off when scanning is
+// off; NotChecked (and the upload marked so) when no scanner could judge
+// it, memory low included.
+enum class ProgramScan { Off, Clean, Virus, NotChecked };
+ProgramScan ScanProgramFile(std::string_view path);
+
 // The complete check of an uploaded program file (ArcDir + ArcName +
 // ArcExt): scanned, then accepted or disposed of. 0 is clean, 2 memory low,
 // VirusLevel1 or VirusLevel2 a virus; any other end leaves it not checked.

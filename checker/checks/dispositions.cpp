@@ -1,7 +1,10 @@
 #include "checker/checks/dispositions.h"
 
 #include <array>
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "checker/screens/caller_link.h"
 #include "checker/screens/checker_screen.h"
@@ -9,6 +12,8 @@
 #include "checker/run/run_state.h"
 #include "base/byte_writer.h"
 #include "common/debug_hook.h"
+#include "base/dos_path_text.h"
+#include "common/files/file_queries.h"
 #include "common/files/line_file.h"
 #include "common/files/move_or_copy.h"
 #include "common/log/append_file.h"
@@ -22,35 +27,124 @@ namespace {
 
 constexpr std::size_t kXs2NameWidth = 12;
 
-// Moves the upload into a quarantine directory; a failure leaves it in place.
-void MoveTo(const std::string& dir, const char* missing_text) {
+constexpr int kNumberedNames = 10;    // .VI0 .. .VI9 beside the upload, NAME.EX0 .. in a quarantine
+constexpr int kHomeQuarantineNames = 1000;
+constexpr char kHomeQuarantine[] = "MRV-QUAR";
+
+std::string OldPath() {
     const RunState& run = Checker().run;
-    const std::string old_path = run.ArcDir + run.ArcName + run.ArcExt;
-    MoveMode = true;
-    const std::uint16_t status = MoveOrCopy(old_path, dir + "\\" + run.ArcName + run.ArcExt);
-    if (status == 0) return;
+    return run.ArcDir + run.ArcName + run.ArcExt;
+}
+
+// ".VIR" and then ".VI0" to ".VI9": the extension with a digit for its last
+// character (or after it, when it is shorter).
+std::vector<std::string> Numbered(const std::string& ext) {
+    std::vector<std::string> out{ext};
+    const std::string stem = ext.size() >= 4 ? ext.substr(0, 3) : (ext.empty() ? std::string(".") : ext);
+    for (int i = 0; i < kNumberedNames; ++i) out.push_back(stem + static_cast<char>('0' + i));
+    return out;
+}
+
+// The failure texts of a move into a quarantine directory.
+void LogMoveFailure(std::uint16_t status, const std::string& dir, const char* missing_text) {
     LogLine("");
     if (status == 3) {
         LogLine(std::string(missing_text) + dir);
     } else if (status == 5) {
-        LogLine("! (Net)Troubles while moving: " + old_path);
+        LogLine("! (Net)Troubles while moving: " + OldPath());
     } else {
-        LogLine("! Unknown error(" + std::to_string(status) + ") while moving: " + old_path + " to " + dir);
+        LogLine("! Unknown error(" + std::to_string(status) + ") while moving: " + OldPath() + " to " + dir);
     }
 }
 
-void RenameTo(const char* marker) {
-    const RunState& run = Checker().run;
-    const std::string old_path = run.ArcDir + run.ArcName + run.ArcExt;
-    const Status renamed = Dos().rename(old_path, run.ArcDir + run.ArcName + marker);
-    if (renamed) return;
-    if (renamed.error() == DosError::FileNotFound) {
-        LogLine("! Lost " + old_path + " before renaming (?!?)");
-    } else if (renamed.error() == DosError::AccessDenied) {
-        LogLine("! File access denied for: " + old_path + " while renaming (Net)");
+void LogRenameFailure(DosError error) {
+    if (error == DosError::FileNotFound) {
+        LogLine("! Lost " + OldPath() + " before renaming (?!?)");
+    } else if (error == DosError::AccessDenied) {
+        LogLine("! File access denied for: " + OldPath() + " while renaming (Net)");
     } else {
-        LogLine("! Unknown error while renaming: " + old_path);
+        LogLine("! Unknown error while renaming: " + OldPath());
     }
+}
+
+// Moves the upload into a directory under the first free name of names.
+// The new path, or nothing; status holds the failure of the first try.
+std::optional<std::string> MoveInto(const std::string& dir, const std::vector<std::string>& names, std::uint16_t* status) {
+    *status = 0;
+    for (const std::string& name : names) {
+        const std::string target = AddBackslash(dir) + name;
+        if (FileExists(target)) continue;
+        const std::uint16_t moved = MoveToFreeName(OldPath(), target);
+        if (moved == 0) return target;
+        if (*status == 0) *status = moved;
+        if (moved != 5 && moved != 80) break;  // only a name taken meanwhile is worth another name
+    }
+    if (*status == 0) *status = 5;  // every name taken
+    return std::nullopt;
+}
+
+// Renames the upload beside itself to the first free marker name.
+std::optional<std::string> RenameBeside(const std::string& marker, DosError* first_error) {
+    const RunState& run = Checker().run;
+    *first_error = DosError::None;
+    for (const std::string& ext : Numbered(marker)) {
+        const std::string target = run.ArcDir + run.ArcName + ext;
+        const Status renamed = Dos().rename(OldPath(), target);
+        if (renamed) return target;
+        if (*first_error == DosError::None) *first_error = renamed.error();
+        if (renamed.error() != DosError::AccessDenied || !FileExists(target)) break;
+    }
+    return std::nullopt;
+}
+
+// Puts a refused upload out of the callers' reach: into the quarantine
+// directory when one is set, else renamed to the marker; where that name
+// is taken, the next free one (.VI0 ..); where neither can be done, into
+// the home directory's own quarantine; as the last way, with every access
+// to it withdrawn. What was done is logged; an upload that stays within
+// reach is counted for the run's end.
+void PutAway(const std::string& dir, const char* missing_text, const std::string& marker) {
+    RunState& run = Checker().run;
+    const std::string old_path = OldPath();
+    std::optional<std::string> done;
+    if (!dir.empty()) {
+        std::vector<std::string> names;
+        for (const std::string& ext : Numbered(run.ArcExt)) names.push_back(run.ArcName + ext);
+        std::uint16_t status = 0;
+        done = MoveInto(dir, names, &status);
+        if (!done) LogMoveFailure(status, dir, missing_text);
+        if (!done && status == 2) return;  // already gone
+    }
+    if (!done) {
+        DosError error = DosError::None;
+        done = RenameBeside(marker, &error);
+        if (!done && dir.empty()) LogRenameFailure(error);
+        if (!done && error == DosError::FileNotFound) return;  // already gone
+    }
+    if (!done) {
+        const std::string home = Checker().config.HomeDir + kHomeQuarantine;
+        if (!DirExists(home)) (void)Dos().make_dir(home);
+        std::vector<std::string> names{run.ArcName + run.ArcExt};
+        for (int i = 0; i < kHomeQuarantineNames; ++i) {
+            char ext[5];
+            std::snprintf(ext, sizeof ext, ".%03d", i);
+            names.push_back(run.ArcName + ext);
+        }
+        std::uint16_t status = 0;
+        done = MoveInto(home, names, &status);
+    }
+    if (done) {
+        const bool as_planned = dir.empty() ? *done == run.ArcDir + run.ArcName + marker
+                                            : *done == AddBackslash(dir) + run.ArcName + run.ArcExt;
+        if (!as_planned) LogLine("    ! " + old_path + " put away as " + *done);
+        return;
+    }
+    if (Dos().withdraw_access(old_path)) {
+        LogLine("    ! " + old_path + " could not be renamed or moved: every access to it withdrawn");
+        return;
+    }
+    LogLine("    ! " + old_path + " could not be put away: it stays where it is");
+    ++run.NotPutAwayCount;
 }
 
 std::string Padded(std::string name) {
@@ -70,24 +164,14 @@ void P_B_ARC() {
             Screen().ShowStatusLine("Please check your disk, loggin user out !");
             (void)HangUp();  // the link counts as closed from now on
         }
-        if (!config.cfg.VirDir.empty()) {
-            EmitDebugLine("VIR_MOV");
-            MoveTo(config.cfg.VirDir.str(), "! VirDir not found : ");
-        } else {
-            EmitDebugLine("VIR_REN");
-            RenameTo(".VIR");
-        }
+        EmitDebugLine(config.cfg.VirDir.empty() ? "VIR_REN" : "VIR_MOV");
+        PutAway(config.cfg.VirDir.str(), "! VirDir not found : ", ".VIR");
         if (config.cfg.BootOnVirus) ENDELOG(1);
         return;
     }
     Screen().SetMessie("Archiv is BROKEN !!");
-    if (!config.cfg.BadDir.empty()) {
-        EmitDebugLine("BAD_MOV");
-        MoveTo(config.cfg.BadDir.str(), "! BadDir not found : ");
-    } else {
-        EmitDebugLine("BAD_REN");
-        RenameTo(".BAD");
-    }
+    EmitDebugLine(config.cfg.BadDir.empty() ? "BAD_REN" : "BAD_MOV");
+    PutAway(config.cfg.BadDir.str(), "! BadDir not found : ", ".BAD");
 }
 
 void EFT_GOOD() {

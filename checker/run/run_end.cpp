@@ -43,6 +43,9 @@ void ENDELOG(int code) {
     const DosDateTime now = LocalNow();
     LogLine("\xFE " + std::to_string(run.ProcessedCount) + " Files found and processed.");
     if (run.NotCheckedCount > 0) LogLine("! " + std::to_string(run.NotCheckedCount) + " Files not checked.");
+    if (run.NotPutAwayCount > 0) {
+        LogLine("! " + std::to_string(run.NotPutAwayCount) + " bad or infected Files could not be put away.");
+    }
     LogLine("\xFE " + DateText(now) + " " + TimeText(now) + " Completed the session.");
 
     // An archive set aside under the node's name goes back to its own name.
@@ -57,6 +60,9 @@ void ENDELOG(int code) {
 
     int exit_code = ExitCodeWithNotChecked(code);
     if ((run.BadFlag || run.VirusFlag) && (run.RunMode == OneFile || run.RunMode == OneFileA)) exit_code = 1;
+    // A refused upload that stays within the callers' reach is no verdict
+    // carried out, in any run mode.
+    if (run.NotPutAwayCount > 0 && exit_code == 0) exit_code = 1;
     if (run.VirusFlag && config.cfg.BootOnVirus) {
         Screen().write_text("New cards, new luck.... bye! =[ ");
         RestartComputer(exit_code);

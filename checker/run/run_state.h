@@ -40,6 +40,7 @@ struct RunState {
     std::string NotChecked;
     bool CheckUnderWay = false;        // an upload's check has begun and not ended
     std::int32_t NotCheckedCount = 0;  // uploads of this run that ended not checked
+    std::int32_t NotPutAwayCount = 0;  // refused uploads that could not be renamed, moved or locked away
     // Results of the archive steps for the archive being checked.
     bool AvSecured = false;
     bool PasswordFlag = false;

@@ -19,8 +19,9 @@ constexpr std::size_t kCopyBlockBytes = 64 * 1024;
 
 // Copies an open source into a new target. 0, or the DOS code of the
 // failure; an incomplete target is removed again.
-std::uint16_t CopyInto(DosFile& source, const std::string& target) {
-    auto out = Dos().create(target);
+enum class Target { Replaced, MustBeNew };
+std::uint16_t CopyInto(DosFile& source, const std::string& target, Target kind = Target::Replaced) {
+    auto out = kind == Target::MustBeNew ? Dos().create_new(target) : Dos().create(target);
     if (!out) return code_of(out.error());
     std::array<std::uint8_t, kCopyBlockBytes> block;
     std::uint16_t failure = 0;
@@ -88,6 +89,25 @@ std::uint16_t MoveOrCopy(std::string_view source_text, std::string_view target_t
         if (MoveStatus != 0) break;
     }
     return MoveStatus;
+}
+
+std::uint16_t MoveToFreeName(std::string_view source, std::string_view target) {
+    const std::string from(source), to(target);
+    const Status renamed = Dos().rename(from, to);
+    if (renamed) return 0;
+    if (renamed.error() != DosError::NotSameDevice) return code_of(renamed.error());
+    auto in = Dos().open(from, OpenMode::ReadOnly);
+    if (!in) return code_of(in.error());
+    const std::uint16_t copied = CopyInto(*in, to, Target::MustBeNew);
+    in->close();
+    if (copied != 0) return copied;
+    const Status removed = Dos().remove_file(from);
+    if (!removed) {
+        // Two copies are better than none: the source stays, the copy goes.
+        (void)Dos().remove_file(to);
+        return code_of(removed.error());
+    }
+    return 0;
 }
 
 }  // namespace mrv

@@ -21,4 +21,10 @@ extern bool MoveMode;
 // target is removed, the source stays, and MoveStatus says what failed.
 std::uint16_t MoveOrCopy(std::string_view source, std::string_view target);
 
+// Moves one file to a name that must be free, never over an existing file:
+// renamed where it can be, else (another drive) copied to a new file and
+// the source deleted. 0, or the DOS error of the step that failed (5 when
+// the target name is taken); the source is left whole on every failure.
+std::uint16_t MoveToFreeName(std::string_view source, std::string_view target);
+
 }  // namespace mrv

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "tools/formats/archive_listing.h"
+#include "formats/archive_listing.h"
 
-namespace mrv::tools {
+namespace mrv::formats {
 
 // ARJ main header flags.
 namespace arj_flag {
@@ -17,7 +17,10 @@ constexpr std::uint8_t kGarbled = 0x01, kVolume = 0x04, kExtFile = 0x08, kSecure
 // first). Nothing when the file holds none.
 std::optional<std::size_t> FindArjMainHeader(Bytes file);
 
+// True when a whole, valid ARJ main header starts at `at`.
+bool IsArjMainHeaderAt(Bytes file, std::size_t at);
+
 // The main header's flags (arj_flag), for telling a volume of a set.
 std::optional<std::uint8_t> ArjArchiveFlags(Bytes file);
 
-}  // namespace mrv::tools
+}  // namespace mrv::formats

@@ -1,7 +1,7 @@
 #include "base/byte_reader.h"
-#include "tools/formats/archive_listing.h"
+#include "formats/archive_listing.h"
 
-namespace mrv::tools {
+namespace mrv::formats {
 
 namespace {
 
@@ -29,7 +29,10 @@ Listing ReadArcHeaders(Bytes file) {
             out.error = "the archive is cut off";
             return out;
         }
-        if (method == 0) return out;
+        if (method == 0) {
+            out.end = r.position();
+            return out;
+        }
         std::string name;
         for (std::size_t i = 0; i < kNameBytes; ++i) {
             const char c = static_cast<char>(r.u8());
@@ -55,4 +58,4 @@ Listing ReadArcHeaders(Bytes file) {
     }
 }
 
-}  // namespace mrv::tools
+}  // namespace mrv::formats

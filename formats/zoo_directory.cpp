@@ -1,7 +1,9 @@
-#include "base/byte_reader.h"
-#include "tools/formats/archive_listing.h"
+#include <algorithm>
 
-namespace mrv::tools {
+#include "base/byte_reader.h"
+#include "formats/archive_listing.h"
+
+namespace mrv::formats {
 
 namespace {
 
@@ -40,7 +42,10 @@ Listing ReadZooDirectory(Bytes file) {
             out.error = "the archive is cut off";
             return out;
         }
-        if (next == 0) return out;  // the end of the chain
+        if (next == 0) {  // the end of the chain
+            out.end = std::max<std::size_t>(out.end, std::min<std::size_t>(file.size(), at + kVarPart));
+            return out;
+        }
         const std::uint32_t data_at = r.u32();
         r.seek(at + kSizeNow);
         const std::uint32_t size_now = r.u32();
@@ -71,6 +76,7 @@ Listing ReadZooDirectory(Bytes file) {
             out.error = r.ok() ? "member data beyond the end of the file" : "the archive is cut off";
             return out;
         }
+        out.end = std::max<std::size_t>(out.end, static_cast<std::size_t>(data_at) + size_now);
         // Deleted entries count too: what a reader might still write is checked.
         Member m;
         const std::string& base = long_name.empty() ? short_name : long_name;
@@ -81,4 +87,4 @@ Listing ReadZooDirectory(Bytes file) {
     }
 }
 
-}  // namespace mrv::tools
+}  // namespace mrv::formats

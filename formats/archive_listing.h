@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace mrv::tools {
+namespace mrv::formats {
 
 // One member of an archive as its headers describe it.
 struct Member {
@@ -16,10 +16,24 @@ struct Member {
     int method = 0;        // the format's own compression method number
 };
 
-// What a header reader found: the members, or why the headers do not read.
+// A run of bytes in a file.
+struct Span {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+
+// What a header reader found: the members, or why the headers do not read;
+// and where the archive's own bytes lie: from its first header (start) to
+// behind its closing record (end). In between, `loose` are the bytes that
+// belong to no header and no member's data (comments, extra fields, gaps
+// between members): no reader of this format unpacks them, so something
+// else may hide there.
 struct Listing {
     std::vector<Member> members;
     std::string error;  // empty when every header read whole
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::vector<Span> loose;
     bool ok() const { return error.empty(); }
 };
 
@@ -40,4 +54,4 @@ Listing ReadZooDirectory(Bytes file);
 // nothing when it is harmless.
 std::optional<std::string> ContainmentProblem(const Member& member);
 
-}  // namespace mrv::tools
+}  // namespace mrv::formats

@@ -1,10 +1,10 @@
-#include "tools/formats/arj_headers.h"
+#include "formats/arj_headers.h"
 
 #include <zlib.h>
 
 #include "base/byte_reader.h"
 
-namespace mrv::tools {
+namespace mrv::formats {
 
 namespace {
 
@@ -67,6 +67,11 @@ std::optional<std::size_t> FindArjMainHeader(Bytes file) {
     return std::nullopt;
 }
 
+bool IsArjMainHeaderAt(Bytes file, std::size_t at) {
+    const auto h = HeaderAt(file, at);
+    return h && !h->data.empty() && h->data[kFileType] == kTypeMain;
+}
+
 std::optional<std::uint8_t> ArjArchiveFlags(Bytes file) {
     const auto at = FindArjMainHeader(file);
     if (!at) return std::nullopt;
@@ -80,6 +85,7 @@ Listing ReadArjHeaders(Bytes file) {
         out.error = "no ARJ main header";
         return out;
     }
+    out.start = *main_at;
     std::size_t at = HeaderAt(file, *main_at)->next;
     for (;;) {
         const auto h = HeaderAt(file, at);
@@ -87,7 +93,10 @@ Listing ReadArjHeaders(Bytes file) {
             out.error = "damaged file header";
             return out;
         }
-        if (h->data.empty()) return out;  // the end marker
+        if (h->data.empty()) {  // the end marker
+            out.end = h->next;
+            return out;
+        }
         ByteReader r(h->data);
         r.seek(kCompressed);
         const std::uint32_t compressed = r.u32();
@@ -110,4 +119,4 @@ Listing ReadArjHeaders(Bytes file) {
     }
 }
 
-}  // namespace mrv::tools
+}  // namespace mrv::formats

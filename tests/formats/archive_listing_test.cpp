@@ -1,14 +1,17 @@
 // Our own readers of archive headers, on archives the real tools make, on
-// every cut of them, and on members that must not be unpacked.
-#include "tools/formats/archive_listing.h"
+// every cut of them, and on members that must not be unpacked; the look
+// for a second archive where a format keeps no member.
+#include "formats/archive_listing.h"
+#include "formats/archive_layout.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_drives.h"
 
-namespace mrv::tools {
+namespace mrv::formats {
 namespace {
 
 class Listings : public test::TempDrives {
@@ -77,6 +80,88 @@ TEST_F(Listings, RealArchivesReadWholeAndEveryCutFails) {
             }
         }
     }
+}
+
+// A second archive in the bytes a format leaves to no member: behind its
+// end, in a ZIP's comment or extra field, in a gap before its directory.
+TEST_F(Listings, ASecondArchiveIsFoundWhereNoMemberLies) {
+    const auto make = [&](const std::string& name, const std::string& tool, std::vector<std::string> args) {
+        args.push_back(host("c/" + name));
+        args.push_back("README.TXT");
+        const auto r = test::RunProgram(tool, args, {}, host("c/src"));
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        return read_host("c/" + name);
+    };
+    const std::map<std::string, std::string> made = {
+        {"ZIP", make("A.ZIP", "/usr/bin/zip", {"-q"})},
+        {"ARJ", make("A.ARJ", "/usr/bin/arj", {"a", "-y"})},
+        {"LHA", make("A.LZH", "/usr/bin/jlha", {"aq"})},
+        {"ARC", make("A.ARC", "/usr/bin/arc", {"a"})},
+    };
+    const std::map<std::string, Format> formats = {
+        {"ZIP", Format::Zip}, {"ARJ", Format::Arj}, {"LHA", Format::Lzh}, {"ARC", Format::Arc}};
+    for (const auto& [outer, bytes] : made) {
+        SCOPED_TRACE(outer);
+        const Listing alone = ReadListing(View(bytes), formats.at(outer));
+        ASSERT_TRUE(alone.ok()) << alone.error;
+        EXPECT_FALSE(HiddenArchive(View(bytes), alone));
+        // Behind the end: DOS transfer padding is none, an archive is one.
+        const std::string padded = bytes + std::string(100, '\x1A');
+        EXPECT_FALSE(HiddenArchive(View(padded), ReadListing(View(padded), formats.at(outer))));
+        for (const auto& [inner, inner_bytes] : made) {
+            if (inner == outer || (inner == "ZIP" && outer != "ZIP")) continue;  // a ZIP behind: two formats at once
+            SCOPED_TRACE(inner);
+            const std::string both = bytes + inner_bytes;
+            const auto found = HiddenArchive(View(both), ReadListing(View(both), formats.at(outer)));
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->format, inner);
+            EXPECT_EQ(found->offset, bytes.size());
+        }
+    }
+    // Inside a ZIP: its comment, and a gap between the last member and the
+    // directory (the directory's offset moved on).
+    const std::string& zip = made.at("ZIP");
+    const std::string& arj = made.at("ARJ");
+    const std::size_t end_at = zip.rfind("PK\x05\x06");
+    std::string commented = zip.substr(0, end_at + 20);
+    commented += static_cast<char>(arj.size() & 0xFF);
+    commented += static_cast<char>(arj.size() >> 8);
+    commented += arj;
+    auto found = HiddenArchive(View(commented), ReadZipDirectory(View(commented)));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->offset, end_at + 22);
+    const auto dir_offset = static_cast<std::uint32_t>(static_cast<std::uint8_t>(zip[end_at + 16]) |
+                                                       static_cast<std::uint8_t>(zip[end_at + 17]) << 8);
+    std::string gap = zip.substr(0, dir_offset) + arj + zip.substr(dir_offset);
+    const std::uint32_t moved = dir_offset + static_cast<std::uint32_t>(arj.size());
+    for (int i = 0; i < 4; ++i) gap[end_at + arj.size() + 16 + static_cast<std::size_t>(i)] = static_cast<char>(moved >> (8 * i));
+    const Listing gap_listing = ReadZipDirectory(View(gap));
+    ASSERT_TRUE(gap_listing.ok()) << gap_listing.error;
+    found = HiddenArchive(View(gap), gap_listing);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->offset, dir_offset);
+    // A program in front (a self-extractor) is the scanner's to judge.
+    const std::string sfx = "MZ" + std::string(510, '\0') + arj + zip;
+    EXPECT_FALSE(HiddenArchive(View("MZ" + std::string(510, '\0') + zip), ReadZipDirectory(View("MZ" + std::string(510, '\0') + zip))));
+    found = HiddenArchive(View(sfx), ReadArjHeaders(View(sfx)));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->format, "ZIP");
+}
+
+TEST(MemberNames, NamedTwiceAndTooLongForAFileSystem) {
+    const auto listing = [](std::vector<std::pair<std::string, bool>> members) {
+        Listing l;
+        for (auto& [name, dir] : members) l.members.push_back(Member{name, dir, false, 0});
+        return l;
+    };
+    EXPECT_FALSE(NamedTwice(listing({{"V.COM", false}, {"SUB/V.COM", false}, {"SUB/", true}, {"SUB", true}})));
+    EXPECT_EQ(NamedTwice(listing({{"V.COM", false}, {"v.com", false}})), "v.com");
+    EXPECT_EQ(NamedTwice(listing({{"SUB\\V.COM", false}, {"./sub/V.COM", false}})), "./sub/V.COM");
+    EXPECT_FALSE(NameTooLong(listing({{std::string(255, 'n'), false}, {"D/" + std::string(255, 'n'), false}})));
+    EXPECT_TRUE(NameTooLong(listing({{std::string(256, 'n'), false}})));
+    std::string deep;
+    for (int i = 0; i < 25; ++i) deep += std::string(200, 'd') + "/";
+    EXPECT_TRUE(NameTooLong(listing({{deep + "F", false}})));
 }
 
 TEST_F(Listings, ZooDirectoryWithLongNamesAndDirectories) {
@@ -150,4 +235,4 @@ TEST(Containment, MembersThatMustNotBeUnpacked) {
 }
 
 }  // namespace
-}  // namespace mrv::tools
+}  // namespace mrv::formats

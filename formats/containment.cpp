@@ -3,9 +3,9 @@
 #include <cctype>
 #include <string_view>
 
-#include "tools/formats/archive_listing.h"
+#include "formats/archive_listing.h"
 
-namespace mrv::tools {
+namespace mrv::formats {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::optional<std::string> ContainmentProblem(const Member& member) {
     return std::nullopt;
 }
 
-}  // namespace mrv::tools
+}  // namespace mrv::formats

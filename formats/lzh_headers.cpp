@@ -1,9 +1,10 @@
 #include <cstring>
 
 #include "base/byte_reader.h"
-#include "tools/formats/archive_listing.h"
+#include "formats/archive_listing.h"
+#include "formats/lzh_headers.h"
 
-namespace mrv::tools {
+namespace mrv::formats {
 
 namespace {
 
@@ -149,6 +150,12 @@ std::optional<Parsed> HeaderAt(Bytes file, std::size_t at, std::string& error) {
 
 }  // namespace
 
+bool IsLzhHeaderAt(Bytes file, std::size_t at) {
+    if (at + 22 > file.size() || !IsMethod(file, at + 2) || (file[at + 3] != 'l' && file[at + 3] != 'p')) return false;
+    std::string error;
+    return HeaderAt(file, at, error).has_value();
+}
+
 Listing ReadLzhHeaders(Bytes file) {
     Listing out;
     // A self-extractor's program comes first: the archive starts at the
@@ -160,13 +167,17 @@ Listing ReadLzhHeaders(Bytes file) {
             return out;
         }
     }
+    out.start = at;
     for (;;) {
         if (at == file.size()) {
             // The archive ends with a zero byte; one cut off after a member lacks it.
             out.error = "the archive is cut off (no closing zero byte)";
             return out;
         }
-        if (file[at] == 0) return out;
+        if (file[at] == 0) {
+            out.end = at + 1;
+            return out;
+        }
         auto p = HeaderAt(file, at, out.error);
         if (!p) return out;
         out.members.push_back(std::move(p->member));
@@ -174,4 +185,4 @@ Listing ReadLzhHeaders(Bytes file) {
     }
 }
 
-}  // namespace mrv::tools
+}  // namespace mrv::formats

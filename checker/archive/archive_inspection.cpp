@@ -1,0 +1,166 @@
+#include "checker/archive/archive_inspection.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "base/cp437.h"
+#include "checker/archive/archive_ops.h"
+#include "checker/run/not_checked.h"
+#include "checker/run/run_state.h"
+#include "checker/screens/checker_screen.h"
+#include "common/debug_hook.h"
+#include "common/log/log_file.h"
+#include "formats/archive_layout.h"
+#include "formats/arj_headers.h"
+#include "platform/dos_filesystem.h"
+#include "platform/mapped_file.h"
+
+namespace mrv {
+
+namespace {
+
+using formats::Member;
+using Outcome = ArchiveInspection::Outcome;
+
+constexpr std::size_t kShownName = 60;
+
+// A member's name for the log: CP437 as stored, controls as dots, a
+// name too long for a log line cut short.
+std::string Shown(std::string_view name) {
+    std::string out;
+    for (const char c : name.substr(0, kShownName)) out += static_cast<unsigned char>(c) < 0x20 ? '.' : c;
+    if (name.size() > kShownName) out += "...(" + std::to_string(name.size()) + " characters)";
+    return out;
+}
+
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// A path as a member name and a file name compare: upper case, "/"
+// between the parts, no "." parts; with flat only the last part.
+std::string Comparable(std::string_view name, bool flat) {
+    std::string text = Upper(name);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    std::string out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        const std::string_view part(text.data() + start, end - start);
+        if (!part.empty() && part != ".") out = flat ? std::string(part) : (out.empty() ? "" : out + "/") + std::string(part);
+        start = end + 1;
+    }
+    return out;
+}
+
+// Names that every unpacker here writes as stored: plain ASCII without the
+// characters some of them replace. Others are only counted.
+bool PlainName(std::string_view name) {
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x20 && b < 0x7F && std::string_view(":*?\"<>|").find(c) == std::string_view::npos;
+    });
+}
+
+// One file of the archive (a volume of a set): its members, and what makes
+// it bad or uncheckable.
+Outcome InspectBytes(formats::Bytes bytes, formats::Format format, ArchiveInspection& into) {
+    const formats::Listing listing = formats::ReadListing(bytes, format);
+    if (!listing.ok()) return Outcome::Unread;
+    for (const Member& m : listing.members) {
+        if (auto problem = formats::ContainmentProblem(m)) {
+            into.reason = "member \"" + Shown(m.name) + "\" " + *problem;
+            return Outcome::Bad;
+        }
+    }
+    if (auto twice = formats::NamedTwice(listing)) {
+        into.reason = "holds the member \"" + Shown(*twice) + "\" twice";
+        return Outcome::Bad;
+    }
+    if (auto hidden = formats::HiddenArchive(bytes, listing)) {
+        into.reason = "holds a second archive (" + std::string(hidden->format) + " at byte " +
+                      std::to_string(hidden->offset) + ")";
+        return Outcome::Bad;
+    }
+    if (auto long_name = formats::NameTooLong(listing)) {
+        into.reason = "member name too long for the file system: \"" + Shown(*long_name) + "\"";
+        return Outcome::NotCheckable;
+    }
+    into.members.insert(into.members.end(), listing.members.begin(), listing.members.end());
+    return Outcome::Sound;
+}
+
+}  // namespace
+
+ArchiveInspection InspectArchive(std::string_view dos_path, std::string_view format_extension) {
+    ArchiveInspection inspection;
+    const auto format = formats::FormatOfExtension(format_extension);
+    if (!format) return inspection;
+    std::vector<std::string> volumes{std::string(dos_path)};
+    if (*format == formats::Format::Arj) {
+        for (auto& v : FurtherArjVolumes(dos_path, dos_path)) volumes.push_back(std::move(v));
+    }
+    for (const std::string& volume : volumes) {
+        const auto host = Dos().host_path_of(volume);
+        const auto file = host ? MappedFile::Open(*host) : std::nullopt;
+        if (!file) return ArchiveInspection{};
+        const Outcome outcome = InspectBytes(file->bytes(), *format, inspection);
+        if (outcome != Outcome::Sound) {
+            inspection.outcome = outcome;
+            if (outcome == Outcome::Unread) inspection.members.clear();
+            return inspection;
+        }
+    }
+    inspection.outcome = Outcome::Sound;
+    return inspection;
+}
+
+std::string MembersLeftOut(const ArchiveInspection& inspection, std::string_view dos_dir, bool flat) {
+    if (inspection.outcome != Outcome::Sound) return {};
+    const auto host = Dos().host_path_of(dos_dir);
+    if (!host) return {};
+    std::set<std::string> found;
+    for (const std::string& f : RegularFilesBelow(*host)) found.insert(Comparable(Utf8ToCp437(f).value_or(f), flat));
+    // Every member that is a file must land as a file of its own: members
+    // of one name in several directories, unpacked without directories,
+    // land on one file, and only one of them is seen.
+    std::size_t files = 0;
+    std::string first_missing;
+    for (const Member& m : inspection.members) {
+        if (m.is_dir) continue;
+        const std::string name = Comparable(m.name, flat);
+        if (name.empty()) continue;
+        ++files;
+        if (first_missing.empty() && PlainName(name) && !found.contains(name)) first_missing = m.name;
+    }
+    if (first_missing.empty() && found.size() >= files) return {};
+    const std::size_t missing = found.size() >= files ? 1 : files - found.size();
+    std::string reason = "the unpacker left out " + std::to_string(missing) + " of " + std::to_string(files) + " members";
+    if (!first_missing.empty()) reason += " (" + Shown(first_missing) + ")";
+    return reason;
+}
+
+bool AcceptInspection(const ArchiveInspection& inspection, std::string_view display_path) {
+    RunState& run = Checker().run;
+    switch (inspection.outcome) {
+        case Outcome::Sound:
+        case Outcome::Unread:
+            return true;
+        case Outcome::Bad:
+            EmitDebugLine("INSPECT : " + inspection.reason);
+            Screen().SetMessie("Archive is bad!");
+            LogLine("......Archive is bad");
+            LogLine("    ! " + std::string(display_path) + " " + inspection.reason + ": refused");
+            run.BadFlag = true;
+            return false;
+        case Outcome::NotCheckable:
+            MarkNotChecked(inspection.reason);
+            return false;
+    }
+    return true;
+}
+
+}  // namespace mrv
