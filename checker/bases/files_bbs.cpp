@@ -93,15 +93,15 @@ int FindEntry(const std::vector<ListLine>& lines, const std::string& key) {
     return -1;
 }
 
-// Puts new bytes in the place of the list; the old list stands when that
-// cannot be done (a reader kept it open past the wait, say), and the upload
-// is then not checked as far as its entry goes.
 // A list that ends in a line without line end gets one before a line is
 // added behind it.
 void EndLastLine(std::string& bytes) {
     if (!bytes.empty() && bytes.back() != '\n') bytes += "\r\n";
 }
 
+// Puts new bytes in the place of the list; the old list stands when that
+// cannot be done (a reader kept it open past the wait, say), and the upload
+// is then not checked as far as its entry goes.
 bool ReplaceList(ListUpdate& update, const std::string& list_name, const std::string& bytes) {
     if (update.replace(list_name, bytes)) return true;
     Screen().SetMessie("Error while renaming tempfile to " + list_name);
