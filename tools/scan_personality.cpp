@@ -86,7 +86,9 @@ int ScanWithDaemon(const ClamdAddress& daemon, const std::vector<std::string>& t
         const auto answer = ClamdScanFile(daemon, fd);
         close(fd);
         if (!answer) {
-            Say(kWho, "the ClamAV daemon stopped answering");
+            const auto ms = ClamdTimeout().count();
+            Say(kWho, "the ClamAV daemon did not answer within " +
+                          (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms"));
             return kError;
         }
         if (auto signature = FoundSignature(*answer)) {

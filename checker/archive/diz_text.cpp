@@ -94,6 +94,11 @@ namespace {
 // (the line is dropped).
 bool TakeLine(std::string& line, const DizReadRules& rules) {
     std::erase(line, kEndOfFile);
+    // Control characters (escape sequences, bell, form feed, backspace)
+    // would reach every caller who lists the area: they become blanks.
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    }
     const bool changed = FilterHiBit(line, rules.filter, rules.keep);
     return !(changed && line.empty());
 }

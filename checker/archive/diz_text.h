@@ -44,7 +44,7 @@ struct DizReadRules {
 };
 
 // The 20 description lines taken from the source lines: every 1Ah removed,
-// filtered, a line the filter emptied dropped (the next one takes its
+// every other control character (below 20h) a blank, filtered, a line the filter emptied dropped (the next one takes its
 // place), the first line trimmed when the rules ask; empty lines after the
 // source's end.
 std::array<std::string, kDizLines> DescriptionLines(const std::vector<std::string>& source, const DizReadRules& rules);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "base/string_helpers.h"
 #include "checker/run/not_checked.h"
@@ -15,6 +16,9 @@ namespace {
 
 struct Totals {
     UnpackLimits limits;
+    // The free space of the temp drive when it held the byte limit down,
+    // for the message; empty when the configured limit stands.
+    std::optional<std::uint64_t> free_bytes;
     std::uint64_t bytes = 0;
     std::uint64_t entries = 0;
 };
@@ -32,7 +36,12 @@ std::uint64_t Setting(const char* name, std::uint64_t fallback) {
 
 std::string MiB(std::uint64_t bytes) { return std::to_string(bytes >> 20); }
 
-std::string BytesText() { return "more than " + MiB(State().limits.bytes) + " MiB unpacked"; }
+std::string BytesText() {
+    const Totals& t = State();
+    std::string text = "more than " + MiB(t.limits.bytes) + " MiB unpacked";
+    if (t.free_bytes) text += " (the limit set by " + MiB(*t.free_bytes) + " MiB free on the temp drive)";
+    return text;
+}
 std::string EntriesText() { return "more than " + std::to_string(State().limits.entries) + " files unpacked"; }
 
 // The cause when usage on top of the totals passes a limit; empty when not.
@@ -50,6 +59,8 @@ constexpr auto kShortestPause = std::chrono::milliseconds(100);
 
 }  // namespace
 
+std::uint64_t FreeSpaceMargin(std::uint64_t total_bytes) { return std::min(kFreeSpaceMargin, total_bytes / 10); }
+
 void BeginUnpackTotals(char temp_drive) {
     Totals& t = State();
     t = Totals{};
@@ -57,8 +68,12 @@ void BeginUnpackTotals(char temp_drive) {
     t.limits.entries = Setting("MRV_UNPACK_FILES", kDefaultUnpackEntries);
     t.limits.depth = static_cast<int>(std::min<std::uint64_t>(Setting("MRV_NEST_DEPTH", kDefaultNestDepth), 255));
     if (auto space = Dos().disk_space(temp_drive)) {
-        const std::uint64_t room = space->free_bytes > kFreeSpaceMargin ? space->free_bytes - kFreeSpaceMargin : 0;
-        t.limits.bytes = std::min(t.limits.bytes, room);
+        const std::uint64_t margin = FreeSpaceMargin(space->total_bytes);
+        const std::uint64_t room = space->free_bytes > margin ? space->free_bytes - margin : 0;
+        if (room < t.limits.bytes) {
+            t.limits.bytes = room;
+            t.free_bytes = space->free_bytes;
+        }
     }
 }
 

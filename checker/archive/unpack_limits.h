@@ -14,12 +14,17 @@ namespace mrv {
 // passed it is ended at once, and nothing it left stays.
 // The settings, from the environment when set: MRV_UNPACK_MB (MiB, default
 // 4096), MRV_UNPACK_FILES (default 100000), MRV_NEST_DEPTH (default 16). The
-// byte limit is further held below the temp drive's free space less
-// kFreeSpaceMargin, as it was when the upload's check began.
+// byte limit is further held below the temp drive's free space, as it was
+// when the upload's check began, less a margin that scales with the drive
+// (FreeSpaceMargin), so that a small RAM disk still takes small uploads.
 constexpr std::uint64_t kDefaultUnpackMiB = 4096;
 constexpr std::uint64_t kDefaultUnpackEntries = 100000;
 constexpr int kDefaultNestDepth = 16;
 constexpr std::uint64_t kFreeSpaceMargin = 256ull << 20;
+
+// The room kept free on a temp drive of total_bytes: kFreeSpaceMargin, or a
+// tenth of the drive when that is less.
+std::uint64_t FreeSpaceMargin(std::uint64_t total_bytes);
 
 struct UnpackLimits {
     std::uint64_t bytes = kDefaultUnpackMiB << 20;  // for this upload

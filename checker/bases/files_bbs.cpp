@@ -16,6 +16,7 @@
 #include "common/files/read_rest.h"
 #include "common/log/log_file.h"
 #include "base/string_helpers.h"
+#include "base/text_lines.h"
 #include "platform/dos_filesystem.h"
 
 namespace mrv {
@@ -23,33 +24,12 @@ namespace mrv {
 namespace {
 
 constexpr std::size_t kNameColumns = 13;
-constexpr std::size_t kMaxLine = 255;
 
-// A list's lines as the line reader gives them, with the byte offset where
-// each begins.
-struct ListLine {
-    std::string text;
-    std::size_t offset;
-};
-
-std::vector<ListLine> SplitLines(const std::string& bytes) {
-    std::vector<ListLine> lines;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        const std::size_t window = std::min(kMaxLine, bytes.size() - pos);
-        const std::size_t lf = bytes.find('\n', pos);
-        if (lf == std::string::npos || lf >= pos + window) {
-            lines.push_back({bytes.substr(pos, window), pos});
-            pos += window;
-            continue;
-        }
-        std::size_t end = lf;
-        if (end > pos && bytes[end - 1] == '\r') --end;
-        lines.push_back({bytes.substr(pos, end - pos), pos});
-        pos = lf + 1;
-    }
-    return lines;
-}
+// A list is read in whole lines: every line the checker does not mean to
+// change goes back byte for byte (its line end as it was, a line longer
+// than a DOS reader takes kept whole), and no tail of a long line is ever
+// taken for an entry of its own.
+using ListLine = TextLine;
 
 std::string Blanks(std::size_t used) { return std::string(used < kNameColumns ? kNameColumns - used : 0, ' '); }
 
@@ -107,10 +87,16 @@ bool StartsWithKey(std::string_view line, std::string_view key) {
 int FindEntry(const std::vector<ListLine>& lines, const std::string& key) {
     const bool debug = DebugLinesWanted();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (debug) EmitDebugLine(key + " = " + UpperCase(lines[i].text) + " ?");
+        if (debug) EmitDebugLine(key + " = " + UpperCase(std::string(lines[i].text)) + " ?");
         if (StartsWithKey(lines[i].text, key)) return static_cast<int>(i);
     }
     return -1;
+}
+
+// A list that ends in a line without line end gets one before a line is
+// added behind it.
+void EndLastLine(std::string& bytes) {
+    if (!bytes.empty() && bytes.back() != '\n') bytes += "\r\n";
 }
 
 // Puts new bytes in the place of the list; the old list stands when that
@@ -212,14 +198,14 @@ bool CHANGE_FBBS1() {
     auto update = ListUpdate::Begin(run.ArcDir);
     if (!update) return NotLocked();
     std::string bytes = update->read(list_name).value_or(std::string());
-    std::vector<ListLine> lines = SplitLines(bytes);
+    std::vector<ListLine> lines = WholeLines(bytes);
     int match = FindEntry(lines, key);
     if (match < 0 && !private_list.empty() && !using_private) {
         EmitDebugLine(run.ArcDir + private_list + " updaten");
         list_name = private_list;
         using_private = true;
         bytes = update->read(list_name).value_or(std::string());
-        lines = SplitLines(bytes);
+        lines = WholeLines(bytes);
         match = FindEntry(lines, key);
     }
 
@@ -228,7 +214,8 @@ bool CHANGE_FBBS1() {
             EmitDebugLine("NotGlobal/NotTheSame, OldExt = " + run.OldExt);
             const std::string target = private_list.empty() ? files_bbs : private_list;
             std::string listed = target == list_name ? bytes : update->read(target).value_or(std::string());
-            listed += new_name + Blanks((run.ArcName + run.ArcExt).size()) + config.cfg.DummyDescription.str() + "\r\n";
+            EndLastLine(listed);
+            listed += DosListLine(new_name + Blanks((run.ArcName + run.ArcExt).size()) + config.cfg.DummyDescription.str()) + "\r\n";
             return ReplaceList(*update, target, listed);
         }
         EmitDebugLine("NotGlobal/TheSame, OldExt = " + run.OldExt);
@@ -245,13 +232,13 @@ bool CHANGE_FBBS1() {
 
     std::string out;
     out.reserve(bytes.size() + 1024);
-    for (int i = 0; i < match; ++i) out += lines[static_cast<std::size_t>(i)].text + "\r\n";
-    if (match < 0) {
-        for (const auto& l : lines) out += l.text + "\r\n";
-    }
+    const std::size_t copied = match < 0 ? lines.size() : static_cast<std::size_t>(match);
+    for (std::size_t i = 0; i < copied; ++i) out += lines[i].raw;
+    // A new entry behind a last line without line end starts a line of its own.
+    EndLastLine(out);
     Entry entry;
     if (match >= 0) {
-        entry = ReadEntry(lines[static_cast<std::size_t>(match)].text, key);
+        entry = ReadEntry(std::string(lines[static_cast<std::size_t>(match)].text), key);
     } else {
         entry.padding = Blanks((run.ArcName + run.ArcExt).size());
     }
@@ -263,10 +250,10 @@ bool CHANGE_FBBS1() {
             while (!diz->eof()) {
                 const std::string line = diz->ReadLine().value_or("");
                 if (!entry_written) {
-                    out += new_name + entry.padding + entry.counter + line + "\r\n";
+                    out += DosListLine(new_name + entry.padding + entry.counter + line) + "\r\n";
                     entry_written = true;
                 } else if (!line.empty() && line != config.cfg.DizTag.view()) {
-                    out += " " + std::string(1, static_cast<char>(config.cfg.LongDescChar)) + line + "\r\n";
+                    out += DosListLine(" " + std::string(1, static_cast<char>(config.cfg.LongDescChar)) + line) + "\r\n";
                 }
             }
         }
@@ -283,13 +270,13 @@ bool CHANGE_FBBS1() {
             } else if (picture) {
                 text += " " + entry.old_text;
             }
-            out += new_name + entry.padding + entry.counter + text + "\r\n";
+            out += DosListLine(new_name + entry.padding + entry.counter + text) + "\r\n";
         } else {
             EmitDebugLine("NoDiz/NotTheSame, OldExt = " + run.OldExt);
             const std::string text = run.PicDesc.empty() ? config.cfg.DummyDescription.str() : run.PicDesc;
             const std::size_t used = (run.ArcName + run.OldExt).size();
             run.PicDesc = std::string(used < 14 ? 14 - used : 0, ' ') + text;
-            out += new_name + run.PicDesc + "\r\n";
+            out += DosListLine(new_name + run.PicDesc) + "\r\n";
         }
     }
     if (match >= 0) {
@@ -297,12 +284,12 @@ bool CHANGE_FBBS1() {
         const bool debug = DebugLinesWanted();
         for (std::size_t i = static_cast<std::size_t>(match) + 1; i < lines.size(); ++i) {
             if (debug) EmitDebugLine("Rest abtippen, OldExt = " + run.OldExt);
-            const std::string& text = lines[i].text;
+            const std::string_view text = lines[i].text;
             const auto first = text.find_first_not_of(' ');
             const bool continuation = first != std::string::npos && static_cast<std::uint8_t>(text[first]) == config.cfg.LongDescChar;
             if (skipping && continuation) continue;
             skipping = false;
-            out += text + "\r\n";
+            out += lines[i].raw;
         }
     }
     return ReplaceList(*update, list_name, out);
@@ -339,8 +326,8 @@ bool IsListed(std::string_view name) {
         if (!file) continue;
         std::string bytes;
         (void)ReadRest(*file, bytes);
-        for (const ListLine& line : SplitLines(bytes)) {
-            if (StartsWithKey(line.text + " ", key)) return true;
+        for (const ListLine& line : WholeLines(bytes)) {
+            if (StartsWithKey(std::string(line.text) + " ", key)) return true;
         }
     }
     return false;

@@ -64,7 +64,7 @@ void ReportListError(DosError error, const BoardArea& area, const FilesBbsBoard&
 }
 
 std::string NextLine(LineFile& list, const std::string& path) {
-    auto line = list.ReadLine();
+    auto line = list.ReadWholeLine();
     if (!line) ListReadError(line.error(), path);
     return std::move(*line);
 }

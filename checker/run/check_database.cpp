@@ -8,11 +8,11 @@
 #include "checker/run/node_waiting.h"
 #include "checker/run/run_state.h"
 #include "common/debug_hook.h"
-#include "common/files/line_file.h"
 #include "common/files/read_rest.h"
 #include "common/log/log_file.h"
 #include "common/log_text.h"
 #include "base/string_helpers.h"
+#include "base/text_lines.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_filesystem.h"
 #include "platform/host_clock.h"
@@ -57,24 +57,11 @@ void NoteMarksNotKept() {
             ": archives named in MV-UAC.DAT are taken as checked by their names alone");
 }
 
-// The file's lines as the line reader gives them: at most 255 characters,
-// a CR LF or a bare LF ending one.
+// The file's whole lines (a CR LF or a bare LF ending one): the tail of an
+// overlong line is never read as a name of its own.
 template <typename F>
 void ForEachLine(std::string_view bytes, F&& f) {
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        const std::size_t window = std::min(LineFile::kMaxLine, bytes.size() - pos);
-        const std::size_t lf = bytes.find('\n', pos);
-        if (lf == std::string_view::npos || lf >= pos + window) {
-            f(bytes.substr(pos, window));
-            pos += window;
-            continue;
-        }
-        std::size_t end = lf;
-        if (end > pos && bytes[end - 1] == '\r') --end;
-        f(bytes.substr(pos, end - pos));
-        pos = lf + 1;
-    }
+    for (const TextLine& line : WholeLines(bytes)) f(line.text);
 }
 
 // The name of a line: the text before its first blank.

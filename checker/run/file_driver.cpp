@@ -94,7 +94,7 @@ void GetDesc() {
         if (auto list = LineFile::OpenForRead(run.ArcDir + config.cfg.FilesBbsName.str())) {
             const std::string wanted = UpperCase(run.ArcName + run.ArcExt);
             while (!list->eof()) {
-                const std::string line = list->ReadLine().value_or("");
+                const std::string line = list->ReadWholeLine().value_or("");
                 if (UpperCase(line.substr(0, line.find(' '))) != wanted) continue;
                 const std::string desc = DescriptionOf(line);
                 EmitDebugLine("GetDesc : " + desc);
@@ -102,7 +102,7 @@ void GetDesc() {
                 run.BaseDesc[0] = desc.substr(0, kDescWidth);
                 Screen().ShowStatusLine(run.BaseDesc[0]);
                 for (std::size_t n = 1; n < run.BaseDesc.size() && !list->eof(); ++n) {
-                    const std::string more = TrimLeft(list->ReadLine().value_or(""));
+                    const std::string more = TrimLeft(list->ReadWholeLine().value_or(""));
                     if (more.empty() || static_cast<std::uint8_t>(more[0]) != config.cfg.LongDescChar) break;
                     run.BaseDesc[n] = more.substr(1, kDescWidth);
                 }

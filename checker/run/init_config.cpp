@@ -1,5 +1,6 @@
 #include "checker/run/init_config.h"
 
+#include <cstdio>
 #include <string>
 
 #include "checker/screens/checker_screen.h"
@@ -42,6 +43,27 @@ std::string ModeText() {
         case WildCard: return "WildCard-Mode";
         default: return "";
     }
+}
+
+// Why a file cannot be made in the directory (with trailing backslash), or
+// empty when it can: a per-node probe file is created and removed.
+std::string NotWritable(const std::string& dos_dir) {
+    const std::string probe = dos_dir + "MRVPROBE." + Checker().run.NodeSuffix;
+    auto file = Dos().create(probe);
+    if (!file) return std::string(describe(file.error()));
+    file->close();
+    (void)Dos().remove_file(probe);
+    return {};
+}
+
+// A place the run needs that it cannot use is the sysop's to put right: the
+// message goes to standard error and into the log, and the run ends as for
+// a configuration that cannot be read, before any upload is touched.
+[[noreturn]] void ConfigurationFault(const std::string& text) {
+    std::fprintf(stderr, "MORVANTE: %s\n", text.c_str());
+    Screen().write_line(text);
+    LogLine(text);
+    ENDELOG(2);
 }
 
 }  // namespace
@@ -111,8 +133,10 @@ void OPENLOG() {
     const auto value_problems = ConfigValueReport(cfg_parts.name + cfg_parts.ext, config.cfg, config.packers);
     for (const auto& line : value_problems) head += "! " + line + "\r\n";
     if (AppendToFile(log.path, head) != 0) {
+        // No log means no record of what the run did: nothing is checked.
+        std::fprintf(stderr, "MORVANTE: Error while doing log, please check CFG! (%s)\n", log.path.c_str());
         Messages().alert("Error while doing log, please check CFG!");
-        Terminate(0);
+        Terminate(2);
     }
     if (scanner_missing) Screen().write_line("! SCAN.EXE not found.");
     for (const auto& line : value_problems) Screen().write_line("! " + line);
@@ -122,13 +146,14 @@ void CheckTmpDrive() {
     ConfigState& config = Checker().config;
     const RunState& run = Checker().run;
     if (!run.UploaderName.empty()) LogLine("\x10 Uploader: " + run.UploaderName);
+    if (const std::string why = NotWritable(config.HomeDir); !why.empty()) {
+        ConfigurationFault("! Home directory " + config.HomeDir + " not writable: " + why);
+    }
     if (run.RunMode == OneFileB) return;
     const std::string drive = config.cfg.TmpDrive.str().substr(0, 1);
-    if (drive.empty() || !Dos().disk_space(drive[0])) {
-        const std::string text = "! Tmp-Drive " + drive + " not installed!";
-        Screen().write_line(text);
-        LogLine(text);
-        ENDELOG(0);
+    if (drive.empty() || !Dos().disk_space(drive[0])) ConfigurationFault("! Tmp-Drive " + drive + " not installed!");
+    if (const std::string why = NotWritable(drive + ":\\"); !why.empty()) {
+        ConfigurationFault("! Tmp-Drive " + drive + " not writable: " + why);
     }
     config.SearchPath = ToolSearchPath(Dos());
     config.CvtPack = INSTALLPACK(config.packers, config.cfg.CvtPackIndex, config.SearchPath, Dos());

@@ -46,13 +46,41 @@ std::string VerdictText(const RunState& run) {
 }
 
 std::string ResultLine(const std::string& shown_as_found, const RunState& run, const ConfigState& config) {
-    std::string line = shown_as_found + ": " + VerdictText(run) + " -> " + WhereNow(run, config);
-    // An upload's name is the uploader's text: a line break or an escape
+    return TerminalSafe(shown_as_found + ": " + VerdictText(run) + " -> " + WhereNow(run, config));
+}
+
+std::string TerminalSafe(std::string_view text) {
+    // An upload's name is the uploader's text: a line break or a control
     // sequence in it must not make a second result line or redraw a screen.
-    for (char& c : line) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    // C0, DEL and C1 controls become "?", C1 both as UTF-8 (C2 80..C2 9F) and
+    // as the single bytes 80h..9Fh an 8-bit terminal takes for them (CSI 9Bh);
+    // so does every byte that is no part of a well-formed UTF-8 sequence.
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            out += lead < 0x20 || lead == 0x7F ? '?' : static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        bool whole = length != 0 && i + length <= text.size();
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        }
+        const bool c1 = whole && lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (!whole || c1) {
+            out += '?';
+            i += whole ? length : 1;
+            continue;
+        }
+        out.append(text.substr(i, length));
+        i += length;
     }
-    return line;
+    return out;
 }
 
 void ReportArchiveResult(const std::string& shown_as_found) {

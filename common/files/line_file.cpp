@@ -55,19 +55,52 @@ bool LineFile::eof() {
 }
 
 Result<std::string> LineFile::ReadLine() {
-    MRV_TRY(fill(kMaxLine));
+    bool ended = false;
+    return ReadPiece(ended);
+}
+
+Result<std::string> LineFile::ReadPiece(bool& ended) {
+    ended = true;
+    // A line of 255 characters keeps the line end behind it: the window
+    // looks two bytes further, so that its CR LF (or the LF behind 254
+    // characters and a CR) ends it instead of making an empty line of its
+    // own.
+    MRV_TRY(fill(kMaxLine + 2));
     const auto begin = buffer_.begin() + static_cast<std::ptrdiff_t>(next_);
-    const std::size_t window = std::min(kMaxLine, buffer_.size() - next_);
-    const auto end = begin + static_cast<std::ptrdiff_t>(window);
+    const std::size_t available = buffer_.size() - next_;
+    const auto end = begin + static_cast<std::ptrdiff_t>(std::min(kMaxLine + 2, available));
     const auto lf = std::find(begin, end, std::uint8_t{'\n'});
-    if (lf == end) {
-        next_ += window;
-        return std::string(begin, end);
+    if (lf != end) {
+        auto text_end = lf;
+        if (text_end != begin && *(text_end - 1) == '\r') --text_end;
+        if (static_cast<std::size_t>(text_end - begin) <= kMaxLine) {
+            std::string line(begin, text_end);
+            next_ += static_cast<std::size_t>(lf - begin) + 1;
+            return line;
+        }
     }
-    auto text_end = lf;
-    if (text_end != begin && *(text_end - 1) == '\r') --text_end;
-    std::string line(begin, text_end);
-    next_ += static_cast<std::size_t>(lf - begin) + 1;
+    const std::size_t window = std::min(kMaxLine, available);
+    next_ += window;
+    ended = window < kMaxLine;  // only the file's end stops a window short
+    return std::string(begin, begin + static_cast<std::ptrdiff_t>(window));
+}
+
+Result<std::string> LineFile::ReadWholeLine() {
+    bool ended = false;
+    auto line = ReadPiece(ended);
+    if (!line || ended) return line;
+    // A full window may have ended without the line's end: skip to it.
+    for (;;) {
+        MRV_TRY(fill(1));
+        if (next_ >= buffer_.size()) break;
+        const auto begin = buffer_.begin() + static_cast<std::ptrdiff_t>(next_);
+        const auto lf = std::find(begin, buffer_.end(), std::uint8_t{'\n'});
+        if (lf != buffer_.end()) {
+            next_ += static_cast<std::size_t>(lf - begin) + 1;
+            break;
+        }
+        next_ = buffer_.size();
+    }
     return line;
 }
 

@@ -12,10 +12,10 @@ namespace mrv {
 
 // A text file of CR LF lines, read and written byte-wise.
 //
-// ReadLine gives at most 255 characters: the text before the first line end
-// among the next 255 bytes, the position then set behind that line end; with
-// no line end among them, all 255 bytes form the line and the rest comes on
-// the next call. A bare LF also ends a line (lists edited on Linux), and a
+// ReadLine gives at most 255 characters: the text of a line of up to 255
+// characters, the position then set behind its line end (a CR LF right
+// behind 255 characters belongs to the line); from a longer line the first
+// 255 characters, and the rest comes on the next call. A bare LF also ends a line (lists edited on Linux), and a
 // CR right before it is dropped with it. End of file is asked separately.
 class LineFile {
 public:
@@ -28,6 +28,10 @@ public:
 
     bool eof();
     Result<std::string> ReadLine();
+    // The next line whole: its first 255 characters, the rest of a longer
+    // line skipped up to and with its line end. For lists read by entry,
+    // where the tail of a long line must not pass for a line of its own.
+    Result<std::string> ReadWholeLine();
     Status WriteText(std::string_view text);
     Status WriteLine(std::string_view text);
     // The packed DOS date and time of the open file.
@@ -39,6 +43,8 @@ private:
     // Pre: reading. Tops the buffer up to at least `want` unread bytes where
     // the file has them.
     Status fill(std::size_t want);
+    // ReadLine's piece; `ended` says whether the line's end came with it.
+    Result<std::string> ReadPiece(bool& ended);
 
     DosFile file_;
     std::vector<std::uint8_t> buffer_;

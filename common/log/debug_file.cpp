@@ -2,6 +2,7 @@
 
 #include "common/debug_hook.h"
 #include "common/log/append_file.h"
+#include "common/log/log_file.h"
 #include "common/log_text.h"
 #include "platform/host_clock.h"
 #include "base/dos_datetime.h"
@@ -26,7 +27,7 @@ void OpenDebug(std::string_view dos_path, const std::vector<std::string>& args) 
 
 void DebugLine(std::string_view text) {
     if (!Debug().DebugOn || !Debug().DebugNamed) return;
-    std::string line(text);
+    std::string line = OneLogLine(text);
     line += "\r\n";
     (void)AppendToFile(Debug().path, line);
 }

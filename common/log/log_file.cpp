@@ -7,7 +7,17 @@ namespace mrv {
 namespace {
 constexpr std::size_t kHeadNameWidth = 54;
 constexpr std::size_t kHeadNameMax = 50;
+constexpr unsigned char kArrowGlyph = 0x10;  // the checker's own mark in front of archive lines
 }  // namespace
+
+std::string OneLogLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != kArrowGlyph) || byte == 0x7F) c = byte == '\t' ? ' ' : '?';
+    }
+    return line;
+}
 
 LogState& Log() {
     static LogState state;
@@ -17,13 +27,13 @@ LogState& Log() {
 std::uint16_t LogText(std::string_view text) {
     if (!Log().LogOpen) return 0;
     if (!text.empty()) Log().LineOpen = true;
-    return AppendToFile(Log().path, text);
+    return AppendToFile(Log().path, OneLogLine(text));
 }
 
 std::uint16_t LogLine(std::string_view text) {
     if (!Log().LogOpen) return 0;
     Log().LineOpen = false;
-    std::string line(text);
+    std::string line = OneLogLine(text);
     line += "\r\n";
     return AppendToFile(Log().path, line);
 }

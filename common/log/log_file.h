@@ -16,7 +16,13 @@ struct LogState {
 };
 LogState& Log();
 
-// Appends text + CR LF / text alone. The DOS error code of the open, or 0.
+// Text for the log or the debug file as one line: names, list lines and
+// tool messages come from outside, so their line ends and control
+// characters become "?" (a tab a blank). Byte 10h stays: the checker marks
+// its own lines with it.
+std::string OneLogLine(std::string_view text);
+
+// Appends text + CR LF / text alone, made one line by OneLogLine. The DOS error code of the open, or 0.
 std::uint16_t LogLine(std::string_view text);
 std::uint16_t LogText(std::string_view text);
 

@@ -103,14 +103,14 @@ TEST_F(Morvante, UnwritableLogAndMissingTempDrive) {
     cfg.LogFile = "C:\\NODIR\\MRV.LOG";
     write_config(cfg);
     auto r = run({"FOO.ZIP"});
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 2);  // no record of the run: nothing is checked
     EXPECT_NE(r.output.find("Error while doing log, please check CFG!"), std::string::npos);
 
     cfg.LogFile = "D:\\MRV.LOG";
     cfg.TmpDrive = "Q:";
     write_config(cfg);
     r = run({"FOO.ZIP", "/U", "Hans", "Meier"});
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 2);
     const std::string log = read_host("d/MRV.LOG");
     EXPECT_NE(log.find("\x10 Uploader: Hans Meier \r\n! Tmp-Drive Q not installed!\r\n\xFE 0 Files"), std::string::npos);
 }
