@@ -162,7 +162,7 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
     // a member named twice.
     const ArchiveInspection inspection = InspectArchive(inner, c.NestPk.Extension.view());
     const bool flat = UnpacksFlat(config.CvtPack);
-    if (!c.Cancel && AcceptInspection(inspection, display + "\\" + name + ext) &&
+    if (!c.Cancel && AcceptInspection(inspection, run.ArcDir + run.ArcName + run.ArcExt + display + "\\" + name + ext) &&
         (!content.zip_end || RoomForDeclared(content.zip_entries))) {
         Screen().SetAction(4);
         const std::string params = flat ? c.NestPk.UnpackParams.str() : c.NestPk.UnpackDirParams.str();

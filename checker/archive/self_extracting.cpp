@@ -304,9 +304,16 @@ void CHECKSFX(const std::string& path) {
         return;
     }
     const std::uint8_t mode = Config().packers.rows[static_cast<std::size_t>(row)].SfxMode;
-    if ((mode == kSlow || mode == kFast) && !WholeProgramPasses(path)) {
+    if (mode == kSlow || mode == kFast) {
+        // Closed for the scan: the scanner reads it, and a disposition
+        // must be able to rename it.
         file->close();
-        return;
+        if (!WholeProgramPasses(path)) return;
+        file = Dos().open(path, OpenMode::ReadOnly);
+        if (!file) {
+            MarkNotChecked("cannot be opened");
+            return;
+        }
     }
     if (mode == kSlow) {
         file->close();

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+#include <zlib.h>
 
 #include "base/dos_datetime.h"
 #include "config/cfg_record.h"
@@ -97,6 +100,119 @@ protected:
 
     std::map<std::string, std::string> env_;
 };
+
+// The bytes of one ARJ archive of one stored member, built by hand: no
+// tool here writes a member name longer than a Linux file name.
+std::string HandMadeArj(const std::string& member, const std::string& data) {
+    auto header = [](const std::string& name, std::uint8_t type, std::uint32_t size, std::uint32_t crc) {
+        std::string h(30, '\0');
+        h[0] = 30;    // first header size
+        h[1] = 11;    // archiver version
+        h[2] = 1;     // needed to extract
+        h[6] = static_cast<char>(type);
+        for (int i = 0; i < 4; ++i) {
+            h[8 + static_cast<std::size_t>(i)] = static_cast<char>(0x5A000000u >> (8 * i));  // a DOS date
+            h[12 + static_cast<std::size_t>(i)] = static_cast<char>(size >> (8 * i));
+            h[16 + static_cast<std::size_t>(i)] = static_cast<char>(size >> (8 * i));
+            h[20 + static_cast<std::size_t>(i)] = static_cast<char>(crc >> (8 * i));
+        }
+        h += name + std::string(1, '\0') + std::string(1, '\0');  // name, empty comment
+        const auto body_crc = static_cast<std::uint32_t>(
+            crc32(0L, reinterpret_cast<const Bytef*>(h.data()), static_cast<uInt>(h.size())));
+        std::string out = "\x60\xEA";
+        out += static_cast<char>(h.size() & 0xFF);
+        out += static_cast<char>(h.size() >> 8);
+        out += h;
+        for (int i = 0; i < 4; ++i) out += static_cast<char>(body_crc >> (8 * i));
+        return out + std::string(2, '\0');  // no extended header
+    };
+    const auto data_crc = static_cast<std::uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    return header("HAND.ARJ", 2, 0, 0) + header(member, 0, static_cast<std::uint32_t>(data.size()), data_crc) + data +
+           std::string("\x60\xEA\0\0", 4);
+}
+
+// What one reader of an upload would show and another not: an archive
+// behind the archive, in its comment or between its members and its
+// directory, also inside an inner archive; a member named twice. Each is
+// refused with its reason; a name no file system here holds is not checked.
+TEST_F(Nested, OneArchivePerUploadEachMemberOnce) {
+    write_config(defaults());
+    zip("c/src/CLEAN.ZIP", {"README.TXT"});
+    arj("c/src/EVIL.ARJ", {"EICAR.COM"});
+    const std::string clean = bytes_of("c/src/CLEAN.ZIP");
+    const std::string evil = bytes_of("c/src/EVIL.ARJ");
+    const std::size_t end_at = clean.rfind("PK\x05\x06");
+    const std::uint32_t dir_at = static_cast<std::uint8_t>(clean[end_at + 16]) |
+                                 static_cast<std::uint32_t>(static_cast<std::uint8_t>(clean[end_at + 17])) << 8;
+    // The ARJ as the ZIP's comment.
+    std::string commented = clean.substr(0, end_at + 20);
+    commented += static_cast<char>(evil.size() & 0xFF);
+    commented += static_cast<char>(evil.size() >> 8);
+    commented += evil;
+    // The ARJ between the last member and the directory, the offset moved on.
+    std::string gap = clean.substr(0, dir_at) + evil + clean.substr(dir_at);
+    const std::uint32_t moved = dir_at + static_cast<std::uint32_t>(evil.size());
+    for (int i = 0; i < 4; ++i) gap[end_at + evil.size() + 16 + static_cast<std::size_t>(i)] = static_cast<char>(moved >> (8 * i));
+    // V.COM twice: the virus first, a clean copy behind it (W.COM renamed).
+    write_host("c/src/V.COM", kEicar);
+    write_host("c/src/W.COM", "clean");
+    zip("c/src/TWICE.ZIP", {"V.COM", "W.COM"});
+    std::string twice = bytes_of("c/src/TWICE.ZIP");
+    for (auto at = twice.find("W.COM"); at != std::string::npos; at = twice.find("W.COM", at)) twice[at] = 'V';
+    // An inner archive with the ARJ behind it.
+    write_host("c/src/INNER.ZIP", clean + evil);
+    zip("c/src/OUTER.ZIP", {"README.TXT", "INNER.ZIP"});
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        int exit_code;
+        const char* stays_as;  // where the upload is afterwards
+        std::string reason;    // the log line after the upload's
+    } cases[] = {
+        {"BEHIND.ZIP", clean + evil, 1, "BEHIND.BAD",
+         "C:\\UP\\BEHIND.ZIP holds a second archive (ARJ at byte " + std::to_string(clean.size()) + "): refused"},
+        {"COMMENT.ZIP", commented, 1, "COMMENT.BAD",
+         "C:\\UP\\COMMENT.ZIP holds a second archive (ARJ at byte " + std::to_string(end_at + 22) + "): refused"},
+        {"GAP.ZIP", gap, 1, "GAP.BAD", "C:\\UP\\GAP.ZIP holds a second archive (ARJ at byte " + std::to_string(dir_at) + ")"},
+        {"TWICE.ZIP", twice, 1, "TWICE.BAD", "C:\\UP\\TWICE.ZIP holds the member \"V.COM\" twice: refused"},
+        {"OUTER.ZIP", bytes_of("c/src/OUTER.ZIP"), 1, "OUTER.BAD", "C:\\UP\\OUTER.ZIP\\INNER.ZIP holds a second archive (ARJ at byte"},
+        {"LONG.ARJ", HandMadeArj(std::string(2560, 'N') + ".TXT", "hello\r\n"), 3, "LONG.ARJ",
+         "Not checked: member name too long for the file system: \"NNNN"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_log();
+        write_host(std::string("c/up/") + c.name, c.bytes);
+        const std::string list = std::string(c.name) + "  an upload\r\n";
+        write_host("c/up/FILES.BBS", list);
+        const auto r = run({c.name, "/N:1"});
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.output << log();
+        EXPECT_TRUE(logged(c.reason)) << log();
+        ASSERT_TRUE(host_exists(std::string("c/up/") + c.stays_as)) << log();
+        EXPECT_EQ(bytes_of(std::string("c/up/") + c.stays_as), c.bytes);
+        EXPECT_EQ(read_host("c/up/FILES.BBS"), list);
+        EXPECT_TRUE(work_dir_gone());
+        remove_up(c.stays_as);
+    }
+    EXPECT_EQ(std::system(("/usr/bin/arj t " + host("c/src/EVIL.ARJ") + " >/dev/null").c_str()), 0);
+}
+
+// An unpacker that ends well and writes nothing (a broken or replaced
+// tool) leaves nothing to scan: the upload is not checked.
+TEST_F(Nested, AnUnpackerThatLeavesMembersOutIsNotTrusted) {
+    write_config(defaults());
+    PackerTable table = BuildDefaultPackers();
+    table.rows[2].UnpackProgram = "Z:\\BIN\\TRUE";
+    write_packers(table);
+    zip("c/up/FOO.ZIP", {"README.TXT", "EICAR.COM"});
+    const std::string before = bytes_of("c/up/FOO.ZIP");
+    const auto r = run({"FOO.ZIP", "/N:1"});
+    EXPECT_EQ(r.exit_code, 3) << r.output << log();
+    EXPECT_TRUE(logged(archive_line("FOO.ZIP") + "Not checked: the unpacker left out 2 of 2 members (README.TXT)")) << log();
+    EXPECT_EQ(bytes_of("c/up/FOO.ZIP"), before);
+}
 
 // LZH { README.TXT, MID.ARJ { README.TXT, IN.ZIP { README.TXT, EICAR.COM } } }:
 // the upload is level 1, every archive or directory inside one level more.
@@ -321,6 +437,15 @@ std::string Stub() {
     return stub;
 }
 
+// A ClamAV hash signature line for these bytes (md5sum does the hashing).
+std::string Md5Line(const std::string& bytes, const std::string& name) {
+    const std::string path = std::filesystem::temp_directory_path() / ("mrv-md5-" + std::to_string(getpid()));
+    std::ofstream(path, std::ios::binary) << bytes;
+    const auto r = test::RunProgram("/usr/bin/md5sum", {path}, {}, "/");
+    std::remove(path.c_str());
+    return r.output.substr(0, 32) + ":" + std::to_string(bytes.size()) + ":" + name + "\n";
+}
+
 class SelfExtracting : public Nested {
 protected:
     // Writes c/up/<name> as the stub with the archive appended; a ZIP gets
@@ -421,6 +546,41 @@ TEST_F(SelfExtracting, SlowModeZipAndTheModeThatLeavesItAProgram) {
     EXPECT_TRUE(logged(archive_line("FOO.EXE") + "No Problems detected\r\n")) << log();
     EXPECT_TRUE(host_exists("c/up/FOO.EXE"));
     EXPECT_FALSE(host_exists("c/up/FOO.ZIP"));
+}
+
+// A self-extractor stays an upload while DeleteOldArchives is off: its
+// program and its archive are checked whole, and a refused one does not
+// stay under its name beside its refused cut-out.
+TEST_F(SelfExtracting, TheWholeProgramIsCheckedAndNeverLeftBehind) {
+    arj("c/src/CLEAN.ARJ", {"README.TXT"});
+    zip("c/src/CLEAN.ZIP", {"README.TXT"});
+    with_modes(2, 2, 2);
+    CfgRecord cfg = defaults();
+    cfg.CvtPackIndex = 2;
+    cfg.DeleteOldArchives = 0;
+    write_config(cfg);
+
+    // An ARJ behind the program, and a ZIP behind that ARJ.
+    write_host("c/up/TWO.EXE", Stub() + bytes_of("c/src/CLEAN.ARJ") + bytes_of("c/src/CLEAN.ZIP"));
+    const std::string two = bytes_of("c/up/TWO.EXE");
+    EXPECT_EQ(run({"TWO.EXE", "/N:1"}).exit_code, 1) << log();
+    EXPECT_TRUE(logged("C:\\UP\\TWO.ARJ holds a second archive (ZIP at byte")) << log();
+    EXPECT_FALSE(host_exists("c/up/TWO.EXE"));
+    EXPECT_FALSE(host_exists("c/up/TWO.ARJ"));
+    EXPECT_FALSE(host_exists("c/up/TWO.ZIP"));
+    ASSERT_TRUE(host_exists("c/up/TWO.BA0")) << log();  // TWO.BAD is the cut-out
+    EXPECT_EQ(bytes_of("c/up/TWO.BA0"), two);
+
+    // A program the scanner knows, with a clean ZIP behind it.
+    clear_log();
+    sfx("STUB.EXE", "c/src/CLEAN.ZIP", true);
+    const std::string stub = bytes_of("c/up/STUB.EXE");
+    write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n" + Md5Line(stub, "Test.Stub.MRV"));
+    EXPECT_EQ(run({"STUB.EXE", "/N:1"}).exit_code, 1) << log();
+    EXPECT_TRUE(logged(archive_line("STUB.EXE") + ".........Found Virus\r\n")) << log();
+    EXPECT_FALSE(host_exists("c/up/STUB.EXE"));
+    EXPECT_FALSE(host_exists("c/up/STUB.ZIP"));
+    EXPECT_EQ(bytes_of("c/up/STUB.VIR"), stub);
 }
 
 TEST_F(SelfExtracting, PlainAndTruncatedProgramsAreScannedAndTheRunGoesOn) {
