@@ -76,7 +76,10 @@ Outcome InspectBytes(formats::Bytes bytes, formats::Format format, ArchiveInspec
             return Outcome::Bad;
         }
     }
-    if (auto twice = formats::NamedTwice(listing)) {
+    // ZOO keeps deleted members and older versions under their names:
+    // neither twin names nor the members a tool writes say anything there.
+    into.members_known = format != formats::Format::Zoo;
+    if (auto twice = into.members_known ? formats::NamedTwice(listing) : std::nullopt) {
         into.reason = "holds the member \"" + Shown(*twice) + "\" twice";
         return Outcome::Bad;
     }
@@ -114,12 +117,17 @@ ArchiveInspection InspectArchive(std::string_view dos_path, std::string_view for
             return inspection;
         }
     }
+    // A member split across volumes stands in the headers of each of them.
+    if (volumes.size() > 1) {
+        std::set<std::string> seen;
+        std::erase_if(inspection.members, [&](const Member& m) { return !seen.insert(m.name).second; });
+    }
     inspection.outcome = Outcome::Sound;
     return inspection;
 }
 
 std::string MembersLeftOut(const ArchiveInspection& inspection, std::string_view dos_dir, bool flat) {
-    if (inspection.outcome != Outcome::Sound) return {};
+    if (inspection.outcome != Outcome::Sound || !inspection.members_known) return {};
     const auto host = Dos().host_path_of(dos_dir);
     if (!host) return {};
     std::set<std::string> found;

@@ -24,6 +24,7 @@ struct ArchiveInspection {
     Outcome outcome = Outcome::Unread;
     std::string reason;  // for Bad and NotCheckable, as the log says it
     std::vector<formats::Member> members;  // when the headers read
+    bool members_known = false;            // the members are what an unpack writes
 };
 
 // Reads the archive at dos_path in the format of the packer row's

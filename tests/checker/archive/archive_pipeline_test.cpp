@@ -275,7 +275,9 @@ TEST_F(Pipeline, LinksAPackerLetThroughNeverStay) {
     make({"/usr/bin/zip", "-q", "-y", host("c/up/FOO.ZIP"), "LINK.TXT", "README.TXT"});
     check("FOO", ".ZIP");
     EXPECT_TRUE(Checker().run.BadFlag);
-    EXPECT_NE(log().find("  ! 1 symbolic link(s) in the archive removed\r\n"), std::string::npos);
+    // Refused by its headers before the packer could restore the link.
+    EXPECT_NE(log().find("C:\\UP\\FOO.ZIP member \"LINK.TXT\" is a link or special file: refused\r\n"), std::string::npos)
+        << log();
     EXPECT_TRUE(host_exists("c/up/FOO.BAD"));
     EXPECT_FALSE(host_exists("d/MRV-TMP.001"));
 }
