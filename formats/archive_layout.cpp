@@ -106,23 +106,6 @@ std::optional<std::string_view> ArchiveAt(Bytes b, std::size_t at) {
     return std::nullopt;
 }
 
-std::string Normalised(std::string_view name) {
-    std::string out = Upper(name);
-    std::replace(out.begin(), out.end(), '\\', '/');
-    std::string clean;
-    std::size_t start = 0;
-    while (start <= out.size()) {
-        const std::size_t end = std::min(out.find('/', start), out.size());
-        const std::string_view part(out.data() + start, end - start);
-        if (!part.empty() && part != ".") {
-            if (!clean.empty()) clean += '/';
-            clean += part;
-        }
-        start = end + 1;
-    }
-    return clean;
-}
-
 bool IsProgram(Bytes file) {
     return file.size() >= 2 && ((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M'));
 }
@@ -171,11 +154,28 @@ std::optional<FoundArchive> HiddenArchive(Bytes file, const Listing& listing) {
     return std::nullopt;
 }
 
+std::string ComparablePath(std::string_view name) {
+    std::string out = Upper(name);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    std::string clean;
+    std::size_t start = 0;
+    while (start <= out.size()) {
+        const std::size_t end = std::min(out.find('/', start), out.size());
+        const std::string_view part(out.data() + start, end - start);
+        if (!part.empty() && part != ".") {
+            if (!clean.empty()) clean += '/';
+            clean += part;
+        }
+        start = end + 1;
+    }
+    return clean;
+}
+
 std::optional<std::string> NamedTwice(const Listing& listing) {
     std::set<std::string> seen;
     for (const Member& m : listing.members) {
         if (m.is_dir) continue;
-        if (!seen.insert(Normalised(m.name)).second) return m.name;
+        if (!seen.insert(ComparablePath(m.name)).second) return m.name;
     }
     return std::nullopt;
 }

@@ -35,6 +35,10 @@ std::optional<FoundArchive> ArchiveStartIn(Bytes file, Span where);
 // and inside its headers, or behind its end. Nothing when there is none.
 std::optional<FoundArchive> HiddenArchive(Bytes file, const Listing& listing);
 
+// A member path as DOS compares paths: upper case, "/" between the parts,
+// no empty or "." parts.
+std::string ComparablePath(std::string_view name);
+
 // The first member whose path another member has too, as DOS sees paths
 // (in any case, with either separator); directories are left out.
 std::optional<std::string> NamedTwice(const Listing& listing);

@@ -1,7 +1,6 @@
 #include "checker/archive/archive_inspection.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 #include "base/cp437.h"
@@ -34,26 +33,11 @@ std::string Shown(std::string_view name) {
     return out;
 }
 
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// A path as a member name and a file name compare: upper case, "/"
-// between the parts, no "." parts; with flat only the last part.
+// A path as a member name and a file name compare; with flat only its
+// last part.
 std::string Comparable(std::string_view name, bool flat) {
-    std::string text = Upper(name);
-    std::replace(text.begin(), text.end(), '\\', '/');
-    std::string out;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find('/', start), text.size());
-        const std::string_view part(text.data() + start, end - start);
-        if (!part.empty() && part != ".") out = flat ? std::string(part) : (out.empty() ? "" : out + "/") + std::string(part);
-        start = end + 1;
-    }
-    return out;
+    const std::string path = formats::ComparablePath(name);
+    return flat ? path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1) : path;
 }
 
 // Names that every unpacker here writes as stored: plain ASCII without the
