@@ -193,4 +193,47 @@ std::optional<std::string> NameTooLong(const Listing& listing) {
     return std::nullopt;
 }
 
+namespace {
+
+constexpr int Lzh(const char (&m)[4]) { return m[0] << 16 | m[1] << 8 | m[2]; }
+
+// The methods each tool unpacks. unzip: stored, shrunk, imploded,
+// deflated, Deflate64, bzip2 (Debian's build leaves out "reduced"). arj:
+// 0 to 4. lhasa: its list of decoders. nomarch: ARC 1 to 9; unar: PAK's
+// crushed and distilled (10, 11). unar for ZOO: stored, LZW, -lh5-.
+bool MethodKnown(Format format, int method) {
+    static constexpr std::array<int, 6> kZip = {0, 1, 6, 8, 9, 12};
+    static constexpr std::array<int, 14> kLzh = {Lzh("lh0"), Lzh("lh1"), Lzh("lh4"), Lzh("lh5"), Lzh("lh6"),
+                                                 Lzh("lh7"), Lzh("lhd"), Lzh("lhx"), Lzh("lz4"), Lzh("lz5"),
+                                                 Lzh("lzs"), Lzh("pm0"), Lzh("pm1"), Lzh("pm2")};
+    switch (format) {
+        case Format::Zip: return std::find(kZip.begin(), kZip.end(), method) != kZip.end();
+        case Format::Arj: return method >= 0 && method <= 4;
+        case Format::Lzh: return std::find(kLzh.begin(), kLzh.end(), method) != kLzh.end();
+        case Format::Arc: return method >= 1 && method <= 11;
+        case Format::Zoo: return method >= 0 && method <= 2;
+    }
+    return false;
+}
+
+std::string MethodText(Format format, int method) {
+    if (format != Format::Lzh) return std::to_string(method);
+    std::string text = "-";
+    for (const int shift : {16, 8, 0}) {
+        const auto c = static_cast<unsigned char>((method >> shift) & 0xFF);
+        text += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    return text + "-";
+}
+
+}  // namespace
+
+std::optional<UnknownMethodMember> UnknownMethod(const Listing& listing, Format format) {
+    for (const Member& m : listing.members) {
+        if (m.is_dir || MethodKnown(format, m.method)) continue;
+        return UnknownMethodMember{m.name, MethodText(format, m.method)};
+    }
+    return std::nullopt;
+}
+
 }  // namespace mrv::formats

@@ -47,4 +47,13 @@ std::optional<std::string> NamedTwice(const Listing& listing);
 // path longer than 255 bytes, or the whole longer than 4095.
 std::optional<std::string> NameTooLong(const Listing& listing);
 
+// The first member packed with a method that none of the Linux tools
+// behind the packers here unpacks (unzip, arj, lhasa, nomarch and unar):
+// its name and the method as the format spells it ("6", "-lh9-").
+struct UnknownMethodMember {
+    std::string name;
+    std::string method;
+};
+std::optional<UnknownMethodMember> UnknownMethod(const Listing& listing, Format format);
+
 }  // namespace mrv::formats

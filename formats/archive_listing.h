@@ -13,7 +13,9 @@ struct Member {
     std::string name;     // the stored name, bytes as stored ('/' or '\' separators)
     bool is_dir = false;
     bool is_link = false;  // a symbolic link or another special file
-    int method = 0;        // the format's own compression method number
+    int method = 0;        // the format's own compression method number (LZH: its three letters, "lh5" as 'l' << 16 | 'h' << 8 | '5')
+    bool encrypted = false;  // its data is enciphered (ZIP's and ARJ's password protection)
+    std::string unicode_name;  // the name unzip writes instead, from a ZIP's Unicode path field
 };
 
 // A run of bytes in a file.

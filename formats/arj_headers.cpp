@@ -14,6 +14,7 @@ constexpr std::size_t kFirstHeaderMin = 30;
 // Offsets inside a basic header (behind its id and size).
 constexpr std::size_t kFirstSize = 0, kFlags = 4, kFileType = 6, kCompressed = 12;
 constexpr std::uint8_t kTypeMain = 2, kTypeDir = 3, kTypeLabel = 4, kTypeChapter = 5;
+constexpr std::uint8_t kGarbled = 0x01;  // the member is enciphered with a password
 
 struct Header {
     std::size_t next = 0;  // the first byte behind the header and its extended headers
@@ -109,6 +110,7 @@ Listing ReadArjHeaders(Bytes file) {
             Member m;
             m.name = NameOf(h->data);
             m.method = h->data[5];
+            m.encrypted = (h->data[kFlags] & kGarbled) != 0;
             m.is_dir = type == kTypeDir;
             // Binary, text and directory entries are files; anything else
             // (the Unix special files of ARJ 3) is a link or a device.

@@ -26,11 +26,7 @@ bool IsDeviceName(std::string_view part) {
     return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' && base[3] <= '9';
 }
 
-}  // namespace
-
-std::optional<std::string> ContainmentProblem(const Member& member) {
-    const std::string& name = member.name;
-    if (member.is_link) return "is a link or special file";
+std::optional<std::string> NameProblem(const std::string& name) {
     if (name.empty()) return "has no name";
     if (name.find('\0') != std::string::npos) return "has a zero byte in its name";
     if (name.front() == '/' || name.front() == '\\') return "has an absolute name";
@@ -44,6 +40,18 @@ std::optional<std::string> ContainmentProblem(const Member& member) {
         if (part.find(':') != std::string_view::npos) return "names a drive or stream";
         if (!part.empty() && part != "." && IsDeviceName(part)) return "is named like a DOS device";
         start = end + 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ContainmentProblem(const Member& member) {
+    if (member.is_link) return "is a link or special file";
+    if (auto problem = NameProblem(member.name)) return problem;
+    // The name unzip writes in place of the stored one must be as harmless.
+    if (!member.unicode_name.empty()) {
+        if (auto problem = NameProblem(member.unicode_name)) return "under its Unicode name " + *problem;
     }
     return std::nullopt;
 }

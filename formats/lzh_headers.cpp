@@ -17,7 +17,10 @@ bool IsMethod(Bytes file, std::size_t at) {
     return at + 5 <= file.size() && file[at] == '-' && file[at + 4] == '-' && file[at + 1] >= 'a' && file[at + 1] <= 'z';
 }
 
-int MethodNumber(Bytes file, std::size_t at) { return static_cast<int>(file[at + 3]); }
+// The three letters between the dashes ("lh5"), one a byte.
+int MethodNumber(Bytes file, std::size_t at) {
+    return static_cast<int>(file[at + 1]) << 16 | static_cast<int>(file[at + 2]) << 8 | static_cast<int>(file[at + 3]);
+}
 
 struct Parsed {
     Member member;

@@ -3,6 +3,7 @@
 
 #include "base/byte_reader.h"
 #include "formats/archive_listing.h"
+#include "formats/zip_extra_fields.h"
 
 namespace mrv::formats {
 
@@ -11,7 +12,7 @@ namespace {
 constexpr std::uint32_t kEndSig = 0x06054b50, kZip64EndSig = 0x06064b50, kZip64LocatorSig = 0x07064b50;
 constexpr std::uint32_t kCentralSig = 0x02014b50, kLocalSig = 0x04034b50, kDescriptorSig = 0x08074b50;
 constexpr std::size_t kLocalBytes = 30;
-constexpr std::uint16_t kHasDescriptor = 0x0008;
+constexpr std::uint16_t kEncrypted = 0x0001, kHasDescriptor = 0x0008;
 constexpr std::uint32_t kMasked32 = 0xFFFFFFFF;
 constexpr std::size_t kEndBytes = 22, kLocatorBytes = 20, kCentralBytes = 46;
 constexpr std::size_t kMaxComment = 0xFFFF;
@@ -37,9 +38,10 @@ struct LocalExtent {
 // The member's bytes: local header, name, extra field (loose), data and
 // the data descriptor behind it. Nothing when the local header is not
 // where the directory says, or its sizes hide behind ZIP64 fields: then
-// the gaps around it are not known.
+// the gaps around it are not known. What the local extra field says of the
+// member counts as much as the central one: unzip reads both.
 std::optional<LocalExtent> LocalMember(Bytes file, std::size_t at, std::uint64_t packed, std::uint16_t flags,
-                                       Listing& out) {
+                                       Member& member, Listing& out) {
     if (packed == kMasked32 || at + kLocalBytes > file.size() || Sig(file, at) != kLocalSig) return std::nullopt;
     ByteReader r(file);
     r.seek(at + 26);
@@ -48,6 +50,9 @@ std::optional<LocalExtent> LocalMember(Bytes file, std::size_t at, std::uint64_t
     std::uint64_t end = static_cast<std::uint64_t>(extra_at) + extra_len + packed;
     if (end > file.size()) return std::nullopt;
     AddLoose(out, extra_at, extra_at + extra_len);
+    const ExtraFieldFacts local = ReadExtraField(file.subspan(extra_at, extra_len), member.name);
+    member.is_link = member.is_link || local.special;
+    if (member.unicode_name.empty()) member.unicode_name = local.unicode_path;
     if (flags & kHasDescriptor) end += Sig(file, static_cast<std::size_t>(end)) == kDescriptorSig ? 16 : 12;
     return LocalExtent{at, static_cast<std::size_t>(std::min<std::uint64_t>(end, file.size()))};
 }
@@ -139,28 +144,35 @@ Listing ReadZipDirectory(Bytes file) {
         r.seek(at + kCentralBytes);
         std::string name(name_len, '\0');
         r.bytes({reinterpret_cast<std::uint8_t*>(name.data()), name.size()});
-        AddLoose(out, dir_at + r.position(), dir_at + r.position() + extra_len + entry_comment_len);
+        const std::size_t extra_at = dir_at + r.position();
+        AddLoose(out, extra_at, extra_at + extra_len + entry_comment_len);
         r.skip(static_cast<std::size_t>(extra_len) + entry_comment_len);
         if (!r.ok()) {
             out.error = "damaged central directory";
             return out;
         }
-        if (extents_known) {
-            const auto local = local_offset == kMasked32
-                                   ? std::nullopt
-                                   : LocalMember(file, static_cast<std::size_t>(local_offset + shift), packed, flags, out);
-            if (local) locals.push_back(*local);
-            else extents_known = false;
-        }
         Member m;
         m.name = std::move(name);
         m.method = method;
+        m.encrypted = (flags & kEncrypted) != 0;
         // Unix hosts (and others that keep Unix modes) put the file type in the
         // high half of the external attributes.
         const std::uint32_t type = (external >> 16) & kTypeMask;
         (void)made_by;
         m.is_dir = type == kDirectory || (!m.name.empty() && (m.name.back() == '/' || m.name.back() == '\\'));
         m.is_link = type != 0 && type != kRegular && type != kDirectory;
+        // The extra fields by their IDs: only those that make the member a
+        // link or device, or name it anew, say anything about it.
+        const ExtraFieldFacts central = ReadExtraField(file.subspan(extra_at, extra_len), m.name);
+        m.is_link = m.is_link || central.special;
+        m.unicode_name = central.unicode_path;
+        if (extents_known) {
+            const auto local = local_offset == kMasked32
+                                   ? std::nullopt
+                                   : LocalMember(file, static_cast<std::size_t>(local_offset + shift), packed, flags, m, out);
+            if (local) locals.push_back(*local);
+            else extents_known = false;
+        }
         out.members.push_back(std::move(m));
     }
     // The archive starts with its first member; what lies between the

@@ -76,7 +76,14 @@ Outcome InspectBytes(formats::Bytes bytes, formats::Format format, ArchiveInspec
         into.reason = "member name too long for the file system: \"" + Shown(*long_name) + "\"";
         return Outcome::NotCheckable;
     }
+    if (auto unknown = formats::UnknownMethod(listing, format)) {
+        into.reason = "member \"" + Shown(unknown->name) + "\" is packed with method " + unknown->method +
+                      ", which no installed tool unpacks";
+        return Outcome::NotCheckable;
+    }
     into.members.insert(into.members.end(), listing.members.begin(), listing.members.end());
+    into.enciphered = into.enciphered || std::any_of(listing.members.begin(), listing.members.end(),
+                                                     [](const Member& m) { return m.encrypted; });
     return Outcome::Sound;
 }
 

@@ -18,13 +18,14 @@ struct ArchiveInspection {
     enum class Outcome {
         Sound,         // one archive, every member with a name of its own
         Bad,           // a second archive in its bytes, a member named twice
-        NotCheckable,  // a member that no file system here can hold
+        NotCheckable,  // a member that no file system here can hold, or no installed tool unpacks
         Unread,        // no reader here for the format, or its headers do not read
     };
     Outcome outcome = Outcome::Unread;
     std::string reason;  // for Bad and NotCheckable, as the log says it
     std::vector<formats::Member> members;  // when the headers read
     bool members_known = false;            // the members are what an unpack writes
+    bool enciphered = false;               // a member's data needs a password (when the headers read)
 };
 
 // Reads the archive at dos_path in the format of the packer row's

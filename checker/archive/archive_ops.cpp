@@ -255,7 +255,7 @@ std::optional<std::uint16_t> RunChecked(std::string_view program, std::string_vi
     return code;
 }
 
-void JudgeTestOrUnpack(std::uint16_t code, const PackerEntry& row, bool test) {
+void JudgeTestOrUnpack(std::uint16_t code, const PackerEntry& row, bool test, Enciphered enciphered) {
     RunState& run = Checker().run;
     if (code == 0) {
         if (test) LogLine(".......CRC Test okay");
@@ -264,7 +264,7 @@ void JudgeTestOrUnpack(std::uint16_t code, const PackerEntry& row, bool test) {
     } else if (code == row.LevelSecured) {
         LogLine("...Security envelope");
         run.AvSecured = true;
-    } else if (code == row.LevelPassword) {
+    } else if (code == row.LevelPassword || enciphered == Enciphered::Yes) {
         run.PasswordFlag = true;
         EmitDebugLine(test ? "CRCCHECK : PWD" : "UNPACK : PWD");
         if (test) LogLine("Password protected !");
@@ -276,17 +276,17 @@ void JudgeTestOrUnpack(std::uint16_t code, const PackerEntry& row, bool test) {
 
 }  // namespace
 
-void CRCCHECK(std::string_view path, const PackerEntry& row) {
+void CRCCHECK(std::string_view path, const PackerEntry& row, Enciphered enciphered) {
     EmitDebugLine("CHKFILE : CRC");
     Screen().SetAction(4);
     if (const auto code = RunChecked(row.UnpackProgram.view(), row.TestParams.str() + " " + std::string(path))) {
-        JudgeTestOrUnpack(*code, row, true);
+        JudgeTestOrUnpack(*code, row, true, enciphered);
     }
 }
 
 bool UnpacksFlat(const PackerEntry& cvt_pack) { return cvt_pack.PackParams == cvt_pack.PackDirParams; }
 
-void UNPACKFILE(std::string_view path, const PackerEntry& row, const PackerEntry& cvt_pack) {
+void UNPACKFILE(std::string_view path, const PackerEntry& row, const PackerEntry& cvt_pack, Enciphered enciphered) {
     EmitDebugLine("UNPACKFILE : " + std::string(path));
     const bool flat = UnpacksFlat(cvt_pack);
     const std::string params = flat ? row.UnpackParams.str() : row.UnpackDirParams.str();
@@ -306,7 +306,7 @@ void UNPACKFILE(std::string_view path, const PackerEntry& row, const PackerEntry
     const bool within_limits = watch.settle();
     EmitDebugLine("UNPACKEXIT : " + std::to_string(exit.exit_code));
     EmitDebugLine("UNPACKERROR: " + std::to_string(exit.start_error));
-    if (code && within_limits) JudgeTestOrUnpack(*code, row, false);
+    if (code && within_limits) JudgeTestOrUnpack(*code, row, false, enciphered);
 }
 
 PackerExit RunPacker(std::string_view program, std::string_view arguments) {

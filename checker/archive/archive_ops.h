@@ -74,9 +74,14 @@ struct PackerExit {
 bool UnpacksFlat(const PackerEntry& cvt_pack);
 
 // Tests the archive in place / unpacks it into the current directory, and
-// turns the exit code into the run-state flags and log lines.
-void CRCCHECK(std::string_view path, const PackerEntry& row);
-void UNPACKFILE(std::string_view path, const PackerEntry& row, const PackerEntry& cvt_pack);
+// turns the exit code into the run-state flags and log lines. With
+// enciphered (its headers say a member needs a password), a failure that
+// the row names no code for is the password's, as the row's password code
+// would be: many rows name none.
+enum class Enciphered { No, Yes };
+void CRCCHECK(std::string_view path, const PackerEntry& row, Enciphered enciphered = Enciphered::No);
+void UNPACKFILE(std::string_view path, const PackerEntry& row, const PackerEntry& cvt_pack,
+                Enciphered enciphered = Enciphered::No);
 
 // Runs a command that changes an archive, with the cancel checks around it.
 PackerExit RunPacker(std::string_view program, std::string_view arguments);

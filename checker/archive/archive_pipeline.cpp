@@ -10,6 +10,7 @@
 #include "checker/archive/unpack_limits.h"
 #include "checker/archive/unwanted_files.h"
 #include "checker/archive/unwanted_list.h"
+#include "checker/archive/upload_log_lines.h"
 #include "checker/archive/staged_archive.h"
 #include "checker/run/check_database.h"
 #include "checker/screens/checker_screen.h"
@@ -384,13 +385,13 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
         } else if (!run.SfxUnpacked && c.Pk.UnpackProgram.empty()) {
             MarkNotChecked("unpacker for " + c.Pk.Extension.str() + " not found");
         } else if (!run.SfxUnpacked && !c.NeedUnpack) {
-            CRCCHECK(path, c.Pk);
+            CRCCHECK(path, c.Pk, inspection.enciphered ? Enciphered::Yes : Enciphered::No);
         }
         if (inspected && !c.Pk.UnpackProgram.empty() && c.NeedUnpack) {
             if (!run.SfxUnpacked) {
                 Screen().SetAction(4);
                 PrepareWorkDir();
-                UNPACKFILE(path, c.Pk, config.CvtPack);
+                UNPACKFILE(path, c.Pk, config.CvtPack, inspection.enciphered ? Enciphered::Yes : Enciphered::No);
                 // Whatever the packer let through: no link may lead out of
                 // the work directory.
                 if (const int links = Dos().remove_links_below(WorkDir()); links > 0) {
@@ -416,14 +417,12 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                     GETDESC(c.LowRes);
                     PrepareDiz(c.Pk);
                 }
+                bool verdict_written = false;
                 if (!run.VirusFlag && !run.BadFlag && !IsNotChecked()) {
-                    if (run.PasswordFlag) {
-                        LogLine("Password protected !");
-                    } else if (ScanOn() && config.cfg.ScannerSubdirs) {
-                        LogLine(".......CRC Test okay");
-                    } else {
-                        LogLine("No problems detected");
-                    }
+                    // The upload's verdict waits for its inner archives.
+                    const char* verdict = run.PasswordFlag                          ? "Password protected !"
+                                          : ScanOn() && config.cfg.ScannerSubdirs ? ".......CRC Test okay"
+                                                                                   : "No problems detected";
                     // Archives inside the archive, each in a directory of its own.
                     c.Depth = 1;
                     OPENINARC(c, run.TmpDirName + "\\", "");
@@ -435,16 +434,27 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                     }
                     DisposeOIADir();
                     if (c.Cancel) CANCELLESC(true);
+                    if (!run.VirusFlag && !run.BadFlag) {
+                        // Not checked on the upload's own line: that line said it.
+                        if (!IsNotChecked()) {
+                            FinishUploadLine(c, verdict);
+                        } else if (c.InnerLines && !run.NotCheckedOwnLine) {
+                            FinishUploadLine(c, "Not checked: " + run.NotChecked);
+                        }
+                        verdict_written = true;
+                    }
                 }
                 SelectDrive(TmpDrive()[0]);
                 if (run.VirusFlag) {
                     Screen().SetMessie("Found Virus !");
-                    // An inner archive's line says it, unless the scan of
-                    // the whole tree has started a line of its own.
-                    if (!c.Reported || Log().LineOpen) LogLine(".........Found Virus");
+                    FinishUploadLine(c, ".........Found Virus");
                     Alarm();
                 } else if (run.BadFlag) {
-                    if (c.LowRes && !c.Reported) LogLine("......Low Resolution!");
+                    if (c.LowRes) {
+                        FinishUploadLine(c, "......Low Resolution!");
+                    } else if (!verdict_written && c.InnerLines) {
+                        FinishUploadLine(c, "......Archive is bad");
+                    }
                     Alarm();
                 }
             }

@@ -17,6 +17,7 @@ struct CheckState {
     bool UnwDone = false;     // unwanted files need no deleting inside the archive
     bool InsDone = false;     // the insert file needs no adding to the archive
     bool Reported = false;    // a nested archive wrote its own log lines
+    bool InnerLines = false;  // the upload's line was ended for the lines of its inner archives
     bool LowRes = false;      // the archive's single picture is below the minimum
     bool VorDone = false;     // the conversion is recorded for the "/B" run
     bool Cancel = false;      // cancel during the nested-archive check

@@ -7,6 +7,7 @@
 #include "checker/archive/archive_inspection.h"
 #include "checker/archive/archive_ops.h"
 #include "checker/archive/unpack_limits.h"
+#include "checker/archive/upload_log_lines.h"
 #include "checker/archive/virus_scan.h"
 #include "checker/run/not_checked.h"
 #include "checker/run/run_state.h"
@@ -28,6 +29,9 @@ constexpr std::size_t kOiaPathMax = 68;
 // Names tried for an OIA directory when NAME.$ is taken (a second inner
 // archive of the same base name, or a member of that name).
 constexpr int kOiaNameTries = 10;
+// Exit codes from here up are a tool's trouble (no tool for the format, the
+// tool missing, a signal), never a verdict.
+constexpr std::uint16_t kFirstToolTrouble = 126;
 constexpr std::uint8_t kAllFiles = attr::kHidden | attr::kSystem;
 constexpr std::uint8_t kAllEntries = attr::kHidden | attr::kSystem | attr::kDirectory;
 
@@ -85,7 +89,7 @@ bool TooDeep(const CheckState& c, const std::string& dir) {
 }
 
 // The judgement of an inner archive's unpack exit code, by its row's levels.
-void JudgeInnerUnpack(std::uint16_t code, const PackerEntry& row, const std::string& name_ext) {
+void JudgeInnerUnpack(std::uint16_t code, const PackerEntry& row, const std::string& name_ext, bool enciphered) {
     RunState& run = Run();
     if (code == row.LevelDiskFull) {
         Screen().SetMessie("Error! Not enough memory on drive " + TmpDrive() + " to unpack");
@@ -96,7 +100,9 @@ void JudgeInnerUnpack(std::uint16_t code, const PackerEntry& row, const std::str
     } else if (code == row.LevelSecured) {
         Screen().SetMessie("Archive has security-envelope");
         LogLine("...Security envelope");
-    } else if (code == row.LevelPassword) {
+    } else if (code == row.LevelPassword || enciphered) {
+        // As for the upload: a password is no fault, whatever code the
+        // row's packer gives for it.
         Screen().SetMessie("Archive is pwd-protected !");
         LogLine("......Pwd protected!");
         EmitDebugLine("OPENINARC : PWD");
@@ -123,63 +129,104 @@ std::string FreeOiaName(const std::string& dir, const std::string& name) {
     return {};
 }
 
+// A plain failure of an unpacker: it ran and said the archive is broken
+// (no limit, no start failure, no code the row names).
+bool PlainFailure(std::uint16_t code, const PackerEntry& row) {
+    const ExecState& exec = Exec();
+    return code != 0 && code < kFirstToolTrouble && exec.StartError == 0 && !exec.Stopped && !exec.Cancelled &&
+           code != row.LevelDiskFull && code != row.LevelSecured && code != row.LevelPassword;
+}
+
+// A member that only its content took for an archive (VENDINFO.DIZ carries
+// a ZIP-like block behind its text) and that does not open as one: a data
+// file, which the scan of the tree covers as it covers every file.
+void DataFile(const std::string& display_name, std::string_view why) {
+    EmitDebugLine("OPENINARC : " + display_name + " is a data file (" + std::string(why) + ")");
+}
+
 // One inner archive: unpacked into its OIA directory, scanned, and walked.
 void OpenOne(CheckState& c, const std::string& dir, const std::string& display, const std::string& name,
              const std::string& ext, int row) {
     RunState& run = Run();
     ConfigState& config = Config();
     c.NestPk = config.packers.rows[static_cast<std::size_t>(row)];
+    const std::string display_name = display + "\\" + name + ext;
+    // Its extension names a packer: it is meant as an archive, and one that
+    // does not open is broken. Otherwise only its bytes look like one.
+    const bool named_as_archive = FindPacker(config.packers, ext) != 0;
+    bool line_open = false;
+    const auto open_line = [&] {
+        if (line_open) return;
+        line_open = c.Reported = true;
+        Screen().ShowDiskLabel(name, ext);
+        Screen().SetMessie("Inserted archive");
+        ++run.InnerArchiveCount;
+        OpenInnerLine(c, display_name);
+        Screen().ShowArcName("[" + run.ArcDir + run.ArcName + run.ArcExt + "]" + display + "\\");
+    };
     const std::string oia_wanted = dir + name + ".$";
     if (oia_wanted.size() > kOiaPathMax) {
-        c.Reported = true;
+        open_line();
         Screen().SetMessie("DirName becomes too long, no deeper level possible.");
         LogText("  ! DirName becomes too long, no deeper level possible....");
         // The archive stays unopened, and what it holds unscanned.
-        if (Log().LineOpen) LogLine("");
         MarkNotChecked(name + ext + " lies too deep to be opened (" + std::to_string(c.Depth) + " levels)");
         return;
     }
-    c.Reported = true;
-    Screen().ShowDiskLabel(name, ext);
-    Screen().SetMessie("Inserted archive");
-    ++run.ProcessedCount;
-    LogFileHead(run.ArcName + run.ArcExt, display + "\\" + name + ext);
-    Screen().ShowArcName("[" + run.ArcDir + run.ArcName + run.ArcExt + "]" + display + "\\");
+    const std::string inner = TmpDrive() + dir + name + ext;
+    // What the packer would not show: a second archive in the same bytes,
+    // a member named twice.
+    const ArchiveInspection inspection = InspectArchive(inner, c.NestPk.Extension.view());
+    using Outcome = ArchiveInspection::Outcome;
+    // An archive that reads whole but hides a second one is refused as any
+    // archive is, whatever its name.
+    if (!named_as_archive && inspection.outcome == Outcome::Unread) {
+        DataFile(display_name, inspection.reason.empty() ? "its headers do not read" : inspection.reason);
+        return;
+    }
+    if (named_as_archive) open_line();
     const std::string o = FreeOiaName(dir, name);
     if (o.empty() || o.size() > kOiaPathMax || !Dos().make_dir(TmpDrive() + o)) {
+        open_line();
         MarkNotChecked("no directory to unpack " + name + ext + " into");
         return;
     }
     EmitDebugLine("MakeOIADir : " + o);
     Must(Dos().change_dir(TmpDrive() + o), "OPENINARC cd " + o);
     c.Cancel = c.Cancel || EscHit();
-    bool unpacked = false;
-    const std::string inner = TmpDrive() + dir + name + ext;
+    bool unpacked = false, data_file = false;
     // A ZIP that declares more entries than the upload may still unpack is
     // not unpacked at all; the cause completes the inner archive's line.
     const ArchiveContent content = ReadArchiveContent(inner);
-    // What the packer would not show: a second archive in the same bytes,
-    // a member named twice.
-    const ArchiveInspection inspection = InspectArchive(inner, c.NestPk.Extension.view());
     const bool flat = UnpacksFlat(config.CvtPack);
-    if (!c.Cancel && AcceptInspection(inspection, run.ArcDir + run.ArcName + run.ArcExt + display + "\\" + name + ext) &&
+    if (!c.Cancel && inspection.outcome != Outcome::Sound) open_line();
+    if (!c.Cancel && AcceptInspection(inspection, run.ArcDir + run.ArcName + run.ArcExt + display_name) &&
         (!content.zip_end || RoomForDeclared(content.zip_entries))) {
         Screen().SetAction(4);
         const std::string params = flat ? c.NestPk.UnpackParams.str() : c.NestPk.UnpackDirParams.str();
         UnpackWatch watch(TmpDrive() + o);
         const std::uint16_t code = EXECWIN(c.NestPk.UnpackProgram.view(), params + " " + inner);
-        const bool failed = MarkIfToolFailed(UpperCase(SplitDosPath(c.NestPk.UnpackProgram.str()).name), code);
-        const bool within_limits = watch.settle();
-        c.ExitCode = code;
-        EmitDebugLine("OPENINARC UnPackEXIT : " + c.NestPk.Extension.str() + " (" + std::to_string(code) + ")");
-        if (!failed && within_limits) {
-            if (code != 0) {
-                JudgeInnerUnpack(code, c.NestPk, name + ext);
-            } else {
-                unpacked = true;
+        // Its headers say a password is needed: that is why it failed.
+        const bool password = inspection.enciphered && PlainFailure(code, c.NestPk);
+        data_file = !named_as_archive && !password && PlainFailure(code, c.NestPk);
+        if (data_file) {
+            DataFile(display_name, "its unpacker ended with " + std::to_string(code));
+        } else {
+            open_line();
+            const bool failed = MarkIfToolFailed(UpperCase(SplitDosPath(c.NestPk.UnpackProgram.str()).name), code);
+            const bool within_limits = watch.settle();
+            c.ExitCode = code;
+            EmitDebugLine("OPENINARC UnPackEXIT : " + c.NestPk.Extension.str() + " (" + std::to_string(code) + ")");
+            if (!failed && within_limits) {
+                if (code != 0) {
+                    JudgeInnerUnpack(code, c.NestPk, name + ext, password);
+                } else {
+                    unpacked = true;
+                }
             }
         }
     }
+    if (!data_file) open_line();
     if (unpacked) {
         // No link may lead out of the work directory.
         if (const int links = Dos().remove_links_below(TmpDrive() + o); links > 0) {
@@ -210,7 +257,7 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
     }
     Screen().SetAction(9);
     Must(Dos().change_dir(TmpDrive() + DropBackslash(dir)), "OPENINARC cd ..");
-    if (config.cfg.ScannerSubdirs && !IsNotChecked()) {
+    if (config.cfg.ScannerSubdirs && !IsNotChecked() && !data_file) {
         MOIADir(o + "\\");
     } else {
         RemoveOia(o);
@@ -270,7 +317,7 @@ void OPENINARC(CheckState& c, const std::string& dir, const std::string& display
             // something else.
             if (const std::string two = TwoFormats(ReadArchiveContent(path)); !two.empty()) {
                 c.Reported = true;
-                LogFileHead(run.ArcName + run.ArcExt, display + "\\" + e.name);
+                OpenInnerLine(c, display + "\\" + e.name);
                 LogLine("......Archive is bad");
                 LogLine("    ! " + display + "\\" + e.name + " holds two archives at once (" + two + "): refused");
                 run.BadFlag = true;

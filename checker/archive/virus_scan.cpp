@@ -49,8 +49,7 @@ void SCANFILE(std::string_view dir) {
     if (SwapFailure(code)) return;
     if (code == 0) return;
     if (code == config.cfg.VirusLevel1 || code == config.cfg.VirusLevel2) {
-        if (config.cfg.ScannerSubdirs) LogFileHead(run.ArcName + run.ArcExt, "");
-        run.VirusFlag = true;
+        run.VirusFlag = true;  // the upload's verdict line says it
         return;
     }
     ScannerFailed(code);

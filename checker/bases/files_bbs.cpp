@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/bases/continuation_lines.h"
 #include "checker/bases/upd_last_file_desc.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/run/list_update.h"
@@ -243,8 +244,14 @@ bool CHANGE_FBBS1() {
         entry.padding = Blanks((run.ArcName + run.ArcExt).size());
     }
     bool entry_written = false;
+    const char marker = static_cast<char>(config.cfg.LongDescChar);
     if (is_diz) {
         EmitDebugLine("IsDiz/TheSame, OldExt = " + run.OldExt);
+        // The new lines in the style of the entry's own: its marker, or
+        // blanks to the same column.
+        const std::size_t next = static_cast<std::size_t>(match) + 1;
+        const std::string prefix =
+            ContinuationPrefix(match >= 0 && next < lines.size() ? lines[next].text : std::string_view(), marker);
         if (auto diz = LineFile::OpenForRead(diz_file)) {
             (void)diz->ReadLine();  // the header line
             while (!diz->eof()) {
@@ -253,7 +260,7 @@ bool CHANGE_FBBS1() {
                     out += DosListLine(new_name + entry.padding + entry.counter + line) + "\r\n";
                     entry_written = true;
                 } else if (!line.empty() && line != config.cfg.DizTag.view()) {
-                    out += DosListLine(" " + std::string(1, static_cast<char>(config.cfg.LongDescChar)) + line) + "\r\n";
+                    out += DosListLine(prefix + line) + "\r\n";
                 }
             }
         }
@@ -284,10 +291,8 @@ bool CHANGE_FBBS1() {
         const bool debug = DebugLinesWanted();
         for (std::size_t i = static_cast<std::size_t>(match) + 1; i < lines.size(); ++i) {
             if (debug) EmitDebugLine("Rest abtippen, OldExt = " + run.OldExt);
-            const std::string_view text = lines[i].text;
-            const auto first = text.find_first_not_of(' ');
-            const bool continuation = first != std::string::npos && static_cast<std::uint8_t>(text[first]) == config.cfg.LongDescChar;
-            if (skipping && continuation) continue;
+            // The old description's lines go with it, marked or indented.
+            if (skipping && IsContinuationLine(lines[i].text, marker)) continue;
             skipping = false;
             out += lines[i].raw;
         }

@@ -4,6 +4,7 @@
 #include "base/string_helpers.h"
 #include "checker/archive/archive_pipeline.h"
 #include "checker/bases/area_entry_checks.h"
+#include "checker/bases/continuation_lines.h"
 #include "checker/bases/files_bbs.h"
 #include "checker/run/check_database.h"
 #include "checker/run/not_checked.h"
@@ -76,9 +77,9 @@ void CollectContinuation(LineFile& list, const std::string& path) {
     RunState& run = Checker().run;
     const auto marker = static_cast<char>(Checker().config.cfg.LongDescChar);
     for (std::size_t n = 1; n < run.BaseDesc.size() && !run.BaseDesc[n - 1].empty() && !list.eof(); ++n) {
-        const std::string more = TrimLeft(NextLine(list, path));
-        if (more.empty() || more[0] != marker) break;
-        run.BaseDesc[n] = more.substr(1, kDescWidth);
+        const std::string more = NextLine(list, path);
+        if (!IsContinuationLine(more, marker)) break;
+        run.BaseDesc[n] = ContinuationText(more, marker).substr(0, kDescWidth);
     }
 }
 

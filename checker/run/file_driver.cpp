@@ -8,6 +8,7 @@
 #include "checker/run/check_database.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/checks/conversion_bookkeeping.h"
+#include "checker/bases/continuation_lines.h"
 #include "checker/bases/files_bbs.h"
 #include "checker/checks/dispositions.h"
 #include "checker/run/list_update.h"
@@ -102,9 +103,10 @@ void GetDesc() {
                 run.BaseDesc[0] = desc.substr(0, kDescWidth);
                 Screen().ShowStatusLine(run.BaseDesc[0]);
                 for (std::size_t n = 1; n < run.BaseDesc.size() && !list->eof(); ++n) {
-                    const std::string more = TrimLeft(list->ReadWholeLine().value_or(""));
-                    if (more.empty() || static_cast<std::uint8_t>(more[0]) != config.cfg.LongDescChar) break;
-                    run.BaseDesc[n] = more.substr(1, kDescWidth);
+                    const std::string more = list->ReadWholeLine().value_or("");
+                    const auto marker = static_cast<char>(config.cfg.LongDescChar);
+                    if (!IsContinuationLine(more, marker)) break;
+                    run.BaseDesc[n] = ContinuationText(more, marker).substr(0, kDescWidth);
                 }
                 break;
             }

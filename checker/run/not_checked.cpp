@@ -38,6 +38,7 @@ std::string HintLine() {
 
 void BeginCheck() {
     Checker().run.NotChecked.clear();
+    Checker().run.NotCheckedOwnLine = false;
     Checker().run.CheckUnderWay = true;
 }
 
@@ -50,6 +51,7 @@ void MarkNotChecked(std::string_view reason) {
     Screen().SetMessie(text);
     // The Eft door takes the file "GOOD" for a passed upload.
     if (EftEnabled(1)) (void)Dos().remove_file("GOOD");
+    run.NotCheckedOwnLine = !Log().LineOpen;
     if (!Log().LineOpen) LogFileHead(run.ArcName + run.ArcExt, "");
     LogLine(text);
 }

@@ -42,6 +42,8 @@ void ENDELOG(int code) {
     LogClosedOutput();
     const DosDateTime now = LocalNow();
     LogLine("\xFE " + std::to_string(run.ProcessedCount) + " Files found and processed.");
+    // Archives inside the uploads are counted apart from the uploads.
+    if (run.InnerArchiveCount > 0) LogLine("\xFE " + std::to_string(run.InnerArchiveCount) + " archives inside them checked.");
     if (run.NotCheckedCount > 0) LogLine("! " + std::to_string(run.NotCheckedCount) + " Files not checked.");
     if (run.NotPutAwayCount > 0) {
         LogLine("! " + std::to_string(run.NotPutAwayCount) + " bad or infected Files could not be put away.");

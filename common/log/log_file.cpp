@@ -1,5 +1,7 @@
 #include "common/log/log_file.h"
 
+#include <algorithm>
+
 #include "common/log/append_file.h"
 
 namespace mrv {
@@ -38,11 +40,13 @@ std::uint16_t LogLine(std::string_view text) {
     return AppendToFile(Log().path, line);
 }
 
-void LogFileHead(std::string_view arc_name_ext, std::string_view text) {
+void LogFileHead(std::string_view arc_name_ext, std::string_view text, std::size_t indent) {
+    indent = std::min(indent, kHeadNameMax / 2);
+    const std::size_t name_max = kHeadNameMax - indent, width = kHeadNameWidth - indent;
     std::string name = std::string(arc_name_ext) + std::string(text);
-    if (name.size() > kHeadNameMax) name = ".." + name.substr(name.size() - kHeadNameMax);
-    if (name.size() < kHeadNameWidth) name.append(kHeadNameWidth - name.size(), '.');
-    LogText(std::string("  \x10 ") + name);
+    if (name.size() > name_max) name = ".." + name.substr(name.size() - name_max);
+    if (name.size() < width) name.append(width - name.size(), '.');
+    LogText("  " + std::string(indent, ' ') + "\x10 " + name);
 }
 
 }  // namespace mrv

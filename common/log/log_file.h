@@ -29,7 +29,9 @@ std::uint16_t LogText(std::string_view text);
 // Starts the log line of an archive: two blanks, byte 10h, a blank, the
 // archive's name and extension followed by text (cut to its last 50
 // characters behind ".." when longer), and dots up to 54 characters. The
-// caller completes the line with the step's result.
-void LogFileHead(std::string_view arc_name_ext, std::string_view text);
+// caller completes the line with the step's result. With indent, so many
+// more blanks stand in front and the name part is as much shorter: the
+// result still starts in the same column.
+void LogFileHead(std::string_view arc_name_ext, std::string_view text, std::size_t indent = 0);
 
 }  // namespace mrv

@@ -3,6 +3,7 @@
 // for a second archive where a format keeps no member.
 #include "formats/archive_listing.h"
 #include "formats/archive_layout.h"
+#include "formats/zip_extra_fields.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -232,6 +233,59 @@ TEST(Containment, MembersThatMustNotBeUnpacked) {
         m.is_link = c.link;
         EXPECT_EQ(ContainmentProblem(m).has_value(), c.refused);
     }
+}
+
+// The extra fields of a ZIP header by their IDs: what a packer keeps about
+// a file says nothing about what it is; the Unix fields that carry a link
+// or a device do, and so does a Unicode name that unzip writes instead.
+TEST(ZipExtraFields, OnlyLinksDevicesAndNamesSaySomethingAboutTheMember) {
+    const auto block = [](std::uint16_t id, const std::string& data) {
+        std::string out{static_cast<char>(id & 0xFF), static_cast<char>(id >> 8), static_cast<char>(data.size() & 0xFF),
+                        static_cast<char>(data.size() >> 8)};
+        return out + data;
+    };
+    const auto le16 = [](std::uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    const std::string pk_unix_times(12, '\0');
+    const std::string asi = std::string(4, '\0');  // its CRC, then the mode
+    // unzip takes the Unicode path only where it carries the CRC-32 of the
+    // stored name.
+    const auto crc = [](const std::string& text) {
+        std::uint32_t c = 0xFFFFFFFF;
+        for (const char ch : text) {
+            c ^= static_cast<unsigned char>(ch);
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        c = ~c;
+        return std::string{static_cast<char>(c), static_cast<char>(c >> 8), static_cast<char>(c >> 16), static_cast<char>(c >> 24)};
+    };
+    const struct {
+        const char* what;
+        std::string extra;
+        bool special;
+        std::string unicode_path;
+    } cases[] = {
+        {"authenticity stamp", block(0x0007, "AV signature bytes"), false, ""},
+        {"extended timestamp and Unix owner", block(0x5455, std::string(5, '\1')) + block(0x7875, std::string(11, '\0')), false, ""},
+        {"an ID no document names", block(0x1234, "whatever"), false, ""},
+        {"PKWARE Unix, times only", block(0x000d, pk_unix_times), false, ""},
+        {"PKWARE Unix with a link target", block(0x000d, pk_unix_times + "/etc/passwd"), true, ""},
+        {"ASi Unix, a plain file", block(0x756e, asi + le16(0100644) + std::string(8, '\0')), false, ""},
+        {"ASi Unix, a character device", block(0x756e, asi + le16(0020644) + std::string(8, '\0')), true, ""},
+        {"stamp, then a link", block(0x0007, "AV") + block(0x756e, asi + le16(0120777) + std::string(8, '\0')), true, ""},
+        {"Unicode path", block(0x7075, "\x01" + crc("A.TXT") + "../A.TXT"), false, "../A.TXT"},
+        {"Unicode path of another name", block(0x7075, "\x01" + crc("B.TXT") + "../A.TXT"), false, ""},
+        {"a block cut short", block(0x0007, "AV").substr(0, 5), false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto facts = ReadExtraField({reinterpret_cast<const std::uint8_t*>(c.extra.data()), c.extra.size()}, "A.TXT");
+        EXPECT_EQ(facts.special, c.special);
+        EXPECT_EQ(facts.unicode_path, c.unicode_path);
+    }
+    EXPECT_EQ(KnownExtraField(0x0007)->kind, ExtraKind::Harmless);
+    Member m{.name = "A.TXT"};
+    m.unicode_name = "../A.TXT";
+    EXPECT_EQ(ContainmentProblem(m), "under its Unicode name steps out of its directory");
 }
 
 }  // namespace

@@ -364,9 +364,8 @@ TEST_F(Pipeline, ScannerWalkingSubdirectoriesScansOnceAfterTheNestedCheck) {
     make({"/usr/bin/zip", "-q", "-r", host("c/up/FOO.ZIP"), "README.TXT", "DEEP"});
     check("FOO", ".ZIP");
     EXPECT_TRUE(Checker().run.VirusFlag);
-    // The archive's line was completed first; the virus opens a fresh one.
-    EXPECT_EQ(log(), archive_line("FOO.ZIP") + ".......CRC Test okay\r\n" + archive_line("FOO.ZIP") +
-                         ".........Found Virus\r\n");
+    // The archive's one line waits for the scan of the whole tree.
+    EXPECT_EQ(log(), archive_line("FOO.ZIP") + ".........Found Virus\r\n");
     EXPECT_TRUE(host_exists("c/up/FOO.VIR"));
 }
 

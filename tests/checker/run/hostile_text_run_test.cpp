@@ -83,7 +83,8 @@ TEST_F(HostileText, LinesOfEveryLengthSurviveRewrites) {
                                // An entry of another program, 300 characters: its tail is no entry.
                                "OTHER.ZIP    " + std::string(242, 'e') + "EVIL.ZIP  tail" + std::string(31, 'f') + "\r\n" +
                                "UNIX.ZIP     a line of a Linux editor\n" + std::string(254, 'g') + "\r\n";
-    const std::string tail = " " + std::string(254, 'h') + "\r\nLAST.ZIP     without line end";
+    // Behind an empty line: no continuation of the entry above it.
+    const std::string tail = "\r\n " + std::string(254, 'h') + "\r\nLAST.ZIP     without line end";
     write_host("c/up/FILES.BBS", others + "FOO.ZIP      Old text\r\n +old second\r\n" + tail);
     // Description lines of 254, 255 and 300 characters: cut to fit the list.
     upload("FOO.ZIP", std::string(254, 'L') + "\r\n" + std::string(255, 'M') + "\r\n" + std::string(300, 'N') + "\r\n");

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -78,8 +79,11 @@ protected:
     void write_packers(const PackerTable& table) { write_host("c/mrv/MORVANTE.PKI", EncodePackerFile(table)); }
     std::string log() { return host_exists("c/mrv/MRVHK001.LOG") ? read_host("c/mrv/MRVHK001.LOG") : ""; }
     void clear_log() { std::remove(host("c/mrv/MRVHK001.LOG").c_str()); }
+    // An archive's log line up to its result; an inner archive's stands
+    // two blanks further in for every level below the upload.
     std::string archive_line(const std::string& name_ext) {
-        std::string head = "  \x10 " + name_ext;
+        const auto levels = static_cast<std::size_t>(std::count(name_ext.begin(), name_ext.end(), '\\'));
+        std::string head = "  " + std::string(2 * levels, ' ') + "\x10 " + name_ext;
         if (head.size() < 58) head.append(58 - head.size(), '.');
         return head;
     }
