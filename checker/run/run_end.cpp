@@ -1,6 +1,7 @@
 #include "checker/run/run_end.h"
 
 #include <string>
+#include <vector>
 
 #include "checker/archive/staged_archive.h"
 #include "checker/run/check_database.h"
@@ -41,8 +42,9 @@ void ENDELOG(int code) {
 
     LogClosedOutput();
     const DosDateTime now = LocalNow();
-    LogLine("\xFE " + std::to_string(run.ProcessedCount) + " Files found and processed.");
-    if (run.NotCheckedCount > 0) LogLine("! " + std::to_string(run.NotCheckedCount) + " Files not checked.");
+    std::vector<std::string> summary = {"\xFE " + std::to_string(run.ProcessedCount) + " Files found and processed."};
+    if (run.NotCheckedCount > 0) summary.push_back("! " + std::to_string(run.NotCheckedCount) + " Files not checked.");
+    for (const auto& line : summary) LogLine(line);
     LogLine("\xFE " + DateText(now) + " " + TimeText(now) + " Completed the session.");
 
     // An archive set aside under the node's name goes back to its own name.
@@ -61,6 +63,7 @@ void ENDELOG(int code) {
         Screen().write_text("New cards, new luck.... bye! =[ ");
         RestartComputer(exit_code);
     }
+    Screen().leave_with_summary(summary);
     Terminate(exit_code);
 }
 
