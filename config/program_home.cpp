@@ -35,10 +35,11 @@ ProgramHome LocateProgramHome(DosFileSystem& fs, std::string program_name) {
     return home;
 }
 
-std::optional<std::string> PrepareProgramHome(ProgramHome& home, DosFileSystem& fs, std::string_view program_label) {
+std::optional<std::string> PrepareProgramHome(ProgramHome& home, DosFileSystem& fs, std::string_view program_label,
+                                              bool read_only_will_do) {
     const std::string label(program_label);
     if (home.host_dir.empty()) return std::string("no home directory: neither MRV_HOME nor HOME is set");
-    const WritableDir dir = MakeWritableDir(home.host_dir);
+    const WritableDir dir = MakeWritableDir(home.host_dir, read_only_will_do ? DirAccess::Read : DirAccess::Write);
     if (dir.error) return "the home directory " + *dir.error + "; set MRV_HOME to a directory this user may write";
     if (dir.made) {
         std::fprintf(stderr, "%s: made the home directory %s for the configuration, lists and logs\n", label.c_str(),

@@ -25,10 +25,11 @@ struct ProgramHome {
 ProgramHome LocateProgramHome(DosFileSystem& fs, std::string program_name);
 
 // Makes the home directory when it is missing (one line on standard error
-// says so, naming program_label) and checks that the program can write in
-// it. The error text names the directory and what is wrong; on success home
-// holds the DOS name of the directory that is now there.
-std::optional<std::string> PrepareProgramHome(ProgramHome& home, DosFileSystem& fs, std::string_view program_label);
+// says so, naming program_label) and, unless read_only_will_do, checks that
+// the program can write in it. The error text names the directory and what
+// is wrong; on success home holds the DOS name of the directory now there.
+std::optional<std::string> PrepareProgramHome(ProgramHome& home, DosFileSystem& fs, std::string_view program_label,
+                                              bool read_only_will_do = false);
 
 // The host directory of the DOS tool personalities: MRV_TOOLS, or
 // libexec/morvante beside the directory of the program file (../libexec/

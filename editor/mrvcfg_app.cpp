@@ -235,7 +235,9 @@ int RunMrvcfg(int argc, char** argv) {
             std::printf("%s\n", kVersionLine);
             return 0;
         }
-        if (const auto problem = PrepareProgramHome(home, Dos(), "mrvcfg")) {
+        // A home the user cannot write still shows the configuration; a
+        // save there says that it failed.
+        if (const auto problem = PrepareProgramHome(home, Dos(), "mrvcfg", true)) {
             std::fprintf(stderr, "mrvcfg: %s\n", problem->c_str());
             return 2;
         }

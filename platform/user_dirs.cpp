@@ -22,7 +22,7 @@ std::string XdgConfigHome() {
     return home.empty() ? std::string() : home + "/.config";
 }
 
-WritableDir MakeWritableDir(const std::string& host_dir) {
+WritableDir MakeWritableDir(const std::string& host_dir, DirAccess need) {
     WritableDir out;
     std::error_code ec;
     if (!std::filesystem::is_directory(host_dir, ec)) {
@@ -33,7 +33,7 @@ WritableDir MakeWritableDir(const std::string& host_dir) {
         }
         out.made = true;
     }
-    if (access(host_dir.c_str(), W_OK | X_OK) != 0) {
+    if (need == DirAccess::Write && access(host_dir.c_str(), W_OK | X_OK) != 0) {
         out.error = host_dir + " cannot be written (" + std::strerror(errno) + ")";
     }
     return out;

@@ -15,8 +15,10 @@ struct WritableDir {
     std::optional<std::string> error;  // why it cannot be used, naming the directory
 };
 
-// Makes a host directory with its parents when it is missing, then checks
-// that this process may create files in it.
-WritableDir MakeWritableDir(const std::string& host_dir);
+enum class DirAccess { Read, Write };
+
+// Makes a host directory with its parents when it is missing; with
+// DirAccess::Write, checks that this process may create files in it.
+WritableDir MakeWritableDir(const std::string& host_dir, DirAccess access = DirAccess::Write);
 
 }  // namespace mrv
