@@ -44,7 +44,8 @@ TEST_F(Terminal, ActionScreenOfARealRun) {
     const std::string command = "env TERM=xterm-256color MRV_CLAMAV_DB=" + host("c/db/test.hdb") +
                                 " MRV_DRIVES=C=" + host("c") + " MRV_HOME=" + host("c/mrv") +
                                 " " + MORVANTE_BIN + " " + host("c/up/foo.zip") + " /N:3";
-    // The pane keeps the last picture: no alternate screen, kept after the end.
+    // The pane keeps the last picture: no alternate screen, kept after the end;
+    // the result line and the summary below it scroll its top into the history.
     ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "27", command, ";", "set-option", "remain-on-exit", "on", ";",
                     "set-window-option", "alternate-screen", "off"})
                   .exit_code,
@@ -55,7 +56,7 @@ TEST_F(Terminal, ActionScreenOfARealRun) {
         dead = tmux({"list-panes", "-F", "#{pane_dead}"}).output;
     }
     ASSERT_NE(dead.find('1'), std::string::npos) << "the run did not end";
-    const std::string screen = tmux({"capture-pane", "-p"}).output;
+    const std::string screen = tmux({"capture-pane", "-p", "-S", "-10"}).output;
     EXPECT_NE(screen.find("╒═╡ Äcktschen-Screen ╞═"), std::string::npos) << screen;
     EXPECT_NE(screen.find("│  FILE "), std::string::npos) << screen;
     // The disk shows the archive checked last.
@@ -64,6 +65,8 @@ TEST_F(Terminal, ActionScreenOfARealRun) {
     EXPECT_NE(screen.find("█  ZIP   █   Viren Suche"), std::string::npos) << screen;
     EXPECT_NE(screen.find("██▄▄▄▄▄▄▄▄▄▄ Messie:"), std::string::npos) << screen;
     EXPECT_NE(screen.find("│N:3│P:1│ZIP│286│OVR│D│♫"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(host("c/up/foo.zip") + ": No problems detected -> "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("■ 1 Files found and processed."), std::string::npos) << screen;
     EXPECT_NE(read_host("c/mrv/MRVHK003.LOG").find("Completed the session."), std::string::npos);
 }
 
