@@ -220,6 +220,16 @@ int RunScript(const std::string& command, const std::vector<std::string>& args) 
 
 int RunMrvcfg(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // A drive map with a fault would store every path under another drive.
+    {
+        std::string error;
+        auto drives = DosFileSystem::FromEnvironment(&error);
+        if (!drives) {
+            std::fprintf(stderr, "mrvcfg: %s: %s\n", DriveMap::kEnvVar, error.c_str());
+            return 2;
+        }
+        InstallDos(std::move(drives));
+    }
     DetectMultitasker();
     ProgramHome home = LocateProgramHome(Dos(), "MRVCFG");
     InitErrorReport(home.HomeDir, home.ProgramName);

@@ -63,6 +63,13 @@ done <<EOF
 2|/C:NODE9: Couldn't find CFG-File|DEMO.ARJ;/C:NODE9
 2|Couldn't find CFG-File: Z:\\|DEMO.ARJ;/C:$tmp/none.cfg
 EOF
+# A drive letter given twice is a configuration error for both programs.
+for prog in morvante mrvcfg; do
+  code=0
+  (cd "$up" && MRV_DRIVES="C=$tmp/board;c=$tmp" "$p1/bin/$prog" --show DEMO.ARJ </dev/null >/dev/null 2>"$tmp/err") || code=$?
+  [ "$code" -eq 2 ] && grep -qF "drive C: is given twice" "$tmp/err" || fail "$prog with C twice: $code $(cat "$tmp/err")"
+done
+[ "$(state)" = "$before" ] || fail "a faulty MRV_DRIVES touched files"
 # An empty parameter (an upload hook's variable that came out empty).
 run ""
 [ "$code" -eq 64 ] && grep -qF "the archive name is empty" "$tmp/err" || fail "an empty parameter: $code $(cat "$tmp/err")"
