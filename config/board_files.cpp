@@ -75,7 +75,9 @@ bool FindBbsDir(ConfigState& state, DosFileSystem& fs) {
 void FindScanner(ConfigState& state, DosFileSystem& fs) {
     if (!state.cfg.ScannerPath.empty()) return;
     auto found = FindProgram(fs, "SCAN.EXE", ToolSearchPath(fs));
-    if (found && found->size() <= kMaxDirText) state.cfg.ScannerPath = *found;
+    if (!found) return;
+    const std::string name = PortableProgramName(fs, *found);
+    if (name.size() <= kMaxDirText) state.cfg.ScannerPath = name;
 }
 
 }  // namespace mrv

@@ -22,8 +22,9 @@ std::string_view BbsVariableFor(std::uint8_t base_mode);
 // missing or empty.
 bool FindBbsDir(ConfigState& state, DosFileSystem& fs);
 
-// Completes an empty ScannerPath with the full path of "SCAN.EXE" found in
-// the current directory or on the search path.
+// Completes an empty ScannerPath with "SCAN.EXE" found in the current
+// directory or on the search path: our own scanner by its program name (see
+// PortableProgramName), any other by its full path.
 void FindScanner(ConfigState& state, DosFileSystem& fs);
 
 }  // namespace mrv

@@ -31,16 +31,17 @@ struct DefaultRow {
     std::uint16_t disk_full, mem_low, secured, not_found;
 };
 
-// The ARJ signature of the DOS tables: the header id and a first header of
-// 30 bytes (1Eh). Later arj versions, the Linux one among them, write longer
-// first headers, so the built-in row asks for the header id alone.
+// The ARJ signature of the built-in row, as the tables have always stored
+// it: the header id and a first header of 30 bytes (1Eh). Later arj
+// versions, the Linux one among them, write longer first headers, so a row
+// with this signature is matched on the header id alone (MatchSignature).
 constexpr std::array<std::uint8_t, 8> kDosArjId{0x60, 0xEA, 0x00, 0x00, 0x1E, 0x00, 0x01, 0x00};
 constexpr std::array<std::uint8_t, 8> kArjId{0x60, 0xEA, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
 // The nine packers the checker knows out of the box (rows 1 to 9).
 const DefaultRow kDefaultRows[] = {
     {"ARJ", "ARJ.EXE", "ARJ.EXE", "E -yi", "X -yi", "A -eyi -js", "A -ryi -js", "T -yi", "D -yi", "C -yi", "-Z", '!',
-     kArjId, 2, "-he", 5, 8, 4, 0},
+     kDosArjId, 2, "-he", 5, 8, 4, 0},
     {"ZIP", "PKZIP.EXE", "PKUNZIP.EXE", "", "-d", "", "-rp", "-T", "-D", "-Z", "<", '@',
      {0x50, 0x4B, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00}, 1, "", 50, 0, 0, 0},
     {"LZH", "LHA.EXE", "LHA.EXE", "E", "X", "A", "A -rx", "T", "D", "", "", '@',

@@ -7,6 +7,7 @@
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "config/config_messages.h"
+#include "config/program_home.h"
 #include "platform/dos_filesystem.h"
 
 namespace mrv {
@@ -74,7 +75,15 @@ bool READCONFIG(ConfigState& state, std::string_view name, bool interactive) {
 }
 
 Status WriteConfig(const CfgRecord& record, std::string_view path) {
-    const auto bytes = record.Encode();
+    // Our own scanner is stored by its program name, so that the file still
+    // finds it after the programs are installed elsewhere.
+    // A changed name gets a clean field: the path it replaces must not stay
+    // behind it in the file.
+    CfgRecord stored = record;
+    if (const std::string name = PortableProgramName(Dos(), record.ScannerPath.view()); name != record.ScannerPath.view()) {
+        stored.ScannerPath = decltype(stored.ScannerPath)(name);
+    }
+    const auto bytes = stored.Encode();
     return ReplaceFileContents(path, bytes);
 }
 

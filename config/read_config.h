@@ -28,7 +28,9 @@ bool READCONFIG(ConfigState& state, std::string_view name, bool interactive);
 // Writes the record as the whole configuration file: a temp file beside it
 // is written and committed to the disk, then renamed over the old file, so a
 // crash or a full disk leaves the old file or the new one, never a torn one.
-// On an error the temp file is removed and the old file stays.
+// On an error the temp file is removed and the old file stays. A scanner
+// path into the directory of our own tools is stored by its program name
+// (PortableProgramName).
 Status WriteConfig(const CfgRecord& record, std::string_view path);
 
 }  // namespace mrv

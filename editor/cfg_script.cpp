@@ -8,6 +8,7 @@
 #include "base/cp437.h"
 #include "base/string_helpers.h"
 #include "config/config_messages.h"
+#include "config/program_home.h"
 #include "config/read_config.h"
 #include "config/value_check.h"
 #include "editor/editor_state.h"
@@ -122,19 +123,15 @@ PathRule RuleFor(const CfgField& field) {
     }
 }
 
-// The value of a path field: a host path is taken by its DOS name, then the
-// rules of the pages apply.
+// The value of a path field, by the rules of the pages (a host path is taken
+// by its DOS name). The scanner may also be named as a program the search
+// path finds ("SCAN.EXE", as the configuration stores our own scanner).
 std::optional<std::string> PathValue(const CfgField& field, const std::string& cp437, std::string& why) {
-    std::string dos = cp437;
-    if (!dos.empty() && dos.front() == '/') {
-        auto named = Dos().dos_path_of_host(dos);
-        if (!named) {
-            why = "the host path has no DOS name (is its drive mapped in MRV_DRIVES?)";
-            return std::nullopt;
-        }
-        dos = *named;
+    if (field.name == "ScannerPath" && !cp437.empty() && cp437.find_first_of("\\/:") == std::string::npos &&
+        InstalledProgramPath(Dos(), cp437) != cp437) {
+        return UpperCase(cp437);
     }
-    const TakenPath taken = TakeTypedPath(dos, RuleFor(field));
+    const TakenPath taken = TakeTypedPath(cp437, RuleFor(field));
     if (!taken.ok()) {
         why = std::string(RefusalText(taken.refusal));
         return std::nullopt;

@@ -12,16 +12,22 @@ namespace {
 constexpr int kWidth = 26;
 constexpr unsigned kMaxDepth = 254;
 
-// The depth dialog: a number of up to three digits; above 254 is 254; Esc
-// keeps the old depth.
+// The depth dialog: a number of up to three digits; above 254 is refused
+// with the range on the help line and edited again; Esc keeps the old depth.
 void DepthDialog(CfgRecord& cfg) {
     PushScreen();
     OpenWindow(5, 10, 45, 13);
     Screen80().set_attr(Toolkit().ContentColour);
     Screen80().write(" Max. Check-Tiefe (0: Alles): ");
-    std::string text = std::to_string(cfg.CheckDepth);
-    if (EditAt(Screen80().where_x(), Screen80().where_y(), text, 3, true)) {
-        cfg.CheckDepth = static_cast<std::uint8_t>(ConvertDigits(text, kMaxDepth));
+    const int x = Screen80().where_x(), y = Screen80().where_y();
+    // A refused number stays in the field, its range on the help line,
+    // until a good one or Esc.
+    for (;;) {
+        if (const auto typed = EditNumberAt(x, y, cfg.CheckDepth, 3, kMaxDepth)) {
+            cfg.CheckDepth = static_cast<std::uint8_t>(*typed);
+            break;
+        }
+        if (Toolkit().EditExit == 1) break;  // Esc
     }
     PopScreen();
 }

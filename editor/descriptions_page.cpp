@@ -127,9 +127,8 @@ void DescriptionsPage(EditorState& state) {
             case 9: cfg.HiBitFilter = cfg.HiBitFilter ? 0 : 1; break;
             case 10: TextBox(cfg.HiBitKeep, 56, 14, 79, " nicht filtern: ", 20); break;
             case 11: {
-                std::string text = std::to_string(cfg.DizFillSpaces);
-                if (EditAt(27, InnerRow(row), text, 2, true)) {
-                    cfg.DizFillSpaces = static_cast<std::uint8_t>(ConvertDigits(text, 99));
+                if (const auto typed = EditNumberAt(27, InnerRow(row), cfg.DizFillSpaces, 2, 99)) {
+                    cfg.DizFillSpaces = static_cast<std::uint8_t>(*typed);
                 }
                 break;
             }

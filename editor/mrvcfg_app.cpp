@@ -45,8 +45,9 @@ constexpr const char* kUsage =
     "  mrvcfg --help | --version\n"
     "\n"
     "<file> is MORVANTE.CFG in the home directory when not given; a bare name\n"
-    "(NODE2) means NODE2.CFG there. The home directory is MRV_HOME, or the\n"
-    "program's own; MRV_DRIVES maps DOS drives (\"C=/srv/bbs;D=/srv/files\").\n"
+    "(NODE2) means NODE2.CFG there. The home directory is MRV_HOME, or else\n"
+    "$XDG_CONFIG_HOME/morvante (~/.config/morvante), made on first use;\n"
+    "MRV_DRIVES maps DOS drives (\"C=/srv/bbs;D=/srv/files\").\n"
     "\n"
     "Values: texts in UTF-8 (stored in code page 437); paths as DOS paths\n"
     "(C:\\BBS\\VIR) or host paths (/srv/bbs/vir), which must exist as the pages\n"
@@ -55,6 +56,9 @@ constexpr const char* kUsage =
     "an extension (ZIP). Values out of range, unknown names and texts too long\n"
     "for their field are refused with exit code 2, and the file stays as it was.\n"
     "--show output fed to --set - reproduces the file.\n"
+    "\n"
+    "Our own scanner and packers are stored by their DOS program names\n"
+    "(SCAN.EXE), found again wherever the programs are installed.\n"
     "\n"
     "Example: mrvcfg --set ScannerPath=/usr/local/bin/scan VirDir=C:\\BBS\\VIR\n";
 
@@ -216,11 +220,19 @@ int RunScript(const std::string& command, const std::vector<std::string>& args) 
 
 int RunMrvcfg(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    DetectMultitasker();
+    // A drive map with a fault would store every path under another drive.
     {
-        const ProgramHome home = LocateProgramHome(Dos(), "MRVCFG");
-        InitErrorReport(home.HomeDir, home.ProgramName);
+        std::string error;
+        auto drives = DosFileSystem::FromEnvironment(&error);
+        if (!drives) {
+            std::fprintf(stderr, "mrvcfg: %s: %s\n", DriveMap::kEnvVar, error.c_str());
+            return 2;
+        }
+        InstallDos(std::move(drives));
     }
+    DetectMultitasker();
+    ProgramHome home = LocateProgramHome(Dos(), "MRVCFG");
+    InitErrorReport(home.HomeDir, home.ProgramName);
     ErrorReport().ErrTitle = kProgramTitle;
     ErrorReport().ReportOn = true;
     try {
@@ -233,6 +245,14 @@ int RunMrvcfg(int argc, char** argv) {
             std::printf("%s\n", kVersionLine);
             return 0;
         }
+        // A home the user cannot write still shows the configuration; a
+        // save there says that it failed.
+        if (const auto problem = PrepareProgramHome(home, Dos(), "mrvcfg", true)) {
+            std::fprintf(stderr, "mrvcfg: %s\n", problem->c_str());
+            return 2;
+        }
+        ErrorReport().program_dir = home.HomeDir;
+        SetErrFile();
         if (first == "--show" || first == "--set") return RunScript(first, {args.begin() + 1, args.end()});
         return RunFullScreen(args);
     } catch (const RunTimeError& e) {

@@ -4,9 +4,11 @@
 #include "base/byte_reader.h"
 #include "common/files/replace_file.h"
 #include "config/value_check.h"
+#include "config/program_home.h"
 #include "editor/cfg_files.h"
 #include "editor/option_pages.h"
 #include "editor/page_kit.h"
+#include "platform/dos_filesystem.h"
 #include "platform/pc_hardware.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
@@ -356,7 +358,16 @@ bool IsArjOrZip(std::string_view extension) {
 // written (the old file stays).
 bool SavePackers(const EditorState& state) {
     const std::string path = state.config.HomeDir + "MORVANTE.PKI";
-    const std::string bytes = EncodePackerFile(state.config.packers);
+    // Programs picked from our own tools' directory are stored by name, so
+    // that the table still finds them after a reinstall elsewhere.
+    PackerTable stored = state.config.packers;
+    for (std::size_t row = 1; row < PackerTable::kRows; ++row) {
+        for (auto* field : {&stored.rows[row].PackProgram, &stored.rows[row].UnpackProgram}) {
+            const std::string name = PortableProgramName(Dos(), field->view());
+            if (name != field->view()) *field = std::remove_reference_t<decltype(*field)>(name);  // no old path behind it
+        }
+    }
+    const std::string bytes = EncodePackerFile(stored);
     const Status written = ReplaceFileContents(
         path, AsBytes(bytes));
     if (written) return true;

@@ -1,5 +1,6 @@
 #include "editor/path_entry.h"
 
+#include "base/cp437.h"
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "common/files/file_queries.h"
@@ -19,7 +20,13 @@ bool IsDirectory(const std::string& path) {
 
 TakenPath TakeTypedPath(std::string_view text, PathRule rule) {
     if (text.empty()) return {};
-    auto full = Dos().absolute(text, Wildcards::Refused);
+    std::string dos_text(text);
+    if (text.front() == '/') {
+        auto named = Dos().dos_path_of_host(Cp437ToUtf8(text));
+        if (!named) return {PathRefusal::NoDosName, {}};
+        dos_text = *named;
+    }
+    auto full = Dos().absolute(dos_text, Wildcards::Refused);
     if (!full) return {PathRefusal::Invalid, {}};
     std::string path = UpperCase(full->text());
     switch (rule) {
@@ -48,6 +55,7 @@ std::string_view RefusalText(PathRefusal refusal) {
     switch (refusal) {
         case PathRefusal::None: return "";
         case PathRefusal::Invalid: return "not a valid DOS path";
+        case PathRefusal::NoDosName: return "the host path has no DOS name (is its drive mapped in MRV_DRIVES?)";
         case PathRefusal::NoSuchFile: return "no such file";
         case PathRefusal::IsDirectory: return "names a directory, not a file";
         case PathRefusal::NoName: return "names no file";
@@ -61,6 +69,7 @@ std::string_view RefusalTextGerman(PathRefusal refusal) {
     switch (refusal) {
         case PathRefusal::None: return "";
         case PathRefusal::Invalid: return "Ung\x81ltiger Pfad";
+        case PathRefusal::NoDosName: return "Host-Pfad ohne DOS-Namen (MRV_DRIVES)";
         case PathRefusal::NoSuchFile: return "Datei nicht gefunden";
         case PathRefusal::IsDirectory: return "Das ist ein Verzeichnis";
         case PathRefusal::NoName: return "Kein Dateiname";

@@ -7,14 +7,17 @@ namespace mrv {
 
 // How the editor takes a typed path into a path field of the record, the
 // same on the pages and on the command line: expanded to a full DOS path in
-// upper case, checked against the disk, at most 79 characters.
+// upper case, checked against the disk, at most 79 characters. A text that
+// starts with "/" is a host path and is taken by its DOS name (the drive
+// whose mapped root holds it, the longest root winning), as the checker
+// takes host paths from its command line.
 enum class PathRule {
     ExistingFile,       // a file that exists (what the file picker would give)
     FileInExistingDir,  // a file name whose directory exists (the log file)
     ExistingDir,        // a directory that exists, stored without trailing backslash
 };
 
-enum class PathRefusal { None, Invalid, NoSuchFile, IsDirectory, NoName, NoSuchDirectory, TooLong };
+enum class PathRefusal { None, Invalid, NoDosName, NoSuchFile, IsDirectory, NoName, NoSuchDirectory, TooLong };
 
 struct TakenPath {
     PathRefusal refusal = PathRefusal::None;

@@ -115,9 +115,10 @@ void RejectPage(EditorState& state) {
             return true;
         }
         const NumberRow& n = kNumbers[row - 1];
-        std::string text = std::to_string(cfg.*n.field);
-        EditAt(kNumberColumns[n.place], n.line, text, kNumberWidth, true);
-        cfg.*n.field = static_cast<std::uint16_t>(ConvertDigits(text, kMaxWord));
+        // A number beyond a word is refused with the range, not cut.
+        if (const auto typed = EditNumberAt(kNumberColumns[n.place], n.line, cfg.*n.field, kNumberWidth, kMaxWord)) {
+            cfg.*n.field = static_cast<std::uint16_t>(*typed);
+        }
         return true;
     };
     RunPage(state, page);

@@ -256,7 +256,7 @@ std::optional<std::string> DosFileSystem::lookup(const std::string& host_dir, co
 }
 
 Result<HostLocation> DosFileSystem::locate(const DosPath& path) {
-    const std::string* root = map_.root(path.drive);
+    const std::string* root = map_.root_for_use(path.drive);
     if (!root) return DosError::InvalidDrive;
     HostLocation loc;
     loc.host_path = *root;
@@ -306,7 +306,7 @@ Result<std::string> DosFileSystem::host_path_of(std::string_view dos_path) {
 Result<std::string> DosFileSystem::host_path_for_child(std::string_view dos_path) {
     auto path = absolute(dos_path, Wildcards::Allowed);
     if (!path) return path.error();
-    const std::string* root = map_.root(path->drive);
+    const std::string* root = map_.root_for_use(path->drive);
     if (!root) return DosError::InvalidDrive;
     std::string host = *root;
     bool existing = true;
@@ -713,7 +713,7 @@ Result<int> DosFileSystem::delete_matching(std::string_view pattern) {
 
 Result<DiskSpace> DosFileSystem::disk_space(char drive) {
     if (drive == 0) drive = current_drive_;
-    const std::string* root = map_.root(drive);
+    const std::string* root = map_.root_for_use(drive);
     if (!root) return DosError::InvalidDrive;
     struct statvfs vfs {};
     if (statvfs(root->c_str(), &vfs) != 0) return DosErrorFromErrno(errno, DosError::InvalidDrive);

@@ -63,6 +63,12 @@ std::optional<DriveMap> DriveMap::Parse(std::string_view spec, std::string* erro
             if (error) *error = "drive " + std::string(letter) + ": needs an absolute host directory";
             return std::nullopt;
         }
+        if (map.root(letter[0])) {
+            // The last entry winning would send a board's paths to another
+            // directory without a word.
+            if (error) *error = "drive " + std::string(1, static_cast<char>('A' + Index(letter[0]))) + ": is given twice";
+            return std::nullopt;
+        }
         map.set(letter[0], std::string(dir));
     }
     map.add_host_root_as_z_unless_mapped();
@@ -76,10 +82,8 @@ std::optional<DriveMap> DriveMap::FromEnvironment(std::string* error) {
 
 DriveMap DriveMap::Default() {
     DriveMap map;
-    const std::string c = DefaultDriveC();
-    std::error_code ec;
-    std::filesystem::create_directories(c, ec);
-    if (!ec) map.set('C', c);
+    map.set('C', DefaultDriveC());
+    map.make_on_use_[2] = true;
     map.add_host_root_as_z_unless_mapped();
     return map;
 }
@@ -96,6 +100,17 @@ void DriveMap::add_host_root_as_z_unless_mapped() {
 const std::string* DriveMap::root(char letter) const {
     const int i = Index(letter);
     if (i < 0 || !roots_[static_cast<std::size_t>(i)]) return nullptr;
+    return &*roots_[static_cast<std::size_t>(i)];
+}
+
+const std::string* DriveMap::root_for_use(char letter) {
+    const int i = Index(letter);
+    if (i < 0 || !roots_[static_cast<std::size_t>(i)]) return nullptr;
+    if (make_on_use_[static_cast<std::size_t>(i)]) {
+        std::error_code ec;
+        std::filesystem::create_directories(*roots_[static_cast<std::size_t>(i)], ec);
+        if (!ec) make_on_use_[static_cast<std::size_t>(i)] = false;
+    }
     return &*roots_[static_cast<std::size_t>(i)];
 }
 

@@ -38,6 +38,17 @@ constexpr KeyMap kExtendedKeys[] = {
     {KEY_F(9), 67}, {KEY_F(10), 68}, {KEY_F(11), 133}, {KEY_F(12), 134},
 };
 
+// Home and End as xterm (in either cursor-key mode), screen and tmux, the
+// Linux console and rxvt send them, whatever TERM says: under tmux or
+// screen a program often runs with the TERM of the outer terminal, whose
+// entry names other sequences than those the multiplexer sends.
+void DefineHomeAndEndKeys() {
+    static constexpr const char* kHome[] = {"\x1b[1~", "\x1b[7~", "\x1b[H", "\x1bOH"};
+    static constexpr const char* kEnd[] = {"\x1b[4~", "\x1b[8~", "\x1b[F", "\x1bOF"};
+    for (const char* seq : kHome) define_key(seq, KEY_HOME);
+    for (const char* seq : kEnd) define_key(seq, KEY_END);
+}
+
 // The BIOS scan code of Alt with a letter, digit, "-" or "=", or 0. A
 // terminal sends Alt+key as Esc followed by the key.
 int AltScanCode(wint_t ch) {
@@ -139,6 +150,7 @@ public:
         noecho();
         nonl();
         keypad(stdscr, TRUE);
+        DefineHomeAndEndKeys();
         set_escdelay(25);
         alternate_screen_ = Valid(tigetstr("rmcup"));
         if (has_colors()) {

@@ -22,6 +22,7 @@ namespace {
 constexpr char kWho[] = "SCAN";
 constexpr int kClean = 0, kVirus = 1, kMemoryLow = 2, kError = 3;
 constexpr std::string_view kLimits = "Heuristics.Limits.Exceeded";
+constexpr std::string_view kNoSignatures = "the virus scanner has no signatures (run freshclam)";
 
 struct Findings {
     bool virus = false;
@@ -122,6 +123,10 @@ int ScanWithClamscan(const std::vector<std::string>& targets, const std::string&
     if (code == 0 && !f.virus && !f.trouble) return kClean;
     if (code == 1) return f.virus ? kVirus : kError;  // a limit alone is no virus
     if (code == kToolMissing) return kToolMissing;
+    if (output.find("No supported database files found") != std::string::npos) {
+        Print(std::string(kWho) + ": " + std::string(kNoSignatures));  // the checker names the cause by this line
+        return kError;
+    }
     if (output.find("allocate memory") != std::string::npos) return kMemoryLow;
     return kError;
 }

@@ -12,11 +12,6 @@ namespace mrv {
 
 namespace {
 
-bool IsFixedForm(std::string_view upper) {
-    return upper.size() >= 3 && upper[0] == '/' && upper[2] == ':' &&
-           (upper[1] == 'C' || upper[1] == 'T' || upper[1] == 'N' || upper[1] == 'P');
-}
-
 // The DOS name of a host path; a wildcard in its last part is kept and a
 // trailing "/" becomes a trailing backslash.
 std::optional<std::string> HostToDos(std::string_view host) {
@@ -64,6 +59,13 @@ std::string Converted(const std::string& arg) {
 
 }  // namespace
 
+bool IsFixedForm(std::string_view upper) {
+    return upper.size() >= 3 && upper[0] == '/' && upper[2] == ':' &&
+           (upper[1] == 'C' || upper[1] == 'T' || upper[1] == 'N' || upper[1] == 'P');
+}
+
+bool IsBaseOption(std::string_view upper) { return upper.starts_with("/B") && upper.find("/BASE") != std::string_view::npos; }
+
 std::vector<std::string> DosParameters(const std::vector<std::string>& args) {
     std::vector<std::string> params;
     bool uploader = false;
@@ -76,7 +78,8 @@ std::vector<std::string> DosParameters(const std::vector<std::string>& args) {
 
 LinuxRequest FindLinuxRequest(const std::vector<std::string>& args) {
     for (const auto& a : args) {
-        if (a == "--help") return LinuxRequest::Help;
+        if (a == "/U" || a == "/u") break;  // the uploader's name follows
+        if (a == "--help" || a == "-h" || a == "/?") return LinuxRequest::Help;
         if (a == "--version") return LinuxRequest::Version;
     }
     return LinuxRequest::None;
@@ -94,7 +97,7 @@ void ParseOptions(RunState& run, ConfigState& config) {
             QuickDelete = true;
         } else if (upper == "/SUB") {
             run.WithSubdirs = true;
-        } else if (upper.rfind("/B", 0) == 0 && upper.find("/BASE") != std::string::npos) {
+        } else if (IsBaseOption(upper)) {
             run.RunMode = Base;
         } else if (upper == "/U") {
             for (std::size_t k = i + 1; k < run.params.size(); ++k) run.UploaderName += run.params[k] + " ";
@@ -105,7 +108,10 @@ void ParseOptions(RunState& run, ConfigState& config) {
             }
         } else if (IsFixedForm(upper)) {
             switch (upper[1]) {
-                case 'C': config.CfgFileName = value.substr(0, 79); break;
+                case 'C':
+                    config.CfgFileName = value.substr(0, 79);
+                    run.config_named = true;
+                    break;
                 case 'T':
                     if (value == "+") run.TouchOverride = 2;
                     if (value == "-") run.TouchOverride = 1;
@@ -140,6 +146,8 @@ void SetRunMode(RunState& run) {
 }
 
 void ShowUsage() {
+    // One text for "/?", "-h" and "--help"; the exit codes are those of
+    // exit_codes.h and of the README's table.
     static const char* const kLines[] = {
         " MORVANTE [<Modus>] [<Archiv>] [/C:<Datei.CFG>] [<Optionen>]",
         "",
@@ -150,15 +158,30 @@ void ShowUsage() {
         " <nix>    : checkt [Archiv], Wildcards sind erlaubt",
         "",
         " Optionen:",
+        " /C:<Datei.CFG> : andere Konfiguration (Name im Home-Verzeichnis oder Pfad)",
         " /N:<Nr>  : Node-Nummer f\x81r MultiNode-Boxen",
         " /P:<Nr>  : COM-Port-Nummer",
         " /.<Ext>  : Neuen Cnvt-Packer einstellen (z.B. \"/.ARJ\")",
         " /SUB     : Files in SubDirs im WildCard-Mode mitbearbeiten",
         " /Q&D     : Schnelles Datei-L\x94schen f\x81r DOS",
+        " /DEB     : schreibt die Debug-Datei Morvante.deb ins Home-Verzeichnis",
+        " /T:+|-   : gepr\x81" "fte Archive bekommen das heutige Datum (+) oder nicht (-)",
+        " /U <Name>: Name des Uploaders f\x81r das Log (alles nach /U)",
+        " /?, -h, --help : diese Hilfe      --version : die Version",
         "",
-        " Exitcode: 0 = fertig, 1 = Archiv defekt/verseucht (ein Archiv) oder Abbruch,",
-        "           2 = CFG-Fehler, 3 = nicht gepr\x81" "ft (Scanner/Packer fehlt oder",
-        "           versagt, Zeitlimit, Laufzeitfehler): das Archiv blieb unver\x84ndert",
+        " <Archiv> darf ein Linux-Pfad sein (/srv/bbs/up/foo.zip, up/*.zip, up/).",
+        " MRV_DRIVES=\"C=/srv/bbs;D=/srv/files\" legt die DOS-Laufwerke fest;",
+        " Home-Verzeichnis (MORVANTE.CFG, Listen, Logs): MRV_HOME, sonst",
+        " $XDG_CONFIG_HOME/morvante (~/.config/morvante).",
+        "",
+        " Exitcode:  0 = gepr\x81" "ft und in Ordnung (auch: nichts zu tun, diese Hilfe)",
+        "            1 = Archiv defekt oder verseucht (ein Archiv, /A) oder Abbruch;",
+        "                in jedem Modus: ein defektes/verseuchtes Archiv blieb erreichbar",
+        "            2 = Konfigurationsfehler (CFG, /C:, MRV_DRIVES, Home-Verzeichnis, Log)",
+        "            3 = nicht gepr\x81" "ft (Scanner/Packer fehlt oder versagt, Zeitlimit,",
+        "                Laufzeitfehler): das Archiv blieb unver\x84ndert",
+        "           64 = falscher Aufruf (unbekannte Option, Archiv oder Verzeichnis",
+        "                fehlt, kein Parameter): nichts wurde angefasst",
         "",
     };
     for (const char* line : kLines) Screen().write_line(line);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checker/run/run_state.h"
@@ -25,9 +26,15 @@ namespace mrv {
 // (kept as typed otherwise) are turned from the user's encoding into CP437.
 std::vector<std::string> DosParameters(const std::vector<std::string>& args);
 
-// The Linux forms "--help" and "--version", anywhere on the command line.
+// "/?", "-h", "--help" and "--version", anywhere on the command line before
+// "/U".
 enum class LinuxRequest { None, Help, Version };
 LinuxRequest FindLinuxRequest(const std::vector<std::string>& args);
+
+// "/C:", "/T:", "/N:" and "/P:" with their value (upper-cased text).
+bool IsFixedForm(std::string_view upper);
+// A parameter that asks for base mode: it begins "/B" and holds "/BASE".
+bool IsBaseOption(std::string_view upper);
 
 // Reads the options of run.params into the run state and the configuration
 // state (CfgFileName, the debug file, QuickDelete). Unknown parameters,

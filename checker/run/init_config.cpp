@@ -5,6 +5,7 @@
 
 #include "checker/screens/checker_screen.h"
 #include "checker/run/command_line.h"
+#include "checker/run/exit_codes.h"
 #include "checker/run/run_end.h"
 #include "checker/run/run_state.h"
 #include "common/debug_hook.h"
@@ -72,7 +73,6 @@ void InitConfig() {
     ConfigState& config = Checker().config;
     RunState& run = Checker().run;
     DosFileSystem& fs = Dos();
-    Screen().write_line("Reading default configuration...");
     run.StartDrive = std::string{fs.current_drive(), ':'};
     run.StartDir = fs.current_dir().value_or("\\");
 
@@ -85,6 +85,8 @@ void InitConfig() {
 
     run.NodeNr = 0;
     ParseOptions(run, config);
+    Screen().write_line(run.config_named ? "Reading configuration " + config.CfgFileName + "..."
+                                         : std::string("Reading default configuration..."));
     config.UnwantedCrcs = ReadCrcFile(config.HomeDir, config.ProgramName);
 
     run.NodeSuffix = NodeSuffixFor(run.NodeNr);
@@ -94,10 +96,21 @@ void InitConfig() {
     Exec().swap_dir_candidate = config.HomeDir;
     (void)fs.remove_file(DizWorkFile());
 
-    const bool read = READCONFIG(config, config.CfgFileName, true);
+    // READCONFIG keeps the built-in record when the file it is given is the
+    // default one and missing; a file named with /C: must be there.
+    const std::string cfg_name = config.CfgFileName;
+    if (run.config_named) config.CfgFileName.clear();
+    const bool read = READCONFIG(config, cfg_name, true);
+    if (config.CfgFileName.empty()) config.CfgFileName = ResolveConfigName(cfg_name, config.HomeDir).path;
     if (run.cvt_override) config.cfg.CvtPackIndex = *run.cvt_override;
     if (run.port_override) config.cfg.ComPort = *run.port_override;
-    if (!read) ENDELOG(2);
+    if (!read) ENDELOG(exit_code::kConfig);
+    // A scanner stored by its program name (our own) is run from where the
+    // programs are installed now.
+    if (const std::string scanner = InstalledProgramPath(fs, config.cfg.ScannerPath.view());
+        scanner.size() <= config.cfg.ScannerPath.kCapacity) {
+        config.cfg.ScannerPath = scanner;
+    }
     Toolkit().ZoomOn = config.ZoomOn;
     Toolkit().SoundOn = config.SoundOn;
     Exec().SwapOn = config.SwapOn;
@@ -133,10 +146,11 @@ void OPENLOG() {
     const auto value_problems = ConfigValueReport(cfg_parts.name + cfg_parts.ext, config.cfg, config.packers);
     for (const auto& line : value_problems) head += "! " + line + "\r\n";
     if (AppendToFile(log.path, head) != 0) {
-        // No log means no record of what the run did: nothing is checked.
+        // No log means no record of what the run did: nothing is checked,
+        // and the caller must not read the end as a good upload.
         std::fprintf(stderr, "MORVANTE: Error while doing log, please check CFG! (%s)\n", log.path.c_str());
         Messages().alert("Error while doing log, please check CFG!");
-        Terminate(2);
+        Terminate(exit_code::kConfig);
     }
     if (scanner_missing) Screen().write_line("! SCAN.EXE not found.");
     for (const auto& line : value_problems) Screen().write_line("! " + line);

@@ -13,7 +13,9 @@
 #include "checker/bases/do_wme.h"
 #include "checker/bases/dos_bbs.h"
 #include "checker/screens/checker_screen.h"
+#include "checker/run/argument_check.h"
 #include "checker/run/command_line.h"
+#include "checker/run/exit_codes.h"
 #include "checker/run/file_driver.h"
 #include "checker/run/init_config.h"
 #include "checker/run/not_checked.h"
@@ -108,18 +110,6 @@ bool StandardOutputIsCallers(const std::vector<std::string>& params) {
     return false;
 }
 
-void ShowLinuxHelp() {
-    ShowUsage();
-    Screen().write_line("");
-    Screen().write_line("");
-    Screen().write_line(" Linux: <Archiv> may be a host path (/srv/bbs/up/foo.zip, up/*.zip).");
-    Screen().write_line(" MRV_DRIVES=\"C=/srv/bbs;D=/srv/files\" maps DOS drives, MRV_HOME the");
-    Screen().write_line(" directory of MORVANTE.CFG and the logs. --version shows the version.");
-    Screen().write_line(" Exit codes: 0 done, 1 a single upload bad or infected, or cancelled,");
-    Screen().write_line(" 2 configuration unreadable, 3 not checked (a scanner or packer failed or");
-    Screen().write_line(" is missing, a time limit, a run-time error): the upload was left as it was.");
-}
-
 // A base mode this build has no driver for: nothing is checked, and the run
 // says so where a nightly job and its sysop look (exit code 3, standard
 // output, the log).
@@ -164,7 +154,7 @@ int RunMorvante(int argc, char** argv) {
         auto drives = DosFileSystem::FromEnvironment(&error);
         if (!drives) {
             std::fprintf(stderr, "MORVANTE: %s: %s\n", DriveMap::kEnvVar, error.c_str());
-            return 2;
+            return exit_code::kConfig;
         }
         InstallDos(std::move(drives));
     }
@@ -174,10 +164,8 @@ int RunMorvante(int argc, char** argv) {
     // Module initialisations: no multitasker, the error report without a
     // path or title yet, cancel signals instead of the Esc key.
     DetectMultitasker();
-    {
-        const ProgramHome home = LocateProgramHome(Dos(), "MORVANTE");
-        InitErrorReport(home.HomeDir, home.ProgramName);
-    }
+    ProgramHome home = LocateProgramHome(Dos(), "MORVANTE");
+    InitErrorReport(home.HomeDir, home.ProgramName);
     InstallCancelSignals();
     InstallMessages(std::make_unique<CheckerMessages>());
 
@@ -189,23 +177,32 @@ int RunMorvante(int argc, char** argv) {
     ErrorReport().LogHook = NoteRunTimeError;
 
     try {
-        ReadColor(Checker().config.colours, LocateProgramHome(Dos(), "MORVANTE").HomeDir, Dos());
-        run.ProcessedCount = 0;
-        run.UploaderName.clear();
-
         switch (FindLinuxRequest(args)) {
-            case LinuxRequest::Version: Screen().write_line(kVersionLine); return 0;
-            case LinuxRequest::Help: ShowLinuxHelp(); Screen().write_line(""); return 0;
+            case LinuxRequest::Version: Screen().write_line(kVersionLine); return exit_code::kDone;
+            case LinuxRequest::Help:
+                // The usage is plain text on standard output, where it stays
+                // readable after the program ends.
+                ShowUsage();
+                Screen().write_line("");
+                return exit_code::kDone;
             case LinuxRequest::None: break;
         }
-        if (args.empty() || args.front() == "/?") {
-            // The usage is plain text on standard output, where it stays
-            // readable after the program ends.
-            ShowUsage();
-            Screen().write_line("");
-            return 0;
-        }
+        // A wrong command line ends here, before anything is made or
+        // written: an upload hook must not take it for a checked upload.
         run.params = DosParameters(args);
+        if (const auto error = CheckArguments(args, run.params, home.HomeDir)) {
+            std::fprintf(stderr, "MORVANTE: %s\n", error->text.c_str());
+            return error->exit_code;
+        }
+        if (const auto problem = PrepareProgramHome(home, Dos(), "MORVANTE")) {
+            std::fprintf(stderr, "MORVANTE: %s\n", problem->c_str());
+            return exit_code::kConfig;
+        }
+        ErrorReport().program_dir = home.HomeDir;
+        SetErrFile();
+        ReadColor(Checker().config.colours, home.HomeDir, Dos());
+        run.ProcessedCount = 0;
+        run.UploaderName.clear();
         if (StandardOutputIsCallers(run.params)) {
             KeepStandardOutputForCaller();
             SetHangupIsCarrierLoss(true);

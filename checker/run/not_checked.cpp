@@ -24,6 +24,8 @@ constexpr std::uint16_t kToolMissing = 127;
 constexpr std::uint16_t kNoToolForIt = 126;
 constexpr std::uint16_t kNotStartedFrom = exec_result::kNotFound;  // 0x200 and up: not found, refused, redirection
 
+constexpr std::string_view kNoSignatures = "the virus scanner has no signatures (run freshclam)";
+
 // The last line the tool wrote, where a personality names what is missing.
 std::string HintLine() {
     const auto& lines = Exec().last_output;
@@ -97,6 +99,12 @@ bool MarkIfToolFailed(std::string_view what, std::uint16_t code) {
                 LogLine("    ! " + hint);
             }
         }
+        return true;
+    }
+    // The built-in SCAN names a ClamAV without a signature database; a fresh
+    // installation has none until freshclam has run.
+    if (const std::string hint = HintLine(); hint.ends_with(kNoSignatures)) {
+        MarkNotChecked(kNoSignatures);
         return true;
     }
     if (code == kNoToolForIt) {

@@ -1,6 +1,7 @@
 #include "checker/run/run_end.h"
 
 #include <string>
+#include <vector>
 
 #include "checker/archive/staged_archive.h"
 #include "checker/run/check_database.h"
@@ -41,13 +42,16 @@ void ENDELOG(int code) {
 
     LogClosedOutput();
     const DosDateTime now = LocalNow();
-    LogLine("\xFE " + std::to_string(run.ProcessedCount) + " Files found and processed.");
+    std::vector<std::string> summary = {"\xFE " + std::to_string(run.ProcessedCount) + " Files found and processed."};
     // Archives inside the uploads are counted apart from the uploads.
-    if (run.InnerArchiveCount > 0) LogLine("\xFE " + std::to_string(run.InnerArchiveCount) + " archives inside them checked.");
-    if (run.NotCheckedCount > 0) LogLine("! " + std::to_string(run.NotCheckedCount) + " Files not checked.");
-    if (run.NotPutAwayCount > 0) {
-        LogLine("! " + std::to_string(run.NotPutAwayCount) + " bad or infected Files could not be put away.");
+    if (run.InnerArchiveCount > 0) {
+        summary.push_back("\xFE " + std::to_string(run.InnerArchiveCount) + " archives inside them checked.");
     }
+    if (run.NotCheckedCount > 0) summary.push_back("! " + std::to_string(run.NotCheckedCount) + " Files not checked.");
+    if (run.NotPutAwayCount > 0) {
+        summary.push_back("! " + std::to_string(run.NotPutAwayCount) + " bad or infected Files could not be put away.");
+    }
+    for (const auto& line : summary) LogLine(line);
     LogLine("\xFE " + DateText(now) + " " + TimeText(now) + " Completed the session.");
 
     // An archive set aside under the node's name goes back to its own name.
@@ -69,6 +73,7 @@ void ENDELOG(int code) {
         Screen().write_text("New cards, new luck.... bye! =[ ");
         RestartComputer(exit_code);
     }
+    Screen().leave_with_summary(summary);
     Terminate(exit_code);
 }
 

@@ -29,6 +29,7 @@ struct RunState {
     bool WithSubdirs = false;
     std::uint8_t TouchOverride = 0;  // 0 none, 2 "/T:+", 1 "/T:-"
     std::optional<std::uint8_t> cvt_override;
+    bool config_named = false;  // "/C:" chose the configuration: it must be there
     std::optional<std::uint8_t> port_override;
 
     std::int32_t ProcessedCount = 0;     // uploads checked

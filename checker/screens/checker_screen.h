@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace mrv {
 
@@ -20,6 +22,12 @@ public:
     virtual void result_line(std::string_view utf8);
     virtual void show_start_screen() {}
     virtual void save_screen() {}
+    // After the end screen: where a screen showed the run, the terminal is
+    // given back and what the run did (the result lines, then the summary
+    // lines, CP437) is written to standard output, so that a run by hand
+    // does not end in silence. Without a screen the result lines are there
+    // already.
+    virtual void leave_with_summary(const std::vector<std::string>& summary_cp437) { (void)summary_cp437; }
 
     // The action screen and what changes on it. Each also goes to the
     // caller when one is on line, with or without a local screen.

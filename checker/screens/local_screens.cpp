@@ -7,6 +7,7 @@
 #include "base/cp437.h"
 #include "common/debug_hook.h"
 #include "common/log/debug_file.h"
+#include "platform/console.h"
 #include "tui/toolkit.h"
 
 namespace mrv {
@@ -222,6 +223,13 @@ void LocalScreens::draw_end_screen() {
     // comes back when the program leaves it.
     PopScreen();
     PopScreen();
+}
+
+void LocalScreens::leave_with_summary(const std::vector<std::string>& summary_cp437) {
+    InstallConsole(nullptr);  // the terminal as it was found
+    for (const auto& line : results_) CheckerScreen::result_line(line);
+    for (const auto& line : summary_cp437) CheckerScreen::result_line(Cp437ToUtf8(line));
+    results_.clear();
 }
 
 void LocalScreens::save_screen() { PushScreen(); }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "checker/screens/checker_screen.h"
 
@@ -15,7 +16,9 @@ class LocalScreens : public CheckerScreen {
 public:
     void write_line(std::string_view cp437, std::uint8_t attribute = 7) override;
     void write_text(std::string_view cp437, std::uint8_t attribute = 7) override;
-    void result_line(std::string_view utf8) override { (void)utf8; }  // the screen shows it
+    // The screen shows the check; the line is kept for the end.
+    void result_line(std::string_view utf8) override { results_.emplace_back(utf8); }
+    void leave_with_summary(const std::vector<std::string>& summary_cp437) override;
     void show_start_screen() override;  // STARTSCREEN
     void save_screen() override;
 
@@ -38,6 +41,7 @@ private:
     void put_in_action_window(int x, int y, std::string_view text, std::uint8_t attr);
 
     int top_offset_ = 0;
+    std::vector<std::string> results_;
     int active_action_ = 0;
 };
 

@@ -22,8 +22,7 @@ TEST(PackerTable, DefaultRowsAsTabled) {
     EXPECT_EQ(arj.PackParams.view(), "A -eyi -js");
     EXPECT_EQ(arj.CommentFilePrefix.view(), "-Z");
     EXPECT_EQ(arj.ListChar, '!');
-    // The header id alone: later arj versions write longer first headers.
-    EXPECT_EQ(PackId(arj), std::string("\x08\x60\xEA\x00\x00\x00\x00\x00\x00", 9));
+    EXPECT_EQ(PackId(arj), std::string("\x08\x60\xEA\x00\x00\x1E\x00\x01\x00", 9));
     EXPECT_EQ(arj.EnvLevelParams.view(), "-he");
     EXPECT_EQ(arj.LevelDiskFull, 5);
     EXPECT_EQ(arj.LevelMemLow, 8);
@@ -56,13 +55,16 @@ TEST(PackerTable, DefaultRowsAsTabled) {
     EXPECT_EQ(bytes[393], 4);
 }
 
-TEST(PackerTable, TheDosArjSignatureOfAStoredTableMatchesLikeTheBuiltInOne) {
+TEST(PackerTable, TheBuiltInArjRowHoldsTheDosSignatureAndMatchesOnTheHeaderId) {
     PackerTable t = BuildDefaultPackers();
-    const std::array<std::uint8_t, 8> built_in{0x60, 0xEA, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(MatchSignature(t.rows[1]), built_in);
-    std::array<std::uint8_t, 9> dos{8, 0x60, 0xEA, 0x00, 0x00, 0x1E, 0x00, 0x01, 0x00};
+    const std::array<std::uint8_t, 8> header_id{0x60, 0xEA, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(PackId(t.rows[1]), std::string("\x08\x60\xEA\x00\x00\x1E\x00\x01\x00", 9));
+    EXPECT_EQ(MatchSignature(t.rows[1]), header_id);
+    std::array<std::uint8_t, 9> dos{8, 0x60, 0xEA, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};  // as older builds saved it
     t.rows[1].PackId.set_raw(dos);
-    EXPECT_EQ(MatchSignature(t.rows[1]), built_in);
+    EXPECT_EQ(MatchSignature(t.rows[1]), header_id);
+    dos = {8, 0x60, 0xEA, 0x00, 0x00, 0x1E, 0x00, 0x01, 0x00};
+    t.rows[1].PackId.set_raw(dos);
     EXPECT_EQ(PackId(t.rows[1]), std::string("\x08\x60\xEA\x00\x00\x1E\x00\x01\x00", 9));  // stored as it was
     dos[5] = 0x22;  // any other signature is taken as it is
     t.rows[1].PackId.set_raw(dos);

@@ -2,6 +2,7 @@
 
 #include "config/area_table.h"
 #include "config/board_files.h"
+#include "config/program_home.h"
 #include "config/packer_table.h"
 #include "tests/config/recording_messages.h"
 #include "tests/support/temp_drives.h"
@@ -196,7 +197,8 @@ TEST_F(BoardLocation, FindScannerCompletesEmptyPathOnly) {
     setenv("MRV_TOOLS", host("d/tools").c_str(), 1);  // the personalities come first
     ConfigState state;
     FindScanner(state, fs());
-    EXPECT_EQ(state.cfg.ScannerPath.view(), "D:\\TOOLS\\SCAN");
+    EXPECT_EQ(state.cfg.ScannerPath.view(), "SCAN.EXE");  // our own: by name, wherever it is installed
+    EXPECT_EQ(InstalledProgramPath(fs(), state.cfg.ScannerPath.view()), "D:\\TOOLS\\SCAN");
     setenv("MRV_TOOLS", host("d/none").c_str(), 1);
     state.cfg.ScannerPath = "";
     FindScanner(state, fs());

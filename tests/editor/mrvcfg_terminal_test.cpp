@@ -235,6 +235,20 @@ std::string PackerFileLayout() {
 // The packer editor: a long program path (wider than its field), a cycled
 // mode, a signature byte (300 refused, then 97), an exit code, saved and
 // compared byte for byte.
+// tmux sends Home and End as ESC [1~ and ESC [4~, which the xterm entry the
+// editor runs under does not name: they move all the same.
+TEST_F(MrvcfgTerminal, HomeAndEndUnderTmuxWithAnXtermTerm) {
+    start();
+    keys({"End"});
+    wait_for("Aktuelle Konfiguration so abspeichern");  // the last item's help
+    keys({"Home"});
+    wait_for("Globale Optionen (Port");
+    keys({"Enter"});  // the first item's page
+    wait_for("Allgemeine Optionen");
+    keys({"Escape", "Escape"});
+    EXPECT_EQ(exit_code(), 0);
+}
+
 TEST_F(MrvcfgTerminal, PackerEditorSavesEveryKindOfField) {
     write_host("c/mrv/MORVANTE.PKI", PackerFileLayout());
     start();

@@ -110,16 +110,24 @@ TEST_F(Editor, GlobalPagePortDialogZoomAndAnsi) {
     EXPECT_EQ(cfg().AnsiMode, 1);
 }
 
-TEST_F(Editor, CheckDepthIsCappedAndEscKeepsIt) {
+TEST_F(Editor, CheckDepthRefusesTooDeepAndEscKeepsIt) {
+    const std::uint8_t before = cfg().CheckDepth;
     up();  // row 10
     keys({kEnter, kBackspace});
     type("300");
-    keys({kEnter});
+    keys({kEnter});  // refused: the field is edited again
     shot();
     keys({kEsc});
+    keys({kEsc});
+    CheckOptionsPage(state_);
+    EXPECT_EQ(cfg().CheckDepth, before);
+    EXPECT_TRUE(shows(0, "Nicht \x81" "bernommen: 300 - erlaubt sind 0 bis 254"));
+    up();
+    keys({kEnter, kBackspace});
+    type("254");
+    keys({kEnter, kEsc});
     CheckOptionsPage(state_);
     EXPECT_EQ(cfg().CheckDepth, 254);
-    EXPECT_TRUE(shows(0, "  Check Tiefe :      254 "));
     up();
     keys({kEnter, '7', kEsc, kEsc});
     CheckOptionsPage(state_);
@@ -165,9 +173,11 @@ TEST_F(Editor, RejectNumbersAndHackFlags) {
     type("640");
     keys({kEnter});
     down(6);
+    const std::uint16_t patterns = cfg().MinModPatterns;
     keys({kEnter, kBackspace});
     type("99999");
     keys({kEnter});
+    shot();
     down();
     keys({kEnter, kEnter});  // the hack flag window, flag 1
     type("abc");
@@ -176,9 +186,10 @@ TEST_F(Editor, RejectNumbersAndHackFlags) {
     keys({kEsc, kEsc});
     RejectPage(state_);
     EXPECT_EQ(cfg().MinGifWidth, 640);
-    EXPECT_EQ(cfg().MinModPatterns, 65535);
+    EXPECT_EQ(cfg().MinModPatterns, patterns);  // refused, not cut to 65535
+    EXPECT_TRUE(shows(0, "Nicht \x81" "bernommen: 99999 - erlaubt sind 0 bis 65535"));
     EXPECT_EQ(cfg().HackFlags[0].view(), "ABC");
-    EXPECT_TRUE(shows(0, " ABC"));
+    EXPECT_TRUE(shows(1, " ABC"));
 }
 
 TEST_F(Editor, DescriptionNamesAreUpperCasedAndChecked) {
@@ -239,6 +250,18 @@ TEST_F(Editor, DirectoriesTypedPickedAndTheDrive) {
     DirectoriesPage(state_);
     EXPECT_EQ(cfg().TmpDrive.view(), "D:");
     EXPECT_FALSE(state_.CfgChanged);
+}
+
+// A host path is stored under the drive whose mapped root holds it, as
+// mrvcfg --set and the checker's command line take it, never under Z:.
+TEST_F(Editor, AHostPathTypedIsStoredUnderTheDriveThatMapsIt) {
+    make_host_dir("d/vir");
+    up(3);  // Vir-Dir
+    keys({kEnter, kBackspace});
+    type(host("d/vir"));
+    keys({kEnter, kEsc});
+    DirectoriesPage(state_);
+    EXPECT_EQ(cfg().VirDir.view(), "D:\\VIR");
 }
 
 TEST_F(Editor, FileBaseAndOneDoorOnly) {
@@ -484,6 +507,14 @@ TEST_F(PackerEditor, RepackCyclesAndListCharacter) {
     }
     EXPECT_EQ(row(1).ListChar, 0);
     EXPECT_EQ(pki(), EncodePackerFile(state_.config.packers));
+}
+
+TEST_F(PackerEditor, TheBuiltInTableIsSavedWithTheArjSignatureOfTheTables) {
+    keys({kEnter, kEnter, kEsc, kEnter});  // the extension of ARJ kept; saved
+    PackerPage(state_);
+    const std::string file = pki();
+    ASSERT_EQ(file.size(), 20u * PackerEntry::kSize);
+    EXPECT_EQ(file.substr(367, 9), std::string("\x08\x60\xEA\x00\x00\x1E\x00\x01\x00", 9));  // row 1's PackId
 }
 
 TEST_F(PackerEditor, ExtensionsSignaturesAndErrorLevels) {

@@ -41,14 +41,18 @@ protected:
 };
 
 TEST_F(Morvante, UsageWritesNoLog) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"/?"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"/?"}, {"-h"}, {"--help"}, {"FOO.ZIP", "/?"}}) {
         const auto r = run(args);
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_NE(r.output.find(" /N:<Nr>  : Node-Nummer für MultiNode-Boxen"), std::string::npos);
         EXPECT_NE(r.output.find(" <Archiv>        Nur für nicht-Base-Modes"), std::string::npos);
+        EXPECT_NE(r.output.find("           64 = falscher Aufruf"), std::string::npos);
     }
-    EXPECT_EQ(run({"--help"}).exit_code, 0);
     EXPECT_NE(run({"--version"}).output.find("MORVANTE 4.0"), std::string::npos);
+    // Without a parameter the hook's file name came out empty: no usage, no 0.
+    const auto r = run({});
+    EXPECT_EQ(r.exit_code, 64);
+    EXPECT_EQ(r.output, "MORVANTE: no archive given (an empty file name from the upload hook?); morvante --help shows the usage\n");
     EXPECT_FALSE(host_exists("c/mrv/MORVANTE.LOG"));
 }
 
@@ -103,8 +107,9 @@ TEST_F(Morvante, UnwritableLogAndMissingTempDrive) {
     cfg.LogFile = "C:\\NODIR\\MRV.LOG";
     write_config(cfg);
     auto r = run({"FOO.ZIP"});
-    EXPECT_EQ(r.exit_code, 2);  // no record of the run: nothing is checked
+    EXPECT_EQ(r.exit_code, 2);  // nothing was checked: no code a hook reads as good
     EXPECT_NE(r.output.find("Error while doing log, please check CFG!"), std::string::npos);
+    EXPECT_TRUE(host_exists("c/up/foo.zip"));
 
     cfg.LogFile = "D:\\MRV.LOG";
     cfg.TmpDrive = "Q:";

@@ -108,17 +108,16 @@ TEST_F(RunFaults, AHomeThatCannotBeWrittenEndsWithTwo) {
     write_host("c/ro/log/MORVANTE.CFG", std::string(log_bytes.begin(), log_bytes.end()));
     ASSERT_TRUE(remount_read_only("c/ro"));
 
-    // The log in the home directory: it cannot be opened.
-    auto r = run({}, "c/ro");
-    EXPECT_EQ(r.exit_code, 2) << r.output;
-    EXPECT_TRUE(Has(r.output, "Error while doing log, please check CFG!")) << r.output;
-    expect_untouched(zip);
-    // The log elsewhere: the home directory is named there.
-    r = run({}, "c/ro/log");
-    EXPECT_EQ(r.exit_code, 2) << r.output;
-    EXPECT_TRUE(Has(r.output, "MORVANTE: ! Home directory ")) << r.output;
-    EXPECT_TRUE(Has(read_host("d/MRV.LOG"), " not writable: ")) << read_host("d/MRV.LOG");
-    expect_untouched(zip);
+    // Whether the log lies in the home directory or elsewhere: the home
+    // directory is named on standard error before anything is read.
+    for (const char* home : {"c/ro", "c/ro/log"}) {
+        SCOPED_TRACE(home);
+        const auto r = run({}, home);
+        EXPECT_EQ(r.exit_code, 2) << r.output;
+        EXPECT_TRUE(Has(r.output, "MORVANTE: the home directory " + host(home) + " cannot be written")) << r.output;
+        expect_untouched(zip);
+    }
+    EXPECT_FALSE(host_exists("d/MRV.LOG"));
 }
 
 TEST_F(RunFaults, ASilentClamdLeavesTheUploadNotChecked) {

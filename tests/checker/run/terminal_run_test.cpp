@@ -44,7 +44,8 @@ TEST_F(Terminal, ActionScreenOfARealRun) {
     const std::string command = "env TERM=xterm-256color MRV_CLAMAV_DB=" + host("c/db/test.hdb") +
                                 " MRV_DRIVES=C=" + host("c") + " MRV_HOME=" + host("c/mrv") +
                                 " " + MORVANTE_BIN + " " + host("c/up/foo.zip") + " /N:3";
-    // The pane keeps the last picture: no alternate screen, kept after the end.
+    // The pane keeps the last picture: no alternate screen, kept after the end;
+    // the result line and the summary below it scroll its top into the history.
     ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "27", command, ";", "set-option", "remain-on-exit", "on", ";",
                     "set-window-option", "alternate-screen", "off"})
                   .exit_code,
@@ -55,7 +56,7 @@ TEST_F(Terminal, ActionScreenOfARealRun) {
         dead = tmux({"list-panes", "-F", "#{pane_dead}"}).output;
     }
     ASSERT_NE(dead.find('1'), std::string::npos) << "the run did not end";
-    const std::string screen = tmux({"capture-pane", "-p"}).output;
+    const std::string screen = tmux({"capture-pane", "-p", "-S", "-10"}).output;
     EXPECT_NE(screen.find("╒═╡ Äcktschen-Screen ╞═"), std::string::npos) << screen;
     EXPECT_NE(screen.find("│  FILE "), std::string::npos) << screen;
     // The disk shows the archive checked last.
@@ -64,6 +65,8 @@ TEST_F(Terminal, ActionScreenOfARealRun) {
     EXPECT_NE(screen.find("█  ZIP   █   Viren Suche"), std::string::npos) << screen;
     EXPECT_NE(screen.find("██▄▄▄▄▄▄▄▄▄▄ Messie:"), std::string::npos) << screen;
     EXPECT_NE(screen.find("│N:3│P:1│ZIP│286│OVR│D│♫"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(host("c/up/foo.zip") + ": No problems detected -> "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("■ 1 Files found and processed."), std::string::npos) << screen;
     EXPECT_NE(read_host("c/mrv/MRVHK003.LOG").find("Completed the session."), std::string::npos);
 }
 
@@ -140,12 +143,35 @@ TEST_F(TerminalRun, FiftyRowsUseTheFiftyRowLayout) {
     EXPECT_EQ(r.exit_code, 0);
 }
 
-TEST_F(TerminalRun, AMissingConfigurationShowsItsBox) {
-    const auto r = run({"FOO.ZIP", "/C:nothere"},
-                       options({"wait=Couldn't find CFG-File: C:\\MRV\\NOTHERE.CFG", "snap", "keys=\\r", "end"}));
+TEST_F(TerminalRun, AnUnreadableConfigurationShowsItsBox) {
+    write_host("c/mrv/BAD.CFG", "short");
+    const auto r = run({"FOO.ZIP", "/C:bad"}, options({"wait=Wrong Cfg-File-Format", "snap", "keys=\\r", "end"}));
     ASSERT_EQ(r.screens.size(), 1u) << r.output;
     EXPECT_NE(r.screens[0].find("╒═╡ [ENTER] ╞"), std::string::npos) << r.screens[0];
     EXPECT_EQ(r.exit_code, 2);
+}
+
+TEST_F(TerminalRun, AMissingConfigurationIsNamedOnStandardErrorBeforeAnyScreen) {
+    const auto r = run({"FOO.ZIP", "/C:nothere"}, options({"end", "snap"}));
+    ASSERT_EQ(r.screens.size(), 1u) << r.output;
+    EXPECT_EQ(test::ScreenRow(r.screens[0], 1), "MORVANTE: /C:nothere: Couldn't find CFG-File: C:\\MRV\\NOTHERE.CFG");
+    EXPECT_EQ(r.exit_code, 2);
+}
+
+// Once the screen is down, a run by hand says what it did: the result line
+// of each upload and the summary stay on the terminal.
+TEST_F(TerminalRun, TheEndLeavesTheResultsAndTheSummaryOnTheTerminal) {
+    zip("c/up/bar.zip");
+    const auto r = run({"*.ZIP"}, options({"end", "snap"}));
+    ASSERT_EQ(r.screens.size(), 1u) << r.output;
+    const std::string& screen = r.screens[0];
+    for (const std::string line : {host("c/up/bar.zip") + ": No problems detected -> ",
+                                   host("c/up/foo.zip") + ": No problems detected -> ",
+                                   std::string("■ 2 Files found and processed.")}) {
+        EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+    }
+    EXPECT_LT(screen.find("bar.zip"), screen.find("foo.zip"));
+    EXPECT_EQ(r.exit_code, 0);
 }
 
 TEST_F(TerminalRun, TheTerminalIsGivenBackOnEveryWayOut) {
@@ -155,6 +181,7 @@ TEST_F(TerminalRun, TheTerminalIsGivenBackOnEveryWayOut) {
     // leave the report and end as "not checked" (exit code 3).
     ASSERT_EQ(test::RunProgram("/usr/bin/arj", {"a", "-y", host("c/up/BAR.ARJ"), "readme.txt"}, {}, host("c/src")).exit_code, 0);
     make_host_dir("c/up/BAR.XS1");
+    write_host("c/mrv/BAD.CFG", "short");  // a message box that waits
     CfgRecord cfg = CfgRecord::Defaults();
     cfg.XfdDoor = 1;
     write_config(cfg);
@@ -166,9 +193,9 @@ TEST_F(TerminalRun, TheTerminalIsGivenBackOnEveryWayOut) {
         bool report;
     } cases[] = {
         {"normal end", {"FOO.ZIP"}, {"end", "stty"}, 0, false},
-        {"asked to stop", {"FOO.ZIP", "/C:nothere"}, {"wait=Couldn't find CFG-File", "signal=TERM", "end", "stty"}, 2, false},
+        {"asked to stop", {"FOO.ZIP", "/C:bad"}, {"wait=Wrong Cfg-File-Format", "signal=TERM", "end", "stty"}, 2, false},
         {"reported fault", {"BAR.ARJ"}, {"end", "stty"}, 3, true},
-        {"fatal signal", {"BAR.ARJ", "/C:nothere"}, {"wait=Couldn't find CFG-File", "signal=SEGV", "end", "stty"}, 3, true},
+        {"fatal signal", {"FOO.ZIP", "/C:bad"}, {"wait=Wrong Cfg-File-Format", "signal=SEGV", "end", "stty"}, 3, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,14 +248,19 @@ TEST_F(TerminalRun, TerminalsTheScreensCannotUseRunWithoutThem) {
 }
 
 TEST_F(TerminalRun, TheLinuxConsoleShowsTheScreenAndIsLeftCleared) {
-    // The console has no second page: the last picture must not stay.
+    // The console has no second page: the last picture must not stay; what
+    // stands there afterwards is the run's result and summary.
     auto o = options({"wait=Messie:", "snap", "end", "snap"});
     o.env["TERM"] = "linux";
     const auto r = run({"FOO.ZIP"}, o);
     ASSERT_EQ(r.screens.size(), 2u) << r.output;
     EXPECT_NE(test::ScreenRow(r.screens[0], 1).find("MORVANTE 4.0"), std::string::npos) << r.screens[0];
     EXPECT_NE(test::ScreenRow(r.screens[0], 25).find(kStatusCells), std::string::npos) << r.screens[0];
-    EXPECT_EQ(r.screens[1].find_first_not_of(" \n"), std::string::npos) << r.screens[1];
+    const std::string& after = r.screens[1];
+    EXPECT_EQ(test::ScreenRow(after, 1) + test::ScreenRow(after, 2), host("c/up/foo.zip") + ": No problems detected -> " + host("c/up/foo.zip"))
+        << after;
+    EXPECT_EQ(test::ScreenRow(after, 3), "■ 1 Files found and processed.") << after;
+    EXPECT_EQ(after.find("MORVANTE 4.0"), std::string::npos) << after;
     EXPECT_EQ(r.exit_code, 0);
 }
 
