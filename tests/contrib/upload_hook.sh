@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# contrib/upload-hook/morvante-upload-test called as a BBS calls an upload
+# tester: file, node, uploader's name (quoted or split into words, with
+# quotes and shell text in it). Checks the exit code, the one line of
+# standard output (where the upload is now), that a wrong call never starts
+# the checker, and that no text of the name or the path ever runs.
+#   tests/contrib/upload_hook.sh <build-dir> <source-dir>
+set -euo pipefail
+build=$(cd "$1" && pwd) src=$(cd "$2" && pwd)
+tmp=$(mktemp -d /tmp/mrv-hook.XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+hook=$src/contrib/upload-hook/morvante-upload-test
+fail=0
+bad() { echo "FAIL: $*"; fail=1; }
+
+board=$tmp/board up=$tmp/board/FILES/UPLOADS
+cp -r "$src/demo/board" "$board"
+printf 'no archive at all\r\n' >"$up/BROKEN.ZIP"
+cp "$up/DEMO.ARJ" "$up/My Upload \$(touch PWNED).arj"
+export MRV_DRIVES="C=$board" MRV_HOME="$board/MRV" MRV_CLAMAV_DB="$board/MRV/EICAR.HDB"
+export MORVANTE=$build/bin/morvante
+unset MRV_TOOLS
+
+# The checker, started only through this stand-in, leaves a mark for each run.
+cat >"$tmp/morvante" <<STANDIN
+#!/bin/sh
+echo run >>"$tmp/runs"
+exec "$build/bin/morvante" "\$@"
+STANDIN
+chmod +x "$tmp/morvante"
+MORVANTE=$tmp/morvante
+
+# Each case: expected exit code | expected standard output ("" any, a glob) | arguments (";" between).
+while IFS='|' read -r want out args; do
+  [ -n "$want" ] || continue
+  IFS=';' read -r -a argv <<<"$args"
+  rm -f "$tmp/runs"
+  code=0
+  got=$(cd "$up" && "$hook" "${argv[@]}" 2>"$tmp/err") || code=$?
+  [ "$code" = "$want" ] || { bad "[$args] ended with $code, not $want"; cat "$tmp/err"; }
+  # shellcheck disable=SC2053
+  [ -z "$out" ] || [[ $got == $out ]] || bad "[$args] printed '$got', not '$out'"
+  if [ "$want" = 64 ] && [ -e "$tmp/runs" ]; then bad "[$args] started the checker"; fi
+  [ "$want" = 64 ] || [ -e "$tmp/runs" ] || bad "[$args] did not start the checker"
+  if [ -n "$(find "$tmp" -name 'PWNED' 2>/dev/null)" ]; then
+    bad "[$args] ran text of its arguments"
+    find "$tmp" -name 'PWNED' -delete
+  fi
+done <<CASES
+0|$up/DEMO.ZIP|DEMO.ARJ;1;John "Q" O'Brien \$(touch PWNED)
+1|$up/BROKEN.BAD|$up/BROKEN.ZIP;2;Jane;Doe
+0|$up/MYU~*.ZIP|$up/My Upload \$(touch PWNED).arj;3;\`touch PWNED\`
+64||$up/GONE.ZIP;1;Joe
+64||;1;Joe
+64||$up/FILES.BBS;;Joe
+64||$up/FILES.BBS;1\$(touch PWNED);Joe
+64||$up/FILES.BBS;0;Joe
+64||$up/FILES.BBS
+CASES
+
+# The name reached the log as the BBS gave it, quotes and all.
+grep -aqF "John \"Q\" O'Brien \$(touch PWNED)" "$board/MRV/MRVHK001.LOG" || bad "the quoted name is not in node 1's log"
+grep -aqF "Jane Doe" "$board/MRV/MRVHK002.LOG" || bad "the name given in words is not in node 2's log"
+
+[ "$fail" -eq 0 ] && echo "upload hook: ok"
+exit "$fail"
