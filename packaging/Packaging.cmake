@@ -4,14 +4,7 @@
 
 # What Debian's policy asks of every package's documentation directory.
 set(MRV_DOC_DIR "${CMAKE_INSTALL_DOCDIR}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/packaging/changelog")
-execute_process(
-  COMMAND gzip -9n -c "${PROJECT_SOURCE_DIR}/packaging/changelog"
-  OUTPUT_FILE "${PROJECT_BINARY_DIR}/changelog.gz"
-  RESULT_VARIABLE mrv_gzip_result)
-if(NOT mrv_gzip_result EQUAL 0)
-  message(FATAL_ERROR "gzip of packaging/changelog failed")
-endif()
+mrv_gzip("${PROJECT_SOURCE_DIR}/packaging/changelog" "${PROJECT_BINARY_DIR}/changelog.gz")
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" "${PROJECT_BINARY_DIR}/changelog.gz"
         "${PROJECT_SOURCE_DIR}/README.md"
         DESTINATION "${MRV_DOC_DIR}")
