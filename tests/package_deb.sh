@@ -3,8 +3,8 @@
 # and contents, unpacks it into a scratch root and checks the demo board's
 # upload with the packaged programs (nothing of the build or source tree).
 # lintian, when installed, must report no errors. With CI=true, as root,
-# the package is also installed with apt-get and the demo runs against
-# /usr/bin/morvante.
+# the package of a build without sanitizers is also installed with apt-get
+# and the demo runs against /usr/bin/morvante.
 #   tests/package_deb.sh <build-dir> <source-dir>
 set -euo pipefail
 build=$(cd "$1" && pwd) src=$(cd "$2" && pwd)
@@ -61,9 +61,11 @@ else
   echo "lintian not installed: not run"
 fi
 
-if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
+# The sanitizer build's package is not installed: its programs need the
+# sanitizer runtime and are no programs to leave in /usr/bin.
+if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ] && ! grep -q '^MRV_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >"$tmp/apt.log" 2>&1 || { cat "$tmp/apt.log"; fail "apt-get install failed"; }
   demo_run /usr/bin/morvante installed
-  man -w morvante >/dev/null || fail "man morvante finds no page"
+  dpkg -L morvante | grep -qx /usr/share/man/man1/morvante.1.gz || fail "the installed package has no morvante(1)"
 fi
 echo "package $(basename "$deb"): ok"
