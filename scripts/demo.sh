@@ -28,7 +28,7 @@ checked as a board's upload hook would check it:
     $morvante 'C:\\FILES\\UPLOADS\\DEMO.ARJ' /N:1
 
 Result line (the upload's host path, the verdict, where the file is now):
-$(grep -- ' -> ' "$board/result.txt" | sed 's/^/    /')
+$(grep -- ' -> ' "$board/result.txt" | sed 's/^/    /' || sed 's/^/    /' "$board/result.txt")
 Exit code: $code (0 checked and good, 1 bad or infected, 2 configuration,
 3 not checked, 64 called wrongly)
 
