@@ -58,6 +58,15 @@ done <<CASES
 64||$up/FILES.BBS
 CASES
 
+# A scan that cannot run (every upload scanned, no signature database): not
+# checked (3), the upload where it was.
+cp "$src/demo/board/FILES/UPLOADS/DEMO.ARJ" "$up/AGAIN.ARJ"
+MRV_HOME=$tmp/scan-home "$build/bin/mrvcfg" --set ScanAlways=1 >/dev/null 2>&1
+code=0
+got=$(cd "$up" && MRV_HOME=$tmp/scan-home MRV_CLAMAV_DB=$tmp/no-such.hdb "$hook" AGAIN.ARJ 4 Joe 2>"$tmp/err") || code=$?
+[ "$code" = 3 ] || { bad "a scan without signatures ended with $code, not 3"; cat "$tmp/err"; }
+[ "$got" = "$up/AGAIN.ARJ" ] || bad "a scan without signatures printed '$got'"
+
 # The name reached the log as the BBS gave it, quotes and all.
 grep -aqF "John \"Q\" O'Brien \$(touch PWNED)" "$board/MRV/MRVHK001.LOG" || bad "the quoted name is not in node 1's log"
 grep -aqF "Jane Doe" "$board/MRV/MRVHK002.LOG" || bad "the name given in words is not in node 2's log"
