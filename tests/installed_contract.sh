@@ -92,7 +92,7 @@ run 'C:\FILES\UPLOADS\DEMO.ARJ' /N:1
 [ "$code" -eq 0 ] || fail "the first run ended with $code: $(cat "$tmp/err" "$home/MRVHK001.LOG")"
 grep -qF "made the home directory $home" "$tmp/err" || fail "no notice of the new home: $(cat "$tmp/err")"
 grep -q "No problems detected" "$home/MRVHK001.LOG" || fail "no verdict in $home/MRVHK001.LOG"
-[ "$(ls "$p1/bin")" = "$(printf 'morvante\nmrvcfg')" ] || fail "written beside the programs: $(ls "$p1/bin")"
+[ "$(ls "$p1/bin")" = "$(printf 'morvante\nmorvante-upload-test\nmrvcfg')" ] || fail "written beside the programs: $(ls "$p1/bin")"
 [ ! -e "$HOME/.local/share/morvante" ] || fail "a default drive was made though MRV_DRIVES maps C:"
 mv "$up/DEMO.ZIP" "$tmp/DEMO.ZIP.checked"
 cp "$src/demo/board/FILES/UPLOADS/DEMO.ARJ" "$up/"
