@@ -54,9 +54,9 @@ demo_run() {
 demo_run "$root/usr/bin/morvante" unpacked
 
 if command -v lintian >/dev/null; then
-  lintian --no-tag-display-limit "$deb" >"$tmp/lintian.log" 2>&1 || true
-  if grep -q '^E: ' "$tmp/lintian.log"; then cat "$tmp/lintian.log"; fail "lintian reports errors"; fi
-  grep -E '^[WE]: ' "$tmp/lintian.log" || true
+  lintian --fail-on error --no-tag-display-limit "$deb" >"$tmp/lintian.log" 2>&1 ||
+    { cat "$tmp/lintian.log"; fail "lintian reports errors (or could not run)"; }
+  grep -E '^W: ' "$tmp/lintian.log" || true
 else
   echo "lintian not installed: not run"
 fi
