@@ -37,6 +37,12 @@ export MRV_HOME=$tmp/home MRV_DRIVES="C=$tmp"
 check_options morvante.1 "$("$build/bin/morvante" --help </dev/null | iconv -f CP437 -t UTF-8)"
 check_options mrvcfg.1 "$("$build/bin/mrvcfg" --help)"
 
+# The exit-code section of morvante(1) lists exactly the codes of
+# checker/run/exit_codes.h.
+codes=$(sed -n 's/^constexpr int k[A-Za-z]* = \([0-9]*\);.*/\1/p' "$src/checker/run/exit_codes.h" | sort -n | tr '\n' ' ')
+listed=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH /p' "$src/doc/morvante.1" | sed -n '/^\.TP/{n;s/^\.B \([0-9]*\)$/\1/p}' | sort -n | tr '\n' ' ')
+[ -n "$codes" ] && [ "$codes" = "$listed" ] || bad "morvante.1 lists the exit codes '$listed', exit_codes.h has '$codes'"
+
 cfg_text=$(page_text morvante.cfg.5)
 fields=$("$build/bin/mrvcfg" --show | sed -n 's/^\([A-Za-z0-9]*\) = .*/\1/p')
 [ "$(wc -l <<<"$fields")" -ge 50 ] || bad "mrvcfg --show printed too few fields"
