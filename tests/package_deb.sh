@@ -8,6 +8,12 @@
 #   tests/package_deb.sh <build-dir> <source-dir>
 set -euo pipefail
 build=$(cd "$1" && pwd) src=$(cd "$2" && pwd)
+# The package is made from the normal build only: a sanitizer build's
+# programs need the sanitizer runtime and are no programs to ship.
+if grep -q '^MRV_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  echo "sanitizer build: no package made from it"
+  exit 0
+fi
 tmp=$(mktemp -d /tmp/mrv-deb.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -61,9 +67,7 @@ else
   echo "lintian not installed: not run"
 fi
 
-# The sanitizer build's package is not installed: its programs need the
-# sanitizer runtime and are no programs to leave in /usr/bin.
-if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ] && ! grep -q '^MRV_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >"$tmp/apt.log" 2>&1 || { cat "$tmp/apt.log"; fail "apt-get install failed"; }
   demo_run /usr/bin/morvante installed
   dpkg -L morvante | grep -qx /usr/share/man/man1/morvante.1.gz || fail "the installed package has no morvante(1)"
