@@ -1,6 +1,7 @@
 #include "checker/run/check_database.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "checker/screens/checker_screen.h"
@@ -87,6 +88,16 @@ struct DatSeen {
     std::string bytes;
 };
 DatSeen g_dat;
+// Set while an area of a base mode is walked (BeginAreaWalk).
+bool g_area_walk = false;
+
+// The date a list one unit older than the list of the area being walked
+// carries: MarkDatStale's.
+std::optional<std::uint32_t> StaleTime() {
+    const auto t = Checker().run.DescListTime;
+    if (!g_area_walk || !t) return std::nullopt;
+    return PackedFromHostTime(HostTimeFromPacked(*t) - 2);
+}
 void NoteDatRead(const std::string& bytes) { g_dat = {Checker().run.ArcDir, bytes}; }
 
 // True when the current archive's name is known and the file is the one
@@ -195,7 +206,7 @@ void WRITEDAT(std::string_view name) {
     if (line.size() < kNameColumns) line.resize(kNameColumns, ' ');
     bytes += line + DateText(LocalNow()) + "\r\n";
     if (Dos().get_attributes(DatPath())) Unprotect();
-    if (!update->replace(kDatName, bytes)) {
+    if (!update->replace(kDatName, bytes, StaleTime())) {
         LogLine("! Error while writing to DAT-File");
         return;
     }
@@ -233,6 +244,7 @@ void MarkChecked(std::string_view path) {
 
 void UPD_DDATE() {
     EmitDebugLine("UPD_DDATE");
+    g_area_walk = false;
     if (const auto t = Checker().run.DescListTime) SetDatTime(*t, false);
 }
 
@@ -240,6 +252,18 @@ void MarkDatStale() {
     // One unit of the packed time earlier: two seconds, counted as time so
     // that a time of :00 seconds does not become an impossible one.
     if (const auto t = Checker().run.DescListTime) SetDatTime(PackedFromHostTime(HostTimeFromPacked(*t) - 2), true);
+}
+
+void BeginAreaWalk() { g_area_walk = true; }
+
+void EndAreaWalkUnfinished() {
+    MarkDatStale();
+    g_area_walk = false;
+}
+
+void DateDatForRescan() {
+    constexpr std::uint32_t kEarliestDosTime = 0x00210000;  // 1 Jan 1980, 00:00:00
+    SetDatTime(kEarliestDosTime, true);
 }
 
 }  // namespace mrv
