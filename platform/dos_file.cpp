@@ -102,8 +102,12 @@ Result<DosFile> DosFile::CreateNewHost(const std::string& host_path) {
     if (fd < 0) return DosErrorFromErrno(errno, DosError::PathNotFound);
     const Status locked = TakeShareLock(fd, ShareMode::Exclusive);
     if (!locked) {
+        // Another process opened the new file between its making and its
+        // lock (a node looking at a semaphore): the file made here goes, so
+        // that no empty file that no one holds is left under the name.
+        (void)::unlink(host_path.c_str());
         ::close(fd);
-        return locked.error();
+        return DosError::SharingViolation;
     }
     return DosFile(fd, OpenMode::ReadWrite, host_path);
 }

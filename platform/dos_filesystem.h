@@ -96,6 +96,8 @@ public:
     Result<DosFile> create(std::string_view dos_path);
     // DOS "create new file": FileExists when the name is taken, by a file
     // or a directory; the test and the create are one step.
+    // SharingViolation: another process opened the new file before it was
+    // locked; nothing was made, a try again may win.
     Result<DosFile> create_new(std::string_view dos_path);
     Status remove_file(std::string_view dos_path);
     Status rename(std::string_view from, std::string_view to);

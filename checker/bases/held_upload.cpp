@@ -12,7 +12,7 @@ HeldUpload::HeldUpload(const std::function<bool()>& entry_still_names, Dat dat) 
     const RunState& run = Checker().run;
     const std::string name = run.ArcName + run.ArcExt;
     UploadClaim::Denied why = UploadClaim::Denied::Failed;
-    claim_ = UploadClaim::Take(run.ArcDir, name, why);
+    claim_ = UploadClaim::Take(run.ArcDir, run.ArcName, why);
     if (!claim_) {
         state_ = why == UploadClaim::Denied::HeldByAnother ? State::HeldByAnother : State::Failed;
         return;

@@ -91,8 +91,8 @@ DatSeen g_dat;
 // Set while an area of a base mode is walked (BeginAreaWalk).
 bool g_area_walk = false;
 
-// The date a list one unit older than the list of the area being walked
-// carries: MarkDatStale's.
+// The date MV-UAC.DAT carries while an area is walked: one unit before the
+// date of the area's list (MarkDatStale's).
 std::optional<std::uint32_t> StaleTime() {
     const auto t = Checker().run.DescListTime;
     if (!g_area_walk || !t) return std::nullopt;

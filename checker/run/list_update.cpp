@@ -90,6 +90,7 @@ void NoteTempListDir(const std::string& dir) {
 
 Result<DosFile> OpenLock(const std::string& path) {
     auto made = Dos().create_new(path);
+    for (int i = 0; i < 3 && !made && made.error() == DosError::SharingViolation; ++i) made = Dos().create_new(path);
     if (made) {
         (void)Dos().set_attributes(path, attr::kHidden | attr::kArchive);
         return made;

@@ -205,6 +205,7 @@ void WaitSemaphore(std::string_view path) {
             (void)Dos().remove_open_file(*file);
             continue;
         }
+        if (file.error() == DosError::SharingViolation) continue;  // another node looked at it as it was made
         if (file.error() != DosError::FileExists) {
             const std::string& dir = Checker().run.ArcDir;
             Screen().SetMessie(dir + " does not exist! Check your BBS config.");

@@ -14,7 +14,7 @@ namespace mrv {
 namespace {
 
 constexpr const char* kClaimDir = "MRVDO.UPL";
-constexpr int kTries = 3;  // a claim given up between a look and an open is looked at again
+constexpr int kTries = 4;  // a claim file given up or left behind is looked at again
 
 std::string ClaimDir(std::string_view dos_dir) { return AddBackslash(std::string(dos_dir)) + kClaimDir; }
 
@@ -45,33 +45,34 @@ bool MakeClaimDir(const std::string& dir) {
 
 }  // namespace
 
-std::optional<UploadClaim> UploadClaim::Take(std::string_view dos_dir, std::string_view name_ext, Denied& why) {
+std::optional<UploadClaim> UploadClaim::Take(std::string_view dos_dir, std::string_view name, Denied& why) {
     why = Denied::Failed;
     const std::string dir = ClaimDir(dos_dir);
     if (!MakeClaimDir(dir)) return std::nullopt;
     SweepLeftClaims(dir);
-    const std::string path = dir + "\\" + UpperCase(name_ext);
+    const std::string path = dir + "\\" + UpperCase(name);
     for (int i = 0; i < kTries; ++i) {
         auto made = Dos().create_new(path);
-        if (made) {
+        // A claim is held while its file is locked and still has the name:
+        // a file a run that ended early left, removed by another node just
+        // as this one made its own, is no claim.
+        if (made && made->still_named()) {
             EmitDebugLine("CLAIM : " + path);
             return UploadClaim(std::move(*made));
         }
+        if (made || made.error() == DosError::SharingViolation) continue;
         if (made.error() != DosError::FileExists) {
             LogLine("! Could not make " + path + " (" + std::string(describe(made.error())) + ")");
             return std::nullopt;
         }
-        // Left by a run that ended early, or held by a node at work.
-        auto taken = Dos().open(path, OpenMode::ReadWrite);
-        if (taken && taken->still_named()) {
-            EmitDebugLine("CLAIM : " + path + " taken over");
-            return UploadClaim(std::move(*taken));
-        }
-        if (!taken && taken.error() == DosError::AccessDenied) {
+        if (Dos().held_open(path).value_or(true)) {
             why = Denied::HeldByAnother;
             EmitDebugLine("CLAIM : " + path + " is held by another node");
             return std::nullopt;
         }
+        // Left by a run that ended early: it goes, and the claim is made anew.
+        EmitDebugLine("CLAIM : " + path + " was left behind");
+        (void)Dos().remove_file(path);
     }
     why = Denied::HeldByAnother;
     return std::nullopt;

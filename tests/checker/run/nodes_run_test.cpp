@@ -646,13 +646,14 @@ protected:
 // conversion: right when the new archive appears, when the old one is gone,
 // when the board's own entry is written. One more run finishes that upload,
 // checks the rest of the area and leaves the board as a run without a kill.
+// scripts/kill-test.sh adds kills at random moments (MRV_KILL_RUNS).
 TEST_F(BaseNodes, KilledInBaseModeOneRerunCompletesTheArea) {
     struct Row {
         Board board;
-        const char* step;
+        const char* step;  // nullptr: killed at a random moment of the run
         const char* file;
     };
-    const Row rows[] = {
+    std::vector<Row> rows = {
         {Board::FilesBbs, "renamed", "up/NEW0.ZIP"}, {Board::FilesBbs, "unlinked", "up/NEW0.ARJ"},
         {Board::FilesBbs, "renamed", "up/FILES.BBS"},
         {Board::Ra200, "renamed", "up/NEW0.ZIP"},    {Board::Ra200, "unlinked", "up/NEW0.ARJ"},
@@ -662,21 +663,39 @@ TEST_F(BaseNodes, KilledInBaseModeOneRerunCompletesTheArea) {
         {Board::Ezycom, "renamed", "up/NEW0.ZIP"},   {Board::Ezycom, "unlinked", "up/NEW0.ARJ"},
         {Board::Ezycom, "fsync", "FILE001.BBS"},
     };
+    if (std::getenv("MRV_KILL_RUNS")) {
+        for (int i = 0; i < KillRuns(); ++i) rows.push_back({static_cast<Board>(i % 4), nullptr, nullptr});
+    }
     constexpr int kUploads = 3;
     std::map<Board, std::string> clean;
+    std::map<Board, double> clean_seconds;
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(NameOf(row.board)) + ", killed at " + row.step + " " + row.file);
+        SCOPED_TRACE(std::string(NameOf(row.board)) + ", killed at " +
+                     (row.step ? std::string(row.step) + " " + row.file : "a random moment, seed " + std::to_string(seed)));
         if (!clean.contains(row.board)) {
             ASSERT_NO_FATAL_FAILURE(make_board(row.board, kUploads));
+            const auto started = Clock::now();
             const auto r = base();
+            clean_seconds[row.board] = SecondsSince(started);
             ASSERT_EQ(r.exit_code, 0) << r.output << log();
             expect_board_complete(row.board, kUploads);
             clean[row.board] = board_state(row.board);
         }
         ASSERT_NO_FATAL_FAILURE(make_board(row.board, kUploads));
-        const auto killed = base({{"LD_PRELOAD", CRASH_SHIM}, {"MRV_TEST_CRASH_AT", row.step},
-                                  {"MRV_TEST_CRASH_FILE", row.file}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
-        ASSERT_EQ(killed.exit_code, -1) << "not killed: " << killed.output << log();
+        if (row.step) {
+            const auto killed = base({{"LD_PRELOAD", CRASH_SHIM}, {"MRV_TEST_CRASH_AT", row.step},
+                                      {"MRV_TEST_CRASH_FILE", row.file}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+            ASSERT_EQ(killed.exit_code, -1) << "not killed: " << killed.output << log();
+        } else {
+            const int pid = test::StartProgram(MORVANTE_BIN, {"/BASE", "/N:1"}, env_, host("c/work"), host("out.txt"));
+            ASSERT_GT(pid, 0);
+            std::this_thread::sleep_for(std::chrono::duration<double>(
+                std::uniform_real_distribution<double>(0.0, clean_seconds[row.board] * 1.1)(random)));
+            kill(pid, SIGKILL);
+            (void)test::WaitProgram(pid);
+        }
         std::remove(host("c/mrv/MRVHK001.LOG").c_str());
         const auto next = base();
         EXPECT_EQ(next.exit_code, 0) << next.output << log();
@@ -719,7 +738,10 @@ TEST_F(BaseNodes, FourNodesOnOneAreaGiveTheBoardOfOne) {
             EXPECT_EQ(log(nr).find("Archive is bad"), std::string::npos) << log(nr);
             EXPECT_EQ(log(nr).find("already exists"), std::string::npos) << log(nr);
         }
-        if (HasFailure()) break;
+        if (HasFailure()) {
+            for (int nr = 1; nr <= 4; ++nr) ADD_FAILURE() << "the log of node " << nr << ":\n" << log(nr);
+            break;
+        }
     }
 }
 
