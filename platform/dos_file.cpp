@@ -103,9 +103,7 @@ Result<DosFile> DosFile::CreateNewHost(const std::string& host_path) {
     const Status locked = TakeShareLock(fd, ShareMode::Exclusive);
     if (!locked) {
         // Another process opened the new file between its making and its
-        // lock (a node looking at a semaphore): the file made here goes, so
-        // that no empty file that no one holds is left under the name.
-        (void)::unlink(host_path.c_str());
+        // lock: the file stands, made by this process but not held.
         ::close(fd);
         return DosError::SharingViolation;
     }

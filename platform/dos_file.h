@@ -35,7 +35,7 @@ public:
     // Creates a file that must not exist yet (FileExists otherwise) in one
     // step, so that of two processes racing for one name only one wins.
     // SharingViolation when another process opened the new file before its
-    // lock was taken: nothing is left under the name, and a try again may win.
+    // lock was taken: the file was made, but this process does not hold it.
     static Result<DosFile> CreateNewHost(const std::string& host_path);
 
     bool is_open() const { return fd_ >= 0; }

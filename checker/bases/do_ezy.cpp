@@ -13,6 +13,7 @@
 #include "checker/bases/ezy_records.h"
 #include "checker/run/node_waiting.h"
 #include "checker/run/not_checked.h"
+#include "checker/run/upload_claim.h"
 #include "checker/run/result_line.h"
 #include "checker/run/run_end.h"
 #include "checker/run/run_state.h"
@@ -293,6 +294,7 @@ void ScanArea(EzyBoard& board, std::size_t area) {
         if (!logged) LogLine("\xFE " + name);
         logged = true;
     };
+    if (!area_dir.empty()) RemoveLeftClaims(area_dir);
     const std::size_t count = list->size() / EzyListRecord::kSize;
     for (std::size_t k = 0; k < count; ++k) {
         const auto entry = *EzyListRecord::Decode(AsBytes(*list).subspan(k * EzyListRecord::kSize, EzyListRecord::kSize));

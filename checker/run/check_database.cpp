@@ -8,6 +8,7 @@
 #include "checker/run/list_update.h"
 #include "checker/run/node_waiting.h"
 #include "checker/run/run_state.h"
+#include "checker/run/upload_claim.h"
 #include "common/debug_hook.h"
 #include "common/files/read_rest.h"
 #include "common/log/log_file.h"
@@ -254,7 +255,10 @@ void MarkDatStale() {
     if (const auto t = Checker().run.DescListTime) SetDatTime(PackedFromHostTime(HostTimeFromPacked(*t) - 2), true);
 }
 
-void BeginAreaWalk() { g_area_walk = true; }
+void BeginAreaWalk() {
+    g_area_walk = true;
+    RemoveLeftClaims(Checker().run.ArcDir);
+}
 
 void EndAreaWalkUnfinished() {
     MarkDatStale();

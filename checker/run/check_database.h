@@ -54,7 +54,8 @@ void MarkDatStale();
 // has one, EndAreaWalkUnfinished otherwise) every MV-UAC.DAT written carries
 // a date older than the area's list from the moment it takes its name, so
 // that a run that ends at any point of the walk leaves the area to be read
-// again by the next run's fast new-scan.
+// again by the next run's fast new-scan. The walk of ArcDir's area begins
+// by removing the claims of uploads that runs ended early left there.
 void BeginAreaWalk();
 void EndAreaWalkUnfinished();
 // MV-UAC.DAT of ArcDir gets the earliest DOS date: the next base-mode run

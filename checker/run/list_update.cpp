@@ -27,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDefaultWaitSeconds = 120;
 constexpr int kLockPollMs = 20;         // a list is replaced in milliseconds
 constexpr int kQuietWaitMs = 1000;      // waits shorter than this are not worth a message
+constexpr int kUnheldTries = 5;         // "access denied" from a lock file no one holds, taken as a race
 constexpr const char* kWaitAbort = "Wait for other node or press [Esc] to abort...";
 constexpr const char* kGoAgain = "Here we go again ! ;)";
 
@@ -90,12 +91,13 @@ void NoteTempListDir(const std::string& dir) {
 
 Result<DosFile> OpenLock(const std::string& path) {
     auto made = Dos().create_new(path);
-    for (int i = 0; i < 3 && !made && made.error() == DosError::SharingViolation; ++i) made = Dos().create_new(path);
     if (made) {
         (void)Dos().set_attributes(path, attr::kHidden | attr::kArchive);
         return made;
     }
-    if (made.error() != DosError::FileExists) return made.error();
+    // Made, but opened by another node before it was locked: it is the lock
+    // file all the same, to be locked like any.
+    if (made.error() != DosError::FileExists && made.error() != DosError::SharingViolation) return made.error();
     return Dos().open(path, OpenMode::ReadWrite);
 }
 
@@ -114,6 +116,7 @@ std::optional<ListUpdate> ListUpdate::Begin(std::string_view dos_dir) {
     const std::string dir = AddBackslash(std::string(dos_dir));
     const std::string lock_path = dir + kLockName;
     Wait wait("the lists of " + dir + " are being changed by another node");
+    int denied_unheld = 0;
     for (;;) {
         auto lock = OpenLock(lock_path);
         if (lock) {
@@ -122,7 +125,10 @@ std::optional<ListUpdate> ListUpdate::Begin(std::string_view dos_dir) {
             (void)Dos().remove_file(ListTempName(dir));
             return update;
         }
-        const bool held = lock.error() == DosError::AccessDenied && Dos().held_open(lock_path).value_or(false);
+        // A lock given up between the open and the look is no reason to
+        // give up: the lock file is looked at again, a few times.
+        const bool denied = lock.error() == DosError::AccessDenied;
+        const bool held = denied && (Dos().held_open(lock_path).value_or(false) || ++denied_unheld <= kUnheldTries);
         if (!held) {
             LogLine("! Cannot lock the lists of " + dir + " (" + std::string(describe(lock.error())) + ")");
             return std::nullopt;

@@ -18,19 +18,6 @@ constexpr int kTries = 4;  // a claim file given up or left behind is looked at 
 
 std::string ClaimDir(std::string_view dos_dir) { return AddBackslash(std::string(dos_dir)) + kClaimDir; }
 
-// The claims that runs ended early left in a directory go, once a run.
-void SweepLeftClaims(const std::string& dir) {
-    static std::set<std::string> swept;
-    if (!swept.insert(UpperCase(dir)).second) return;
-    auto entries = Dos().find_all(dir + "\\*.*", attr::kArchive | attr::kHidden | attr::kSystem | attr::kReadOnly);
-    if (!entries) return;
-    for (const auto& e : *entries) {
-        if (e.attr & attr::kDirectory) continue;
-        const std::string path = dir + "\\" + e.name;
-        if (!Dos().held_open(path).value_or(true)) (void)Dos().remove_file(path);
-    }
-}
-
 // Makes the hidden directory of the claims when it is missing.
 bool MakeClaimDir(const std::string& dir) {
     if (Dos().get_attributes(dir)) return true;
@@ -45,11 +32,24 @@ bool MakeClaimDir(const std::string& dir) {
 
 }  // namespace
 
+void RemoveLeftClaims(std::string_view dos_dir) {
+    static std::set<std::string> swept;
+    const std::string dir = ClaimDir(dos_dir);
+    if (!swept.insert(UpperCase(dir)).second) return;
+    auto entries = Dos().find_all(dir + "\\*.*", attr::kArchive | attr::kHidden | attr::kSystem | attr::kReadOnly);
+    if (!entries) return;
+    for (const auto& e : *entries) {
+        if (e.attr & attr::kDirectory) continue;
+        const std::string path = dir + "\\" + e.name;
+        if (!Dos().held_open(path).value_or(true)) (void)Dos().remove_file(path);
+    }
+}
+
 std::optional<UploadClaim> UploadClaim::Take(std::string_view dos_dir, std::string_view name, Denied& why) {
     why = Denied::Failed;
     const std::string dir = ClaimDir(dos_dir);
     if (!MakeClaimDir(dir)) return std::nullopt;
-    SweepLeftClaims(dir);
+    RemoveLeftClaims(dos_dir);
     const std::string path = dir + "\\" + UpperCase(name);
     for (int i = 0; i < kTries; ++i) {
         auto made = Dos().create_new(path);

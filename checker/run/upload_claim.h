@@ -40,4 +40,9 @@ private:
     DosFile file_;
 };
 
+// The claim files that runs ended early left beside the uploads of a
+// directory (files no node holds) go; once a run for each directory, at the
+// first claim taken there or when a walk of its area begins.
+void RemoveLeftClaims(std::string_view dos_dir);
+
 }  // namespace mrv

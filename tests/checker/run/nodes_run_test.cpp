@@ -695,6 +695,7 @@ TEST_F(BaseNodes, KilledInBaseModeOneRerunCompletesTheArea) {
                 std::uniform_real_distribution<double>(0.0, clean_seconds[row.board] * 1.1)(random)));
             kill(pid, SIGKILL);
             (void)test::WaitProgram(pid);
+            EXPECT_TRUE(no_process_left());  // the packer it ran goes with it
         }
         std::remove(host("c/mrv/MRVHK001.LOG").c_str());
         const auto next = base();
