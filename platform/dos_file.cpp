@@ -102,8 +102,10 @@ Result<DosFile> DosFile::CreateNewHost(const std::string& host_path) {
     if (fd < 0) return DosErrorFromErrno(errno, DosError::PathNotFound);
     const Status locked = TakeShareLock(fd, ShareMode::Exclusive);
     if (!locked) {
+        // Another process opened the new file between its making and its
+        // lock: the file stands, made by this process but not held.
         ::close(fd);
-        return locked.error();
+        return DosError::SharingViolation;
     }
     return DosFile(fd, OpenMode::ReadWrite, host_path);
 }

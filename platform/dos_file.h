@@ -34,6 +34,8 @@ public:
     static Result<DosFile> CreateHost(const std::string& host_path);
     // Creates a file that must not exist yet (FileExists otherwise) in one
     // step, so that of two processes racing for one name only one wins.
+    // SharingViolation when another process opened the new file before its
+    // lock was taken: the file was made, but this process does not hold it.
     static Result<DosFile> CreateNewHost(const std::string& host_path);
 
     bool is_open() const { return fd_ >= 0; }

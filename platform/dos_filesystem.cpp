@@ -206,9 +206,11 @@ void DosFileSystem::note_change(const std::string& host_dir, bool was_current, c
         cache_.erase(it);
         return;
     }
-    // The listing as it was, with this change: what else happened in the
-    // directory meanwhile shows in its time stamps at the next look, as
-    // always. Whether the listing is racy stays as it was.
+    // The listing as it was, with this change. Another process may have
+    // changed the directory between the look that found the listing current
+    // and this change, unseen in the time stamps taken now: the listing
+    // counts as racy, so that a name it lacks is looked for in the directory
+    // itself until the directory has been quiet long enough.
     std::vector<std::string> hosts;
     hosts.reserve(it->second.names.entries().size() + added.size());
     for (const auto& e : it->second.names.entries()) {
@@ -220,6 +222,7 @@ void DosFileSystem::note_change(const std::string& host_dir, bool was_current, c
     it->second.names = DirectoryNames::FromHostNames(std::move(hosts));
     it->second.mtime = st.st_mtim;
     it->second.ctime = st.st_ctim;
+    it->second.racy = true;
 }
 
 std::optional<std::string> DosFileSystem::lookup(const std::string& host_dir, const std::string& dos_name) {

@@ -96,6 +96,8 @@ public:
     Result<DosFile> create(std::string_view dos_path);
     // DOS "create new file": FileExists when the name is taken, by a file
     // or a directory; the test and the create are one step.
+    // SharingViolation: the file was made, but another process opened it
+    // before it was locked, and this process does not hold it.
     Result<DosFile> create_new(std::string_view dos_path);
     Status remove_file(std::string_view dos_path);
     Status rename(std::string_view from, std::string_view to);

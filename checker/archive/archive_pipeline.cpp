@@ -12,6 +12,7 @@
 #include "checker/archive/unwanted_list.h"
 #include "checker/archive/upload_log_lines.h"
 #include "checker/archive/staged_archive.h"
+#include "checker/bases/left_entry.h"
 #include "checker/run/check_database.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/checks/conversion_bookkeeping.h"
@@ -155,7 +156,7 @@ void PackAnew(CheckState& c) {
 // Whether SUBSCANFILE records the archive in MV-UAC.DAT after its check.
 bool RecordedAfterCheck() {
     const RunState& run = Run();
-    return run.RunMode != OneFile && !EftEnabled(1) && !XfdEnabled(1);
+    return run.RunMode != OneFile && !EftEnabled(1) && !XfdEnabled(1) && !IsBase(base_mode::Ezy102);
 }
 
 // A staged conversion takes its place, and the description list and the
@@ -180,7 +181,13 @@ bool FinishConversion(CheckState& c, std::string& path) {
         c.VorDone = true;
         EndStage();
     } else if (AFTER_CNVT(path, c.Pk)) {
-        EndStage();
+        // Where the driver writes the board's entry after the check, the
+        // note stays until it has (EndStageAfterEntry).
+        if (DriverWritesEntry()) {
+            LeaveStageForNextRun();
+        } else {
+            EndStage();
+        }
     } else {
         // In place, but its list entry could not be changed: the old archive
         // stays too, and the next run of this node finishes the job.
@@ -606,6 +613,7 @@ void NormalCvt(const std::string& path_in) {
         NothingForMe();
     }
     AbandonStage();  // nothing staged outlives the check that made it
+    (void)Dos().remove_file(PreparedDizFile());  // not taken into the archive (a virus, not checked)
     Screen().SetAction(12);
     ReleaseSemaphore(run.ArcDir + "MRVDO.DIR");
     EndCheck();

@@ -8,6 +8,7 @@
 #include "checker/archive/archive_ops.h"
 #include "checker/archive/conversion_journal.h"
 #include "checker/bases/files_bbs.h"
+#include "checker/bases/left_entry.h"
 #include "checker/checks/conversion_bookkeeping.h"
 #include "checker/run/check_database.h"
 #include "checker/run/list_update.h"
@@ -126,10 +127,13 @@ void FinishLeftConversion(const ConversionJournal& j) {
     } else {
         const bool list = (j.flags & ConversionJournal::ChangeList) && ListStillToChange(j);
         config.cfg.DeleteOldArchives = (j.flags & ConversionJournal::DeleteOld) ? 1 : 0;
-        finished = AFTER_CNVT(path, packer, list);
+        finished = AFTER_CNVT(path, packer, list) && FinishLeftEntry();
     }
     if (finished && (j.flags & ConversionJournal::RecordNew)) WRITEDAT(target.name + target.ext);
     (void)Dos().remove_file(DizWorkFile());
+    // The run that ended never marked its area done: it is read again, and
+    // the rest of its uploads checked.
+    if (finished) DateDatForRescan();
     if (finished) {
         RemoveStageDir(j.Stage.str());
         RemoveJournal();
@@ -275,6 +279,13 @@ void DiscardStage() {
 
 void LeaveStageForNextRun() { g_stage = Stage{}; }
 
+void EndStageAfterEntry() {
+    const auto j = ReadJournal();
+    if (!j || j->phase != ConversionJournal::Committing) return;
+    RemoveStageDir(j->Stage.str());
+    RemoveJournal();
+}
+
 void AbandonStage() {
     if (!g_stage.open) return;
     if (g_stage.placed) {
@@ -287,6 +298,8 @@ void AbandonStage() {
 
 void RecoverUnfinishedWork() {
     const RunState& run = Run();
+    RemoveTempListsLeftBehind();
+    (void)Dos().remove_file(PreparedDizFile());
     const std::string work = Config().cfg.TmpDrive.str().substr(0, 1) + ":" + run.TmpDirName;
     if (DirExists(work)) {
         EmitDebugLine("RECOVER : " + work);

@@ -45,6 +45,9 @@ void DiscardStage();
 // The run ends while a placed conversion is not finished (its list entry
 // could not be updated): the note stays for the next run, which finishes it.
 void LeaveStageForNextRun();
+// A driver that writes the board's entry after the check (DriverWritesEntry)
+// has written it: the stage and the note the conversion left go.
+void EndStageAfterEntry();
 // At the end of a run: whatever is still staged and not placed is thrown
 // away.
 void AbandonStage();
@@ -52,8 +55,10 @@ void AbandonStage();
 // At start-up, before anything else is checked: the node's work directory
 // left by a run that ended early is removed whatever its files are called,
 // and the node's note is acted on (staged work thrown away, a placed
-// conversion finished: its list entry, the old archive deleted or recorded,
-// its MV-UAC.DAT line).
+// conversion finished: its list entry or the board's own entry, the old
+// archive deleted or recorded, its MV-UAC.DAT line, and the directory's area
+// left to be read again by the base mode). The temp lists and the prepared
+// description a run of this node left go too.
 void RecoverUnfinishedWork();
 
 }  // namespace mrv

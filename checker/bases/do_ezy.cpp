@@ -6,11 +6,14 @@
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "checker/archive/archive_pipeline.h"
+#include "checker/archive/staged_archive.h"
 #include "checker/bases/area_entry_checks.h"
 #include "checker/bases/board_file_bytes.h"
+#include "checker/bases/held_upload.h"
 #include "checker/bases/ezy_records.h"
 #include "checker/run/node_waiting.h"
 #include "checker/run/not_checked.h"
+#include "checker/run/upload_claim.h"
 #include "checker/run/result_line.h"
 #include "checker/run/run_end.h"
 #include "checker/run/run_state.h"
@@ -229,6 +232,14 @@ bool WriteListRecord(const std::string& list_path, std::size_t k, const EzyListR
     return WriteInPlace(*file, offset, updated.Encode()).ok();
 }
 
+// Whether record k of the list still is the record as read, unchecked.
+bool RecordUnchecked(const std::string& list_path, std::size_t k, const EzyListRecord& as_read) {
+    const auto list = ReadBoardFile(list_path);
+    if (!list || list->size() < (k + 1) * EzyListRecord::kSize) return false;
+    const auto now = EzyListRecord::Decode(AsBytes(*list).subspan(k * EzyListRecord::kSize, EzyListRecord::kSize));
+    return now && now->FileName == as_read.FileName && !(now->Flags & EzyListRecord::kChecked);
+}
+
 // The archive's record after its check: the check mark, its name and size
 // now, and a generated description.
 EzyListRecord CheckedRecord(const EzyListRecord& as_read) {
@@ -283,6 +294,7 @@ void ScanArea(EzyBoard& board, std::size_t area) {
         if (!logged) LogLine("\xFE " + name);
         logged = true;
     };
+    if (!area_dir.empty()) RemoveLeftClaims(area_dir);
     const std::size_t count = list->size() / EzyListRecord::kSize;
     for (std::size_t k = 0; k < count; ++k) {
         const auto entry = *EzyListRecord::Decode(AsBytes(*list).subspan(k * EzyListRecord::kSize, EzyListRecord::kSize));
@@ -308,8 +320,15 @@ void ScanArea(EzyBoard& board, std::size_t area) {
         if (run.ArcDir.empty() || !FileExists(path)) {  // never a name relative to the work directory
             Screen().SetMessie("File not found");
             LogFileHead(run.ArcName + run.ArcExt, "");
-            LogLine("not found !");
+            LogLine(".........not found !");
             continue;
+        }
+        // The record read again once the upload is held: another node may
+        // have checked it meanwhile.
+        const HeldUpload held([&] { return RecordUnchecked(list_path, k, entry); }, HeldUpload::Dat::NotUsed);
+        if (held.state() != HeldUpload::State::Take) {
+            if (held.state() == HeldUpload::State::Failed) g_incomplete = true;
+            continue;  // another node marks the record it holds
         }
         run.BaseDesc.fill({});
         run.PicDesc.clear();
@@ -326,13 +345,52 @@ void ScanArea(EzyBoard& board, std::size_t area) {
         if (!WriteListRecord(list_path, k, entry, CheckedRecord(entry))) {
             TellDamage(list_path + " : record " + std::to_string(k + 1) + " (" + entry.FileName.str() +
                        ") changed or could not be written, not updated");
+            EndStageAfterEntry();
             continue;
         }
         if (run.ArcExt != old_ext) EZY_UPD_FIDX(board, old_ext);
+        EndStageAfterEntry();
     }
 }
 
 }  // namespace
+
+bool EzyFinishLeftEntry() {
+    RunState& run = Checker().run;
+    const std::string dir = run.ArcDir;
+    const std::string old_name = UpperCase(run.ArcName + run.OldExt);
+    EzyBoard board = INIT_EZY();
+    const bool incomplete_before = g_incomplete;
+    // The area whose download path is the upload's directory first; then any
+    // area, for an upload its area's list names in another directory.
+    for (const bool own_dir : {true, false}) {
+        for (std::size_t area = 1; area <= board.areas.size(); ++area) {
+            if (own_dir && AreaDirOf(board, area) != UpperCase(dir)) continue;
+            const std::string list_path = board.base_dir + "\\" + EzyListName(static_cast<unsigned>(area));
+            const auto list = ReadBoardFile(list_path);
+            if (!list || list->size() % EzyListRecord::kSize != 0) continue;
+            for (std::size_t k = 0; k < list->size() / EzyListRecord::kSize; ++k) {
+                const auto entry =
+                    *EzyListRecord::Decode(AsBytes(*list).subspan(k * EzyListRecord::kSize, EzyListRecord::kSize));
+                if (entry.Flags & (EzyListRecord::kChecked | EzyListRecord::kNotToCheck)) continue;
+                const EzyFileName file = SplitEzyFileName(entry.FileName.view());
+                if (UpperCase(file.name + file.ext) != old_name) continue;
+                run.ArcDir = dir;
+                if (!WriteListRecord(list_path, k, entry, CheckedRecord(entry))) {
+                    TellDamage(list_path + " : record " + std::to_string(k + 1) + " (" + entry.FileName.str() +
+                               ") changed or could not be written, not updated");
+                    return false;
+                }
+                EZY_UPD_FIDX(board, run.OldExt);
+                return g_incomplete == incomplete_before;
+            }
+        }
+    }
+    // No record waits for the upload any more: the run that ended wrote it,
+    // and maybe not yet the index.
+    EZY_UPD_FIDX(board, run.OldExt);
+    return g_incomplete == incomplete_before;
+}
 
 void DO_EZY() {
     EmitDebugLine("DO_EZY");

@@ -13,4 +13,11 @@ namespace mrv {
 // could not be read or updated, or an archive was not checked, else 0.
 [[noreturn]] void DO_EZY();
 
+// A conversion that a base-mode run over this board left unfinished: the
+// unchecked record that still names the upload (ArcDir + ArcName + OldExt)
+// gets the check mark, the new name (ArcExt) and size, and FFIDX.EZY the new
+// extension, as the run would have written them. False when the list could
+// not be written.
+bool EzyFinishLeftEntry();
+
 }  // namespace mrv

@@ -7,6 +7,7 @@
 #include "checker/archive/archive_pipeline.h"
 #include "checker/bases/area_entry_checks.h"
 #include "checker/bases/files_bbs_area.h"
+#include "checker/bases/held_upload.h"
 #include "checker/bases/ra200_file_base.h"
 #include "checker/bases/upd_last_file_desc.h"
 #include "checker/run/check_database.h"
@@ -83,6 +84,15 @@ void TakeDescription(std::int32_t desc, const FdbPaths& paths) {
     for (std::size_t i = 0; i < lines.size() && i < run.BaseDesc.size(); ++i) run.BaseDesc[i] = lines[i];
 }
 
+// Whether header k of the area still names the file, as a file to check.
+bool StillListed(const FdbPaths& paths, std::size_t k, const std::string& name) {
+    FdbOpenError failed;
+    auto files = OpenFdbFiles(paths, FdbAccess::Read, failed);
+    if (!files) return false;
+    const auto hdr = ReadFdbRecord<FdbHdrRecord>(files->hdr, k);
+    return hdr && hdr->Name.str() == name && (hdr->Attrib & kNotToCheck) == 0;
+}
+
 struct AreaResult {
     bool read = true;  // false: the area could not be looked at, or not wholly
 };
@@ -111,7 +121,8 @@ AreaResult ScanArea(const Ra200Area& area, const std::array<int, ConfigRaRecord:
             const std::string text = OpenErrorText(failed);
             Screen().SetMessie(text);
             LogAreaOnce(area.name, logged);
-            LogLine("  \xFE " + text + " (area " + number + ")");
+            LogLine("  \xFE " + text);
+            LogAreaNumber(area.number);
             // A missing database has nothing to check; one that cannot be
             // opened may hold archives left unchecked.
             result.read = failed.error == DosError::FileNotFound || failed.error == DosError::PathNotFound;
@@ -133,6 +144,7 @@ AreaResult ScanArea(const Ra200Area& area, const std::array<int, ConfigRaRecord:
     EmitDebugLine("RA200_DAT_S_BBS");
     const bool unchanged = DAT_S_BBS(dates);
     bool all_checked = true;
+    bool left_to_another = false;  // an upload another node held was passed over: its area is not done
     if (unchanged) {
         Screen().SetMessie("No new files...");
     } else {
@@ -143,10 +155,20 @@ AreaResult ScanArea(const Ra200Area& area, const std::array<int, ConfigRaRecord:
                     " selects no packer: archives are checked without conversion (area " + number + ")");
         }
         GETDAT();
-        for (const FdbEntry& entry : listing.entries) {
+        BeginAreaWalk();
+        for (std::size_t k = 0; k < listing.entries.size(); ++k) {
+            const FdbEntry& entry = listing.entries[k];
             run.BadFlag = false;
             std::string path = entry.name;
             if (!entry.name.empty() && (entry.attrib & kNotToCheck) == 0 && RA200_CHKFRA(path, area.name, logged)) {
+                // The header read again once the upload is held: another
+                // node may have checked and renamed it meanwhile.
+                const HeldUpload held([&] { return StillListed(paths, k, entry.name); });
+                if (held.state() != HeldUpload::State::Take) {
+                    if (held.state() == HeldUpload::State::HeldByAnother) left_to_another = true;
+                    if (held.state() == HeldUpload::State::Failed) all_checked = false;
+                    continue;
+                }
                 LogAreaOnce(area.name, logged);
                 EmitDebugLine("RouteCheck " + path);
                 TakeDescription(entry.desc, paths);
@@ -173,8 +195,8 @@ AreaResult ScanArea(const Ra200Area& area, const std::array<int, ConfigRaRecord:
         }
         KnownNames().ClearNames();
     }
-    if (!all_checked) {
-        MarkDatStale();
+    if (!all_checked || left_to_another) {
+        EndAreaWalkUnfinished();
     } else if (!unchanged || dates.dat != run.DescListTime) {
         UPD_DDATE();
     }

@@ -5,8 +5,10 @@
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "checker/archive/archive_pipeline.h"
+#include "checker/archive/staged_archive.h"
 #include "checker/bases/area_entry_checks.h"
 #include "checker/bases/board_file_bytes.h"
+#include "checker/bases/held_upload.h"
 #include "checker/bases/files_bbs_area.h"
 #include "checker/bases/wme_records.h"
 #include "checker/run/check_database.h"
@@ -35,6 +37,9 @@ constexpr int kWmeAreas = 200;
 // Set when something of the board could not be read or written: the run
 // then ends "not checked".
 bool g_incomplete = false;
+// Set when the walk of an area passed over an upload another node holds:
+// that node writes its outcome, and the area is not done for this run.
+bool g_left_to_another = false;
 
 std::string ListName(int area) { return "FILEAREA." + std::to_string(area); }
 
@@ -186,6 +191,20 @@ bool ScanList(int area, const std::string& area_name, const std::string& list_pa
         if (pos <= 0 || !IsPlainFileName(run.ArcName, run.ArcExt)) continue;
         const std::string path = run.ArcDir + run.ArcName + run.ArcExt;
         if (!FileExists(path) || !CHKDAT()) continue;
+        // The entry read again once the upload is held: another node may
+        // have checked it, or moved it in the list by a rewrite.
+        std::int32_t at = rec_no;
+        HeldUpload held([&] {
+            const auto now = ReadBoardFile(list_path);
+            if (!now || now->size() % WmeListRecord::kSize != 0) return false;
+            at = FindWmeEntry(AsBytes(*now), entry.file_name, rec_no);
+            return at > 0;
+        });
+        if (held.state() != HeldUpload::State::Take) {
+            if (held.state() == HeldUpload::State::HeldByAnother) g_left_to_another = true;
+            if (held.state() == HeldUpload::State::Failed) all_checked = false;
+            continue;
+        }
         log_area();
         const std::string shown = ShownPath(path);
         NormalCvt(path);
@@ -194,13 +213,17 @@ bool ScanList(int area, const std::string& area_name, const std::string& list_pa
             all_checked = false;  // not recorded, its entry left alone: tried again next run
         } else {
             if (run.ArcExt != run.OldExt) LogConverted();
-            if (const auto next = WmeUpd(area, rec_no, entry.file_name)) {
-                pos = *next;
+            const auto next = WmeUpd(area, at, entry.file_name);
+            WRITEDAT(run.ArcName + run.ArcExt);
+            EndStageAfterEntry();
+            // A list rewritten, by this node or another, is read again; the
+            // walk goes on behind the entry in it.
+            if (next || at != rec_no) {
                 auto again = read_list();
                 if (!again) return false;
                 list = std::move(again);
+                pos = next ? *next : ReadWmeEntry(AsBytes(*list), at).next;
             }
-            WRITEDAT(run.ArcName + run.ArcExt);
         }
         // MV-UAC.DAT must look older than the list until the list is read
         // to its end, so that a run ended early leaves it to be read again.
@@ -210,6 +233,30 @@ bool ScanList(int area, const std::string& area_name, const std::string& list_pa
 }
 
 }  // namespace
+
+bool WmeFinishLeftEntry() {
+    ConfigState& config = Checker().config;
+    const RunState& run = Checker().run;
+    if (!FindBbsDir(config, Dos())) return true;  // the run ends for it before any area
+    auto areas = ReadFileAreaBbs(config.BbsDir + std::string(FileAreaBbsRecord::kFileName), Dos());
+    if (!areas) return true;
+    const std::string old_name = UpperCase(run.ArcName + run.OldExt);
+    const bool incomplete_before = g_incomplete;
+    for (std::size_t i = 0; i < areas->areas.size() && i < static_cast<std::size_t>(kWmeAreas); ++i) {
+        if (UpperCase(areas->areas[i].dir) != UpperCase(run.ArcDir)) continue;
+        const int n = static_cast<int>(i) + 1;
+        const auto list = ReadBoardFile(config.BbsDir + ListName(n));
+        if (!list || list->size() % WmeListRecord::kSize != 0) continue;
+        const std::int32_t records = static_cast<std::int32_t>(list->size() / WmeListRecord::kSize);
+        for (std::int32_t r = 1; r <= records; ++r) {
+            const std::string name = WmeRecordName(AsBytes(*list), r);
+            if (UpperCase(name) != old_name) continue;
+            (void)WmeUpd(n, r, name);
+            return g_incomplete == incomplete_before;
+        }
+    }
+    return true;  // no entry names the upload any more: the run that ended wrote it
+}
 
 void DoWme() {
     ConfigState& config = Checker().config;
@@ -254,13 +301,15 @@ void DoWme() {
         if (!WmeAreaChanged(list_path)) continue;
         if (DirExists(run.ArcDir)) {
             GETDAT();
+            BeginAreaWalk();
+            g_left_to_another = false;
             const bool complete = ScanList(n, name, list_path, logged);
             KnownNames().ClearNames();
-            if (complete) {
+            if (complete && !g_left_to_another) {
                 UPD_DDATE();
             } else {
-                MarkDatStale();
-                g_incomplete = true;
+                EndAreaWalkUnfinished();
+                if (!complete) g_incomplete = true;
             }
         } else {
             if (!logged) LogLine("\xFE " + name);

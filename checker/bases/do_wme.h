@@ -13,4 +13,11 @@ namespace mrv {
 // a list could not be read or updated, or an archive was not checked, else 0.
 [[noreturn]] void DoWme();
 
+// A conversion that a base-mode run over this board left unfinished: the
+// entry that still names the upload (ArcDir + ArcName + OldExt) in a list of
+// an area of ArcDir gets the new name (ArcExt) and the description found in
+// the archive, as the run would have written it. False when the list could
+// not be written.
+bool WmeFinishLeftEntry();
+
 }  // namespace mrv

@@ -6,6 +6,7 @@
 #include "checker/bases/area_entry_checks.h"
 #include "checker/bases/continuation_lines.h"
 #include "checker/bases/files_bbs.h"
+#include "checker/bases/held_upload.h"
 #include "checker/run/check_database.h"
 #include "checker/run/not_checked.h"
 #include "checker/run/result_line.h"
@@ -55,7 +56,8 @@ void ReportListError(DosError error, const BoardArea& area, const FilesBbsBoard&
     }
     Screen().SetMessie(text);
     LogLine("- " + area.name);
-    LogLine("  \xFE " + text + " (area " + std::to_string(area.number) + ")");
+    LogLine("  \xFE " + text);
+    LogAreaNumber(area.number);
 }
 
 // A list that opened cannot be read on (an I/O error): the run ends through
@@ -93,6 +95,7 @@ bool Skippable(DosError error) {
 struct ListScan {
     bool read_to_end = true;  // false: the list could not be opened again
     bool all_checked = true;  // false: an archive ended "not checked" (not recorded)
+    bool left_to_another = false;  // an upload another node held was passed over
 };
 
 // Reads the list of a changed area and checks every new archive it names.
@@ -111,15 +114,24 @@ ListScan ScanList(LineFile list, const std::string& path) {
             Screen().ShowStatusLine(run.BaseDesc[0]);
             if (config.cfg.WriteDizToArchive) CollectContinuation(list, path);
             list.close();
-            const std::string as_found = ShownPath(line);
-            NormalCvt(line);
-            ReportArchiveResult(as_found);
-            // An upload that could not be checked is not recorded: the next
-            // run tries it again.
-            if (UploadNotChecked()) {
+            // The list read again once the upload is held: another node may
+            // have checked it meanwhile.
+            const HeldUpload held([&] { return IsListed(run.ArcName + run.ArcExt); });
+            if (held.state() == HeldUpload::State::Take) {
+                const std::string as_found = ShownPath(line);
+                NormalCvt(line);
+                ReportArchiveResult(as_found);
+                // An upload that could not be checked is not recorded: the
+                // next run tries it again.
+                if (UploadNotChecked()) {
+                    scan.all_checked = false;
+                } else {
+                    WRITEDAT(run.ArcName + run.ArcExt);
+                }
+            } else if (held.state() == HeldUpload::State::HeldByAnother) {
+                scan.left_to_another = true;
+            } else if (held.state() == HeldUpload::State::Failed) {
                 scan.all_checked = false;
-            } else {
-                WRITEDAT(run.ArcName + run.ArcExt);
             }
             // The append has made MV-UAC.DAT look newer than the list; until
             // the whole list is read it must look older, so that a run that
@@ -173,12 +185,13 @@ bool ScanFilesBbsArea(const BoardArea& area, const FilesBbsBoard& board) {
         SAVE_FBBS();  // only where something may change: an unchanged area is not touched
         Screen().SetMessie("Scanning for new files...");
         GETDAT();
+        BeginAreaWalk();
         LogLine("- " + area.name);
         scan = ScanList(std::move(*list), path);
         KnownNames().ClearNames();
     }
-    if (!scan.read_to_end || !scan.all_checked) {
-        MarkDatStale();  // read again next time
+    if (!scan.read_to_end || !scan.all_checked || scan.left_to_another) {
+        EndAreaWalkUnfinished();  // read again next time
     } else if (!unchanged || dates.dat != run.DescListTime) {
         UPD_DDATE();  // an unchanged area whose date is already right is not touched
     }
@@ -186,6 +199,8 @@ bool ScanFilesBbsArea(const BoardArea& area, const FilesBbsBoard& board) {
 }
 
 }  // namespace
+
+void LogAreaNumber(int number) { LogLine("    (area " + std::to_string(number) + ")"); }
 
 std::string FormAreaDir(std::string_view dir, std::string_view bbs_dir, char current_drive) {
     std::string out(dir);

@@ -33,6 +33,10 @@ struct FilesBbsBoard {
 // another reason than its absence) or no area was selected, else 0.
 [[noreturn]] void RunFilesBbsBoard(const FilesBbsBoard& board);
 
+// The line after an area's open-error line that names the area's number,
+// so that the sysop finds its record.
+void LogAreaNumber(int number);
+
 // The area's directory from its record: relative to the board directory
 // unless it has a drive or starts with a backslash (then on the current
 // drive), with a trailing backslash.

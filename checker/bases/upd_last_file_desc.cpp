@@ -1,5 +1,6 @@
 #include "checker/bases/upd_last_file_desc.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,6 +129,16 @@ std::uint32_t NameCrc(const std::string& name) {
     return static_cast<std::uint32_t>(crc);
 }
 
+// Whether entry k points at exactly this text.
+bool HasText(FdbFiles& files, std::size_t k, const std::string& text) {
+    const auto idx = ReadFdbRecord<FdbIdxRecord>(files.idx, k);
+    if (!idx || idx->LongDescPtr < 0 || !files.txt.seek(idx->LongDescPtr)) return false;
+    std::vector<std::uint8_t> bytes(text.size());
+    const auto got = files.txt.read(bytes);
+    return got && *got == bytes.size() && std::equal(bytes.begin(), bytes.end(), text.begin(), text.end(),
+                                                      [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
+}
+
 // Writes the entry: the text, then header record k, then index record k
 // (k == entries: a new entry at the end).
 bool UPD_RA200(FdbFiles& files, const FdbPaths& paths, std::size_t k, std::size_t entries,
@@ -139,9 +150,14 @@ bool UPD_RA200(FdbFiles& files, const FdbPaths& paths, std::size_t k, std::size_
     std::optional<std::uint32_t> text_at;
     if (!lines.empty()) {
         const std::string text = EncodeDescription(lines, config.cfg.DizFillSpaces);
-        const auto at = AppendFdbText(files.txt, AsBytes(text));
-        if (!at) return Failed(paths.txt, at.error());
-        text_at = *at;
+        // An entry whose text is this text already keeps it: an entry
+        // written by a run that ended before its upload was recorded gets no
+        // second copy when the upload is checked again.
+        if (k == entries || !HasText(files, k, text)) {
+            const auto at = AppendFdbText(files.txt, AsBytes(text));
+            if (!at) return Failed(paths.txt, at.error());
+            text_at = *at;
+        }
     }
     if (!ext_chg && !text_at) return true;
     const std::string cvt_ext = config.CvtPack.Extension.str();

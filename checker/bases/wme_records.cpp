@@ -66,6 +66,16 @@ std::string WmeRecordName(std::span<const std::uint8_t> list, std::int32_t rec_n
     return NameOf(RecordAt(list, rec_no));
 }
 
+std::int32_t FindWmeEntry(std::span<const std::uint8_t> list, std::string_view file_name, std::int32_t rec_no) {
+    if (file_name.empty()) return 0;
+    if (WmeRecordName(list, rec_no) == file_name) return rec_no;
+    const auto records = static_cast<std::int32_t>(RecordCount(list));
+    for (std::int32_t r = 1; r <= records; ++r) {
+        if (WmeRecordName(list, r) == file_name) return r;
+    }
+    return 0;
+}
+
 void UpdateWmeRecord(std::span<std::uint8_t> record, std::string_view file_name,
                      const std::optional<std::string>& desc) {
     PutCStringField(record, WmeListRecord::Offset::FileName, WmeListRecord::kNameWidth, file_name);

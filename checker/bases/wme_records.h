@@ -52,6 +52,11 @@ WmeEntry ReadWmeEntry(std::span<const std::uint8_t> list, std::int32_t pos);
 // The record's file name as stored (its NUL-terminated text).
 std::string WmeRecordName(std::span<const std::uint8_t> list, std::int32_t rec_no);
 
+// The record of the entry named file_name: at rec_no when it is still
+// there, otherwise the first record of that name (the list was rewritten
+// since it was read); 0 when no record has that name.
+std::int32_t FindWmeEntry(std::span<const std::uint8_t> list, std::string_view file_name, std::int32_t rec_no);
+
 // The entry at rec_no changed in place: the file name, and the first
 // description line when desc is given. Each text is cut so that its NUL stays
 // inside its field; the bytes behind the NUL keep their values.

@@ -1,12 +1,14 @@
 #include "checker/run/check_database.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "checker/screens/checker_screen.h"
 #include "checker/run/list_update.h"
 #include "checker/run/node_waiting.h"
 #include "checker/run/run_state.h"
+#include "checker/run/upload_claim.h"
 #include "common/debug_hook.h"
 #include "common/files/read_rest.h"
 #include "common/log/log_file.h"
@@ -87,6 +89,16 @@ struct DatSeen {
     std::string bytes;
 };
 DatSeen g_dat;
+// Set while an area of a base mode is walked (BeginAreaWalk).
+bool g_area_walk = false;
+
+// The date MV-UAC.DAT carries while an area is walked: one unit before the
+// date of the area's list (MarkDatStale's).
+std::optional<std::uint32_t> StaleTime() {
+    const auto t = Checker().run.DescListTime;
+    if (!g_area_walk || !t) return std::nullopt;
+    return PackedFromHostTime(HostTimeFromPacked(*t) - 2);
+}
 void NoteDatRead(const std::string& bytes) { g_dat = {Checker().run.ArcDir, bytes}; }
 
 // True when the current archive's name is known and the file is the one
@@ -195,7 +207,7 @@ void WRITEDAT(std::string_view name) {
     if (line.size() < kNameColumns) line.resize(kNameColumns, ' ');
     bytes += line + DateText(LocalNow()) + "\r\n";
     if (Dos().get_attributes(DatPath())) Unprotect();
-    if (!update->replace(kDatName, bytes)) {
+    if (!update->replace(kDatName, bytes, StaleTime())) {
         LogLine("! Error while writing to DAT-File");
         return;
     }
@@ -233,6 +245,7 @@ void MarkChecked(std::string_view path) {
 
 void UPD_DDATE() {
     EmitDebugLine("UPD_DDATE");
+    g_area_walk = false;
     if (const auto t = Checker().run.DescListTime) SetDatTime(*t, false);
 }
 
@@ -240,6 +253,21 @@ void MarkDatStale() {
     // One unit of the packed time earlier: two seconds, counted as time so
     // that a time of :00 seconds does not become an impossible one.
     if (const auto t = Checker().run.DescListTime) SetDatTime(PackedFromHostTime(HostTimeFromPacked(*t) - 2), true);
+}
+
+void BeginAreaWalk() {
+    g_area_walk = true;
+    RemoveLeftClaims(Checker().run.ArcDir);
+}
+
+void EndAreaWalkUnfinished() {
+    MarkDatStale();
+    g_area_walk = false;
+}
+
+void DateDatForRescan() {
+    constexpr std::uint32_t kEarliestDosTime = 0x00210000;  // 1 Jan 1980, 00:00:00
+    SetDatTime(kEarliestDosTime, true);
 }
 
 }  // namespace mrv

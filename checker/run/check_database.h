@@ -49,4 +49,18 @@ void MarkChecked(std::string_view path);
 void UPD_DDATE();
 void MarkDatStale();
 
+// An area of a base mode is done only when every upload in it has an
+// outcome. From BeginAreaWalk until its end (UPD_DDATE when every upload
+// has one, EndAreaWalkUnfinished otherwise) every MV-UAC.DAT written carries
+// a date older than the area's list from the moment it takes its name, so
+// that a run that ends at any point of the walk leaves the area to be read
+// again by the next run's fast new-scan. The walk of ArcDir's area begins
+// by removing the claims of uploads that runs ended early left there.
+void BeginAreaWalk();
+void EndAreaWalkUnfinished();
+// MV-UAC.DAT of ArcDir gets the earliest DOS date: the next base-mode run
+// reads the directory's area again, whatever the dates of its list (work
+// finished for a run that ended early, whose area it never marked done).
+void DateDatForRescan();
+
 }  // namespace mrv

@@ -282,6 +282,7 @@ void BPass() {
     } else {
         KeepUnfinished(list, unfinished);
     }
+    RemoveTempListNote();  // the pass ends without ENDELOG
     Screen().show_end_screen();
 }
 

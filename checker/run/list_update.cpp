@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "checker/run/run_state.h"
 #include "checker/screens/checker_screen.h"
 #include "common/debug_hook.h"
+#include "common/files/line_file.h"
 #include "common/files/read_rest.h"
 #include "common/log/log_file.h"
 #include "platform/dos_attributes.h"
@@ -25,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDefaultWaitSeconds = 120;
 constexpr int kLockPollMs = 20;         // a list is replaced in milliseconds
 constexpr int kQuietWaitMs = 1000;      // waits shorter than this are not worth a message
+constexpr int kUnheldTries = 5;         // "access denied" from a lock file no one holds, taken as a race
 constexpr const char* kWaitAbort = "Wait for other node or press [Esc] to abort...";
 constexpr const char* kGoAgain = "Here we go again ! ;)";
 
@@ -62,13 +65,39 @@ private:
     bool told_ = false;
 };
 
+std::string TempListNote() { return Checker().config.HomeDir + "MRVTMP." + Checker().run.NodeSuffix; }
+
+// The directories this run has noted, upper case with their backslash.
+std::set<std::string>& NotedDirs() {
+    static std::set<std::string> dirs;
+    return dirs;
+}
+
+// Notes a directory before the first temp list is made in it. The note is
+// appended to, never replaced: it is itself no list that needs a temp file.
+void NoteTempListDir(const std::string& dir) {
+    const std::string key = UpperCase(dir);
+    if (NotedDirs().contains(key)) return;
+    auto note = Dos().open(TempListNote(), OpenMode::WriteOnly);
+    if (!note && note.error() == DosError::FileNotFound) note = Dos().create(TempListNote());
+    if (!note) return;
+    const std::string line = key + "\r\n";
+    if (note->seek(0, SeekFrom::End) &&
+        note->write(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()))) {
+        (void)note->commit();
+        NotedDirs().insert(key);
+    }
+}
+
 Result<DosFile> OpenLock(const std::string& path) {
     auto made = Dos().create_new(path);
     if (made) {
         (void)Dos().set_attributes(path, attr::kHidden | attr::kArchive);
         return made;
     }
-    if (made.error() != DosError::FileExists) return made.error();
+    // Made, but opened by another node before it was locked: it is the lock
+    // file all the same, to be locked like any.
+    if (made.error() != DosError::FileExists && made.error() != DosError::SharingViolation) return made.error();
     return Dos().open(path, OpenMode::ReadWrite);
 }
 
@@ -87,6 +116,7 @@ std::optional<ListUpdate> ListUpdate::Begin(std::string_view dos_dir) {
     const std::string dir = AddBackslash(std::string(dos_dir));
     const std::string lock_path = dir + kLockName;
     Wait wait("the lists of " + dir + " are being changed by another node");
+    int denied_unheld = 0;
     for (;;) {
         auto lock = OpenLock(lock_path);
         if (lock) {
@@ -95,7 +125,10 @@ std::optional<ListUpdate> ListUpdate::Begin(std::string_view dos_dir) {
             (void)Dos().remove_file(ListTempName(dir));
             return update;
         }
-        const bool held = lock.error() == DosError::AccessDenied && Dos().held_open(lock_path).value_or(false);
+        // A lock given up between the open and the look is no reason to
+        // give up: the lock file is looked at again, a few times.
+        const bool denied = lock.error() == DosError::AccessDenied;
+        const bool held = denied && (Dos().held_open(lock_path).value_or(false) || ++denied_unheld <= kUnheldTries);
         if (!held) {
             LogLine("! Cannot lock the lists of " + dir + " (" + std::string(describe(lock.error())) + ")");
             return std::nullopt;
@@ -112,9 +145,34 @@ Result<std::string> ListUpdate::read(std::string_view name) const {
     return bytes;
 }
 
-Status ListUpdate::replace(std::string_view name, std::string_view bytes) {
+void RemoveTempListsLeftBehind() {
+    const std::string note = TempListNote();
+    if (!Dos().get_attributes(note)) return;
+    if (auto file = LineFile::OpenForRead(note)) {
+        while (!file->eof()) {
+            const auto dir = file->ReadWholeLine();
+            if (!dir) break;
+            // Only a directory's own temp name is ever removed: a line is
+            // taken for a directory, never for a file name or a pattern.
+            if (dir->empty() || dir->back() != '\\' || dir->find_first_of("*?") != std::string::npos) continue;
+            const std::string temp = ListTempName(*dir);
+            if (Dos().get_attributes(temp) && Dos().remove_file(temp)) {
+                LogLine("! " + temp + " was left by a run that ended early: removed");
+            }
+        }
+    }
+    RemoveTempListNote();
+}
+
+void RemoveTempListNote() {
+    (void)Dos().remove_file(TempListNote());
+    NotedDirs().clear();
+}
+
+Status ListUpdate::replace(std::string_view name, std::string_view bytes, std::optional<std::uint32_t> time) {
     const std::string list = dir_ + std::string(name);
     const std::string temp = ListTempName(dir_);
+    NoteTempListDir(dir_);
     {
         auto out = Dos().create(temp);
         if (!out) return out.error();
@@ -124,6 +182,7 @@ Status ListUpdate::replace(std::string_view name, std::string_view bytes) {
             (void)Dos().remove_file(temp);
             return put ? Status(DosError::WriteFault) : Status(put.error());
         }
+        if (time) (void)out->set_time(*time);
         if (const Status committed = out->commit(); !committed) {
             out->close();
             (void)Dos().remove_file(temp);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,8 +50,9 @@ public:
 
     // The list's bytes as they are now: FileNotFound when it does not exist.
     Result<std::string> read(std::string_view name) const;
-    // Puts bytes in the place of the list (made when missing).
-    Status replace(std::string_view name, std::string_view bytes);
+    // Puts bytes in the place of the list (made when missing). With a time,
+    // the new list carries that date from the moment it takes the name.
+    Status replace(std::string_view name, std::string_view bytes, std::optional<std::uint32_t> time = std::nullopt);
 
 private:
     ListUpdate(std::string dir, DosFile lock) : dir_(std::move(dir)), lock_(std::move(lock)) {}
@@ -65,5 +67,15 @@ int ListWaitSeconds();
 
 // This node's temp name for a list of the directory: "Files.<node>".
 std::string ListTempName(std::string_view dos_dir);
+
+// The directories where this node makes temp lists are noted in its home
+// directory ("MRVTMP.<node>", one directory a line) before the first temp
+// list is made there, so that a run that is killed while it replaces a list
+// leaves nothing the next run of the node does not find: at its start, the
+// next run removes the temp lists of the noted directories and the note,
+// whether or not it has anything else to do. A run that ends normally
+// removes its note (every temp list it made has become a list).
+void RemoveTempListsLeftBehind();
+void RemoveTempListNote();
 
 }  // namespace mrv

@@ -25,6 +25,8 @@ namespace mrv {
 namespace {
 
 constexpr int kPollMs = 1000;
+constexpr int kTakeMadeTries = 50;      // a look at a semaphore lasts milliseconds
+constexpr int kTakeMadePauseMs = 10;
 constexpr const char* kWaitAbort = "Wait for other node or press [Esc] to abort...";
 constexpr const char* kWaitIgnore = "Wait for other node or press [Esc] to ignore...";
 constexpr const char* kGoAgain = "Here we go again ! ;)";
@@ -203,6 +205,20 @@ void WaitSemaphore(std::string_view path) {
                 break;
             }
             (void)Dos().remove_open_file(*file);
+            continue;
+        }
+        if (file.error() == DosError::SharingViolation) {
+            // Made here, but another node looked at it before it was locked:
+            // it is this node's as soon as that look is over.
+            std::optional<DosFile> taken;
+            for (int i = 0; i < kTakeMadeTries && !taken; ++i) {
+                taken = TakeOver(path);
+                if (!taken) SleepMilliseconds(kTakeMadePauseMs);
+            }
+            if (taken) {
+                Held()[key] = HeldSemaphore{std::move(*taken)};
+                break;
+            }
             continue;
         }
         if (file.error() != DosError::FileExists) {

@@ -5,6 +5,7 @@
 
 #include "checker/archive/staged_archive.h"
 #include "checker/run/check_database.h"
+#include "checker/run/list_update.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/run/node_waiting.h"
 #include "checker/run/not_checked.h"
@@ -35,7 +36,9 @@ void ENDELOG(int code) {
     const ConfigState& config = Checker().config;
     AbandonStage();  // what a cancelled check staged never reaches the upload
     (void)Dos().remove_file(DizWorkFile());
+    (void)Dos().remove_file(PreparedDizFile());
     (void)Dos().remove_file(UnwantedWorkList());
+    RemoveTempListNote();
     ReleaseSemaphore(config.HomeDir + "MRVDO.DIZ");
     if (!run.ArcDir.empty()) ReleaseSemaphore(run.ArcDir + "MRVDO.DIR");  // never one of the current directory
     ReleaseAllSemaphores();

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tests/support/put_bytes.h"
+
 namespace mrv::test {
 
 // A fixed record of a board's own files, made in the test from the layout
@@ -67,6 +69,44 @@ inline std::string ConstantEzyBytes(std::uint16_t max_areas) {
 // FILEAREA.BBS of WME 1.00 (429 bytes: name at 0, file directory at 82).
 inline std::string FileAreaBbsBytes(std::string_view name, std::string_view dir) {
     return CStringRecord(429, {{0, name}, {82, dir}});
+}
+
+// Ezycom 1.02, from its layouts: CONFIG.EZY (6144 bytes: list directory at
+// 513, index directory at 1184), FILEPATH.EZY (79 bytes: path at 0, flags
+// at 78), a list record (110 bytes: name at 0, description at 13, size at
+// 64, flags at 70) and an FFIDX.EZY record (16 bytes: key at 0, area at 13,
+// status at 15).
+inline std::string ConfigEzy(std::string_view base_dir, std::string_view index_dir) {
+    std::string r(6144, '\x01');  // the bytes this program passes over are not zero
+    PutPascal(r, 513, base_dir);
+    PutPascal(r, 1184, index_dir);
+    return r;
+}
+inline std::string FilePathEzy(std::string_view path, std::uint8_t flags = 0) {
+    std::string r = PascalRecord(79, {{0, path}});
+    r[78] = static_cast<char>(flags);
+    return r;
+}
+inline std::string EzyFile(std::string_view name, std::string_view desc, std::uint32_t size, std::uint8_t flags) {
+    std::string r = PascalRecord(110, {{0, name}, {13, desc}});
+    PutU32(r, 64, size);
+    r[68] = '\x11';  // download counter and the rest: other programs' bytes
+    r[69] = '\x22';
+    r[70] = static_cast<char>(flags);
+    for (std::size_t i = 71; i < 110; ++i) r[i] = static_cast<char>(i);
+    return r;
+}
+inline std::string Ffidx(std::string_view key, std::uint16_t area, std::uint8_t status = 0) {
+    std::string r = PascalRecord(16, {{0, key}});
+    PutU16(r, 13, area);
+    r[15] = static_cast<char>(status);
+    return r;
+}
+
+// WME 1.00: FILEAREA.n records of 102 bytes, the file name as a C string at
+// 0 (22 bytes), one description line as a C string at 22 (80 bytes).
+inline std::string WmeRecord(std::string_view name, std::string_view line) {
+    return CStringRecord(102, {{0, name}, {22, line}});
 }
 
 // The area file (<configuration>.ARE): a 16-bit count, then four bytes per

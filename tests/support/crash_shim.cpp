@@ -3,8 +3,13 @@
 // writing a temp file ("*.$$$"). MRV_TEST_CRASH_AT names the step: "write"
 // (after half of the bytes are written), "fsync" or "rename". With
 // MRV_TEST_CRASH_FILE the write and fsync steps watch the file whose path
-// ends in that name instead (a database file changed in place).
+// ends in that name instead (a database file changed in place). Two more
+// steps watch a file named by MRV_TEST_CRASH_FILE only: "renamed" kills right
+// after a rename has given a file that name (a converted archive appears, a
+// list is replaced), "unlinked" right after a file of that name is deleted.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -40,6 +45,12 @@ bool IsTempFile(int fd) {
     return IsTempName(target);
 }
 
+// The step is this one and path ends in the watched name.
+bool CrashAfter(const char* step, const char* path) {
+    const char* file = std::getenv("MRV_TEST_CRASH_FILE");
+    return CrashAt(step) && file && path && EndsWith(path, file);
+}
+
 template <typename F>
 F Next(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
@@ -67,7 +78,23 @@ int fsync(int fd) {
 int rename(const char* from, const char* to) {
     static auto real = Next<int (*)(const char*, const char*)>("rename");
     if (CrashAt("rename") && IsTempName(from)) raise(SIGKILL);
-    return real(from, to);
+    const int rc = real(from, to);
+    if (rc == 0 && CrashAfter("renamed", to)) raise(SIGKILL);
+    return rc;
+}
+
+int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags) {
+    static auto real = Next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    const int rc = real(from_dir, from, to_dir, to, flags);
+    if (rc == 0 && CrashAfter("renamed", to)) raise(SIGKILL);
+    return rc;
+}
+
+int unlink(const char* path) {
+    static auto real = Next<int (*)(const char*)>("unlink");
+    const int rc = real(path);
+    if (rc == 0 && CrashAfter("unlinked", path)) raise(SIGKILL);
+    return rc;
 }
 
 }  // extern "C"

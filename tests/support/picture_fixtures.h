@@ -8,12 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace mrv::test {
+#include "tests/support/put_bytes.h"
 
-inline void PutU16(std::string& bytes, std::size_t at, std::uint16_t v) {
-    bytes[at] = static_cast<char>(v & 0xFF);
-    bytes[at + 1] = static_cast<char>(v >> 8);
-}
+namespace mrv::test {
 
 // A GIF of one pixel's data behind the logical screen descriptor: the
 // global colour table (when the flags ask for one) and the trailer.

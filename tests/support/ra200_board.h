@@ -14,9 +14,6 @@
 
 namespace mrv::test::ra200 {
 
-inline void PutU32(std::string& record, std::size_t offset, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) record[offset + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 inline std::uint32_t GetU32(std::string_view bytes, std::size_t offset) {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes[offset + static_cast<std::size_t>(i)]);

@@ -116,7 +116,7 @@ TEST_F(SuperBbsBoard, NewArchivesAreCheckedConvertedAndListed) {
         << text;
     EXPECT_NE(text.find("  \x10 -T.ZIP"), std::string::npos) << text;
     EXPECT_EQ(text.find("Old files"), std::string::npos) << text;
-    EXPECT_NE(text.find("- Gone\r\n  \xFE Path not found : C:\\FILES\\GONE\\ (area 5)\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("- Gone\r\n  \xFE Path not found : C:\\FILES\\GONE\\\r\n    (area 5)\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\xFE 3 Files found and processed."), std::string::npos) << text;
     // Without a terminal, standard output has a line per checked upload.
     EXPECT_NE(r.output.find(host("c/sbbs/files/arj/NEW.ARJ") + ": No problems detected -> " +
@@ -222,7 +222,7 @@ TEST_F(BaseMode, RemoteAccessAreasBySelection) {
     EXPECT_NE(text.find("- Neue Uploads\r\n  \x10 NEU.ZIP"), std::string::npos) << text;
     EXPECT_EQ(text.find("AUS.ZIP"), std::string::npos) << text;
     EXPECT_FALSE(host_exists("c/ra/aus/MV-UAC.DAT"));
-    EXPECT_NE(text.find("- Ohne Liste\r\n  \xFE No FILES.BBS. (area 4)\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("- Ohne Liste\r\n  \xFE No FILES.BBS.\r\n    (area 4)\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\xFE 1 Files found and processed."), std::string::npos) << text;
 
     forget_log();

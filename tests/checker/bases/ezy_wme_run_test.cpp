@@ -16,55 +16,13 @@ namespace {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-void PutU16(std::string& bytes, std::size_t at, std::uint16_t v) {
-    bytes[at] = static_cast<char>(v & 0xFF);
-    bytes[at + 1] = static_cast<char>(v >> 8);
-}
-void PutU32(std::string& bytes, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void PutPascal(std::string& bytes, std::size_t at, std::string_view text) {
-    bytes[at] = static_cast<char>(text.size());
-    bytes.replace(at + 1, text.size(), text);
-}
-
-// Ezycom 1.02, from its layouts: CONFIG.EZY (6144 bytes: list directory at
-// 513, index directory at 1184), FILEPATH.EZY (79 bytes: path at 0, flags
-// at 78), a list record (110 bytes: name at 0, description at 13, size at
-// 64, flags at 70) and an FFIDX.EZY record (16 bytes: key at 0, area at 13,
-// status at 15).
-std::string ConfigEzy(std::string_view base_dir, std::string_view index_dir) {
-    std::string r(6144, '\x01');  // the bytes this program passes over are not zero
-    PutPascal(r, 513, base_dir);
-    PutPascal(r, 1184, index_dir);
-    return r;
-}
-std::string FilePathEzy(std::string_view path, std::uint8_t flags = 0) {
-    std::string r = test::PascalRecord(79, {{0, path}});
-    r[78] = static_cast<char>(flags);
-    return r;
-}
-std::string EzyFile(std::string_view name, std::string_view desc, std::uint32_t size, std::uint8_t flags) {
-    std::string r = test::PascalRecord(110, {{0, name}, {13, desc}});
-    PutU32(r, 64, size);
-    r[68] = '\x11';  // download counter and the rest: other programs' bytes
-    r[69] = '\x22';
-    r[70] = static_cast<char>(flags);
-    for (std::size_t i = 71; i < 110; ++i) r[i] = static_cast<char>(i);
-    return r;
-}
-std::string Ffidx(std::string_view key, std::uint16_t area, std::uint8_t status = 0) {
-    std::string r = test::PascalRecord(16, {{0, key}});
-    PutU16(r, 13, area);
-    r[15] = static_cast<char>(status);
-    return r;
-}
-
-// WME 1.00: FILEAREA.n records of 102 bytes, the file name as a C string at
-// 0 (22 bytes), one description line as a C string at 22 (80 bytes).
-std::string WmeRecord(std::string_view name, std::string_view line) {
-    return test::CStringRecord(102, {{0, name}, {22, line}});
-}
+using test::ConfigEzy;
+using test::EzyFile;
+using test::Ffidx;
+using test::FilePathEzy;
+using test::PutPascal;
+using test::PutU32;
+using test::WmeRecord;
 
 class EzyWmeBase : public test::TempDrives {
 protected:
@@ -185,7 +143,7 @@ TEST_F(EzycomBoard, NewFilesAreCheckedAndTheirRecordsWrittenBack) {
     EXPECT_TRUE(Has(text, "\xFE Neue Uploads\r\n  \x10 NEW.ARJ")) << text;
     EXPECT_TRUE(Has(text, "No problems detected\r\n    \x10 Converted to : " + std::string(50, '.') + "NEW.ZIP\r\n"))
         << text;
-    EXPECT_TRUE(Has(text, "MISSING.ZIP" + std::string(43, '.') + "not found !\r\n")) << text;
+    EXPECT_TRUE(Has(text, "MISSING.ZIP" + std::string(43 + 9, '.') + "not found !\r\n")) << text;
     EXPECT_FALSE(Has(text, "OLD.ARJ")) << text;
     EXPECT_FALSE(Has(text, "HANDS.ARJ")) << text;
 
@@ -217,7 +175,7 @@ TEST_F(EzycomBoard, DamagedFilesAreReportedAndLeftAsTheyAre) {
     EXPECT_EQ(r.exit_code, 3) << r.output;
     EXPECT_EQ(read_host("c/ezy/index/FFIDX.EZY"), bad_index);
     EXPECT_TRUE(Has(log(), "FFIDX.EZY : record 6 cut short (82 bytes, records of 16), not used")) << log();
-    EXPECT_TRUE(Has(log(), "MOVED.ZIP" + std::string(45, '.') + "not found !")) << log();
+    EXPECT_TRUE(Has(log(), "MOVED.ZIP" + std::string(45 + 9, '.') + "not found !")) << log();
 }
 
 TEST_F(EzycomBoard, WithoutItsFilesTheBoardIsNotChecked) {

@@ -202,6 +202,34 @@ TEST_F(Descriptions, TheFileBaseDescriptionGoesIntoTheArchiveWithTheTag) {
     EXPECT_EQ(read_host("c/up/FILES.BBS"), "FOO.ZIP      Its own words\r\n");
 }
 
+// The description prepared for the archive is removed also when the
+// archive never takes it: an upload with a virus, one that is not checked.
+TEST_F(Descriptions, APreparedDescriptionGoesWhenTheArchiveDoesNotTakeIt) {
+    write_host("c/src/EICAR.COM", "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*");
+    write_host("c/src/SETUP.EXE", "MZ a harmless program");  // makes the scan run
+    const struct {
+        const char* name;
+        std::vector<std::string> members;
+        const char* scanner;  // empty: the installed one
+        const char* logged;
+    } cases[] = {
+        {"a virus", {"README.TXT", "EICAR.COM"}, "", "Found Virus"},
+        {"not checked", {"README.TXT", "SETUP.EXE"}, "C:\\NOPE\\SCAN.EXE", "Not checked"},
+    };
+    const std::string scanner = cfg_.ScannerPath.str();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clean("c/up");
+        pack("FOO.ZIP", c.members);
+        write_host("c/up/FILES.BBS", "FOO.ZIP  A tool for all\r\n");
+        cfg_.ScannerPath = *c.scanner ? std::string(c.scanner) : scanner;
+        const auto r = run({"FOO.ZIP", "/DEB"});
+        EXPECT_NE(r.exit_code, 0) << r.output;
+        EXPECT_TRUE(Has(log(), c.logged)) << log();
+        EXPECT_FALSE(host_exists("c/mrv/MRVODIZ.000"));
+    }
+}
+
 TEST_F(Descriptions, AnArchiveHoldingOnlyAPictureOrAModule) {
     cfg_.MinGifWidth = 640;
     cfg_.BaseFlags |= base_flag::GifDesc;

@@ -21,6 +21,9 @@
 #include "config/cfg_record.h"
 #include "config/packer_table.h"
 #include "platform/dos_filesystem.h"
+#include "platform/host_clock.h"
+#include "tests/support/board_records.h"
+#include "tests/support/ra200_board.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tied_fork.h"
 #include "tests/support/temp_drives.h"
@@ -348,6 +351,33 @@ TEST_F(Nodes, KilledAtAnyMomentTheNextRunFinishesTheJob) {
     }
 }
 
+// A run killed while it writes a temp list leaves it; the next run of the
+// node removes it, also when it finds nothing to do.
+TEST_F(Nodes, ATempListOfAKilledRunGoesEvenWithNothingToDo) {
+    write_config();
+    // A ZIP is not converted: no note of a conversion leads the next run to
+    // the directory.
+    ASSERT_EQ(test::RunProgram("/usr/bin/zip", {"-q", host("c/up/FOO.ZIP"), "README.TXT"}, {}, host("c/src")).exit_code, 0);
+    write_host("c/up/FILES.BBS", "FOO.ZIP      An upload\r\n");
+    const auto killed = test::RunProgram(MORVANTE_BIN, {"*.*", "/N:1"},
+                                         [&] {
+                                             auto env = env_;
+                                             env["LD_PRELOAD"] = CRASH_SHIM;
+                                             env["MRV_TEST_CRASH_AT"] = "write";
+                                             env["MRV_TEST_CRASH_FILE"] = "up/FILES.001";
+                                             env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+                                             return env;
+                                         }(),
+                                         host("c/up"));
+    ASSERT_EQ(killed.exit_code, -1) << "not killed: " << killed.output;
+    ASSERT_TRUE(host_exists("c/up/FILES.001"));
+    const auto r = run({"NOTHING.*", "/N:1"});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(log().find("Nothing to do"), std::string::npos) << log();
+    EXPECT_FALSE(host_exists("c/up/FILES.001"));
+    EXPECT_FALSE(host_exists("c/mrv/MRVTMP.001"));
+}
+
 TEST_F(Nodes, FourNodesInOneDirectoryLoseAndDoubleNothing) {
     cfg_.MultiLine = 1;
     cfg_.Semaphores = 1;
@@ -432,6 +462,288 @@ TEST_F(Nodes, FourNodesInOneDirectoryLoseAndDoubleNothing) {
         EXPECT_TRUE(name == "FILES.BBS" || name == "MV-UAC.DAT" || name == "MRVDO.LCK" || name.ends_with(".ZIP")) << name;
     }
     for (int nr = 1; nr <= 4; ++nr) EXPECT_FALSE(host_exists("c/MRV-TMP.00" + std::to_string(nr)));
+}
+
+// The boards of the base modes, each with one area over C:\UP\ whose list
+// names the uploads NEW0.ARJ, NEW1.ARJ, ... (each with its own FILE_ID.DIZ):
+// FILES.BBS areas (SuperBBS), the RemoteAccess 2.00 database, WME and Ezycom.
+enum class Board { FilesBbs, Ra200, Wme, Ezycom };
+
+const char* NameOf(Board board) {
+    switch (board) {
+        case Board::FilesBbs: return "FILES.BBS";
+        case Board::Ra200: return "RA 2.00";
+        case Board::Wme: return "WME";
+        case Board::Ezycom: return "Ezycom";
+    }
+    return "?";
+}
+
+class BaseNodes : public Nodes {
+protected:
+    void make_board(Board board, int uploads, bool semaphores = false) {
+        for (const char* dir : {"c/up", "c/sbbs", "c/ra", "c/wme", "c/ezy", "c/mrv"}) fs::remove_all(host(dir));
+        make_host_dir("c/mrv");
+        make_host_dir("c/up");
+        make_host_dir("c/work");
+        cfg_.MultiLine = 1;  // several nodes wait for each other's files
+        cfg_.Semaphores = semaphores ? 1 : 0;
+        cfg_.RenewFilesBbsRa2 = 0;
+        write_host("c/mrv/MORVANTE.ARE", test::AreaFileBytes({true}));
+        std::string files_bbs, wme, ezy, ffidx, idx, hdr;
+        for (int k = 0; k < uploads; ++k) {
+            const std::string name = "NEW" + std::to_string(k);
+            write_host("c/src/FILE_ID.DIZ", "Upload " + std::to_string(k) + "\r\n");
+            const auto r = test::RunProgram("/usr/bin/arj", {"a", "-y", host("c/up/" + name + ".ARJ"), "README.TXT",
+                                                             "SETUP.EXE", "FILE_ID.DIZ"}, {}, host("c/src"));
+            ASSERT_EQ(r.exit_code, 0) << r.output;
+            files_bbs += name + ".ARJ     Upload " + std::to_string(k) + "\r\n";
+            wme += test::WmeRecord(name + ".ARJ", "Upload") + test::WmeRecord("", "second line");
+            ezy += test::EzyFile(name + ".ARJ", "Upload", 1, 0);
+            ffidx += test::Ffidx(name + std::string(8 - name.size(), ' ') + ".ARJ", 1);
+            idx += test::ra200::IdxRecord({name + ".ARJ", 0x5A210000, -1});
+            hdr += test::ra200::HdrRecord({name + ".ARJ", 1234, 0, "Sysop", 0x5A210000, 0x5A200000, 0, 0, -1});
+        }
+        std::filesystem::remove(host("c/src/FILE_ID.DIZ"));
+        // The lists date from an hour ago: a MV-UAC.DAT written now would
+        // make the next run's fast new-scan pass the area over.
+        const std::uint32_t before = PackedFromHostTime(std::time(nullptr) - 3600);
+        std::vector<std::string> lists;
+        switch (board) {
+            case Board::FilesBbs:
+                cfg_.BaseMode = base_mode::Sbbs116;
+                env_["SBBS"] = "C:\\SBBS";
+                write_host("c/sbbs/FLSEARCH.BBS", test::FlSearchBytes("Uploads", "C:\\UP"));
+                write_host("c/up/FILES.BBS", files_bbs);
+                lists = {"C:\\UP\\FILES.BBS"};
+                break;
+            case Board::Ra200:
+                cfg_.BaseMode = base_mode::Ra200;
+                env_["RA"] = "C:\\RA";
+                write_host("c/ra/CONFIG.RA", test::ra200::ConfigRa("C:\\RA\\FDB", {"ZIP"}));
+                write_host("c/ra/FILES.RA", test::ra200::FilesRa("Uploads", "C:\\UP", 0x80, 1));
+                write_host("c/ra/fdb/idx/FDB1.IDX", idx);
+                write_host("c/ra/fdb/hdr/FDB1.HDR", hdr);
+                write_host("c/ra/fdb/txt/FDB1.TXT", "");
+                lists = {"C:\\RA\\FDB\\IDX\\FDB1.IDX", "C:\\RA\\FDB\\HDR\\FDB1.HDR", "C:\\RA\\FDB\\TXT\\FDB1.TXT"};
+                break;
+            case Board::Wme:
+                cfg_.BaseMode = base_mode::Wme100;
+                env_["WME"] = "C:\\WME";
+                write_host("c/wme/FILEAREA.BBS", test::FileAreaBbsBytes("Uploads", "C:\\UP\\"));
+                write_host("c/wme/FILEAREA.1", wme);
+                lists = {"C:\\WME\\FILEAREA.1"};
+                break;
+            case Board::Ezycom:
+                cfg_.BaseMode = base_mode::Ezy102;
+                env_["EZY"] = "C:\\EZY";
+                write_host("c/ezy/CONFIG.EZY", test::ConfigEzy("C:\\EZY\\FILEBASE\\", "C:\\EZY\\INDEX"));
+                write_host("c/ezy/CONSTANT.EZY", test::ConstantEzyBytes(1));
+                write_host("c/ezy/FILEPATH.EZY", test::FilePathEzy("C:\\UP\\"));
+                write_host("c/ezy/FILES.EZY", test::FilesEzyBytes("Uploads", 1, 1));
+                write_host("c/ezy/filebase/AREA1/FILE001.BBS", ezy);
+                write_host("c/ezy/index/FFIDX.EZY", ffidx);
+                break;
+        }
+        write_config();
+        for (const auto& list : lists) ASSERT_TRUE(fs().set_file_time(list, before));
+    }
+    test::ProgramRun base(std::map<std::string, std::string> extra = {}) {
+        auto env = env_;
+        for (auto& [k, v] : extra) env[k] = v;
+        return test::RunProgram(MORVANTE_BIN, {"/BASE", "/N:1"}, env, host("c/work"));
+    }
+    // The names the board lists for the area, in list order; for Ezycom
+    // only the records marked as checked.
+    std::vector<std::string> entries(Board board) {
+        std::vector<std::string> out;
+        switch (board) {
+            case Board::FilesBbs: {
+                std::istringstream in(read_host("c/up/FILES.BBS"));
+                for (std::string line; std::getline(in, line);) {
+                    if (!line.empty() && line[0] != ' ') out.push_back(line.substr(0, line.find(' ')));
+                }
+                break;
+            }
+            case Board::Ra200: {
+                const std::string i = read_host("c/ra/fdb/idx/FDB1.IDX"), h = read_host("c/ra/fdb/hdr/FDB1.HDR");
+                EXPECT_EQ(h.size() / 194, i.size() / 41);
+                for (std::size_t k = 0; k < i.size() / 41; ++k) {
+                    out.push_back(test::ra200::ReadIdx(i, k).name);
+                    EXPECT_EQ(test::ra200::ReadHdr(h, k).name, out.back());
+                }
+                break;
+            }
+            case Board::Wme: {
+                const std::string list = read_host("c/wme/FILEAREA.1");
+                for (std::size_t at = 0; at + 102 <= list.size(); at += 102) {
+                    const std::string name = list.substr(at, list.find('\0', at) - at);
+                    if (!name.empty()) out.push_back(name);
+                }
+                break;
+            }
+            case Board::Ezycom: {
+                const std::string list = read_host("c/ezy/filebase/AREA1/FILE001.BBS");
+                for (std::size_t at = 0; at + 110 <= list.size(); at += 110) {
+                    if (list[at + 70] & 0x01) out.push_back(list.substr(at + 1, static_cast<std::uint8_t>(list[at])));
+                }
+                break;
+            }
+        }
+        return out;
+    }
+    // What the board holds that a run decides: its list (the RA 2.00
+    // database without the dates of the run), and for Ezycom the index.
+    std::string board_state(Board board) {
+        switch (board) {
+            case Board::FilesBbs: return read_host("c/up/FILES.BBS");
+            case Board::Wme: return read_host("c/wme/FILEAREA.1");
+            case Board::Ezycom: return read_host("c/ezy/filebase/AREA1/FILE001.BBS") + read_host("c/ezy/index/FFIDX.EZY");
+            case Board::Ra200: {
+                std::string state = read_host("c/ra/fdb/txt/FDB1.TXT");
+                const std::string i = read_host("c/ra/fdb/idx/FDB1.IDX");
+                for (std::size_t k = 0; k < i.size() / 41; ++k) {
+                    const auto x = test::ra200::ReadIdx(i, k);
+                    state += "|" + x.name + "@" + std::to_string(x.desc);
+                }
+                return state;
+            }
+        }
+        return {};
+    }
+    // Every upload checked and listed once under its new name, nothing
+    // listed that is gone, nothing of the nodes' work left behind.
+    void expect_board_complete(Board board, int uploads) {
+        std::vector<std::string> want;
+        for (int k = 0; k < uploads; ++k) want.push_back("NEW" + std::to_string(k) + ".ZIP");
+        auto listed = entries(board);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, want);
+        for (const auto& name : want) {
+            EXPECT_TRUE(zip_is_whole("c/up/" + name)) << name;
+            EXPECT_FALSE(host_exists("c/up/" + name.substr(0, name.find('.')) + ".ARJ")) << name;
+        }
+        if (board != Board::Ezycom) {
+            auto dat = recorded();
+            std::sort(dat.begin(), dat.end());
+            EXPECT_EQ(dat, want);
+        }
+        for (const auto& name : names("c/up")) {
+            EXPECT_TRUE(name == "FILES.BBS" || name == "MV-UAC.DAT" || name == "MRVDO.LCK" || name == "MRVDO.UPL" ||
+                        name.ends_with(".ZIP"))
+                << name;
+        }
+        if (host_exists("c/up/MRVDO.UPL")) {
+            EXPECT_TRUE(names("c/up/MRVDO.UPL").empty());
+        }
+        for (const auto& name : names("c/mrv")) {
+            EXPECT_TRUE(name.starts_with("MORVANTE.") || name.starts_with("MRVHK") || name == "MRVDO.LCK") << name;
+        }
+    }
+};
+
+// A run of each board type killed at the moments of an upload's
+// conversion: right when the new archive appears, when the old one is gone,
+// when the board's own entry is written. One more run finishes that upload,
+// checks the rest of the area and leaves the board as a run without a kill.
+// scripts/kill-test.sh adds kills at random moments (MRV_KILL_RUNS).
+TEST_F(BaseNodes, KilledInBaseModeOneRerunCompletesTheArea) {
+    struct Row {
+        Board board;
+        const char* step;  // nullptr: killed at a random moment of the run
+        const char* file;
+    };
+    std::vector<Row> rows = {
+        {Board::FilesBbs, "renamed", "up/NEW0.ZIP"}, {Board::FilesBbs, "unlinked", "up/NEW0.ARJ"},
+        {Board::FilesBbs, "renamed", "up/FILES.BBS"},
+        {Board::Ra200, "renamed", "up/NEW0.ZIP"},    {Board::Ra200, "unlinked", "up/NEW0.ARJ"},
+        {Board::Ra200, "fsync", "FDB1.IDX"},
+        {Board::Wme, "renamed", "up/NEW0.ZIP"},      {Board::Wme, "unlinked", "up/NEW0.ARJ"},
+        {Board::Wme, "renamed", "wme/FILEAREA.1"},
+        {Board::Ezycom, "renamed", "up/NEW0.ZIP"},   {Board::Ezycom, "unlinked", "up/NEW0.ARJ"},
+        {Board::Ezycom, "fsync", "FILE001.BBS"},
+    };
+    if (std::getenv("MRV_KILL_RUNS")) {
+        for (int i = 0; i < KillRuns(); ++i) rows.push_back({static_cast<Board>(i % 4), nullptr, nullptr});
+    }
+    constexpr int kUploads = 3;
+    std::map<Board, std::string> clean;
+    std::map<Board, double> clean_seconds;
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(NameOf(row.board)) + ", killed at " +
+                     (row.step ? std::string(row.step) + " " + row.file : "a random moment, seed " + std::to_string(seed)));
+        if (!clean.contains(row.board)) {
+            ASSERT_NO_FATAL_FAILURE(make_board(row.board, kUploads));
+            const auto started = Clock::now();
+            const auto r = base();
+            clean_seconds[row.board] = SecondsSince(started);
+            ASSERT_EQ(r.exit_code, 0) << r.output << log();
+            expect_board_complete(row.board, kUploads);
+            clean[row.board] = board_state(row.board);
+        }
+        ASSERT_NO_FATAL_FAILURE(make_board(row.board, kUploads));
+        if (row.step) {
+            const auto killed = base({{"LD_PRELOAD", CRASH_SHIM}, {"MRV_TEST_CRASH_AT", row.step},
+                                      {"MRV_TEST_CRASH_FILE", row.file}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+            ASSERT_EQ(killed.exit_code, -1) << "not killed: " << killed.output << log();
+        } else {
+            const int pid = test::StartProgram(MORVANTE_BIN, {"/BASE", "/N:1"}, env_, host("c/work"), host("out.txt"));
+            ASSERT_GT(pid, 0);
+            std::this_thread::sleep_for(std::chrono::duration<double>(
+                std::uniform_real_distribution<double>(0.0, clean_seconds[row.board] * 1.1)(random)));
+            kill(pid, SIGKILL);
+            (void)test::WaitProgram(pid);
+            EXPECT_TRUE(no_process_left());  // the packer it ran goes with it
+        }
+        std::remove(host("c/mrv/MRVHK001.LOG").c_str());
+        const auto next = base();
+        EXPECT_EQ(next.exit_code, 0) << next.output << log();
+        expect_board_complete(row.board, kUploads);
+        EXPECT_EQ(board_state(row.board), clean[row.board]);
+        EXPECT_EQ(log().find("Archive is bad"), std::string::npos) << log();
+        if (HasFailure()) break;
+    }
+}
+
+// Four nodes run "/BASE" at once over the same area of each board type: the
+// board is the one a single node gives, every upload checked by one node.
+TEST_F(BaseNodes, FourNodesOnOneAreaGiveTheBoardOfOne) {
+    struct Row {
+        Board board;
+        bool semaphores;
+    };
+    const Row rows[] = {{Board::FilesBbs, false}, {Board::Ra200, true}, {Board::Wme, true}, {Board::Ezycom, false}};
+    constexpr int kUploads = 8;
+    env_["MRV_LIST_WAIT"] = "60";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(NameOf(row.board)) + (row.semaphores ? ", with semaphores" : ", without semaphores"));
+        ASSERT_NO_FATAL_FAILURE(make_board(row.board, kUploads, row.semaphores));
+        std::vector<int> pids;
+        for (int nr = 1; nr <= 4; ++nr) {
+            pids.push_back(test::StartProgram(MORVANTE_BIN, {"/BASE", "/N:" + std::to_string(nr)}, env_, host("c/work"),
+                                              host("out" + std::to_string(nr) + ".txt")));
+        }
+        for (int nr = 1; nr <= 4; ++nr) {
+            EXPECT_EQ(test::WaitProgram(pids[static_cast<std::size_t>(nr - 1)]), 0) << "node " << nr << "\n" << log(nr);
+        }
+        expect_board_complete(row.board, kUploads);
+        for (int k = 0; k < kUploads; ++k) {
+            const std::string line = "Converted to : " + std::string(49, '.') + "NEW" + std::to_string(k) + ".ZIP";
+            int converted = 0;
+            for (int nr = 1; nr <= 4; ++nr) converted += log(nr).find(line) == std::string::npos ? 0 : 1;
+            EXPECT_EQ(converted, 1) << line;
+        }
+        for (int nr = 1; nr <= 4; ++nr) {
+            EXPECT_EQ(log(nr).find("Archive is bad"), std::string::npos) << log(nr);
+            EXPECT_EQ(log(nr).find("already exists"), std::string::npos) << log(nr);
+        }
+        if (HasFailure()) {
+            for (int nr = 1; nr <= 4; ++nr) ADD_FAILURE() << "the log of node " << nr << ":\n" << log(nr);
+            break;
+        }
+    }
 }
 
 }  // namespace

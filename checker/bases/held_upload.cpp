@@ -1,0 +1,36 @@
+#include "checker/bases/held_upload.h"
+
+#include "checker/run/check_database.h"
+#include "checker/run/node_waiting.h"
+#include "checker/run/run_state.h"
+#include "common/debug_hook.h"
+#include "common/files/file_queries.h"
+
+namespace mrv {
+
+HeldUpload::HeldUpload(const std::function<bool()>& entry_still_names, Dat dat) {
+    const RunState& run = Checker().run;
+    const std::string name = run.ArcName + run.ArcExt;
+    UploadClaim::Denied why = UploadClaim::Denied::Failed;
+    claim_ = UploadClaim::Take(run.ArcDir, run.ArcName, why);
+    if (!claim_) {
+        state_ = why == UploadClaim::Denied::HeldByAnother ? State::HeldByAnother : State::Failed;
+        return;
+    }
+    semaphore_ = run.ArcDir + "MRVDO.DIR";
+    WaitSemaphore(semaphore_);
+    bool wanted = FileExists(run.ArcDir + name) && entry_still_names();
+    if (wanted && dat == Dat::Used) {
+        RefreshKnownNames();
+        wanted = CHKDAT();
+    }
+    if (!wanted) EmitDebugLine("HeldUpload : " + run.ArcDir + name + " is gone, renamed or checked meanwhile");
+    state_ = wanted ? State::Take : State::PassOver;
+}
+
+HeldUpload::~HeldUpload() {
+    if (!semaphore_.empty()) ReleaseSemaphore(semaphore_);
+    if (claim_) claim_->release();
+}
+
+}  // namespace mrv
