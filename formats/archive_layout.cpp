@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <set>
 
 #include "base/byte_reader.h"
+#include "base/string_helpers.h"
 #include "formats/arj_headers.h"
 #include "formats/lzh_headers.h"
 
@@ -15,12 +15,6 @@ namespace mrv::formats {
 namespace {
 
 constexpr std::size_t kMaxNamePart = 255, kMaxPath = 4095;
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool Starts(Bytes bytes, std::size_t at, std::string_view magic) {
     return at + magic.size() <= bytes.size() && std::memcmp(bytes.data() + at, magic.data(), magic.size()) == 0;
@@ -113,7 +107,7 @@ bool IsProgram(Bytes file) {
 }  // namespace
 
 std::optional<Format> FormatOfExtension(std::string_view extension) {
-    const std::string ext = Upper(extension);
+    const std::string ext = UpperCase(extension);
     if (ext == "ZIP") return Format::Zip;
     if (ext == "ARJ") return Format::Arj;
     if (ext == "LZH" || ext == "LHA" || ext == "ICE") return Format::Lzh;
@@ -155,7 +149,7 @@ std::optional<FoundArchive> HiddenArchive(Bytes file, const Listing& listing) {
 }
 
 std::string ComparablePath(std::string_view name) {
-    std::string out = Upper(name);
+    std::string out = UpperCase(name);
     std::replace(out.begin(), out.end(), '\\', '/');
     std::string clean;
     std::size_t start = 0;

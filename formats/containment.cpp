@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 
+#include "base/string_helpers.h"
 #include "formats/archive_listing.h"
 
 namespace mrv::formats {
@@ -13,14 +13,8 @@ namespace {
 // program that opens it, whatever its extension.
 constexpr std::array<std::string_view, 8> kDevices = {"CON", "PRN", "AUX", "NUL", "CLOCK$", "CONFIG$", "KEYBD$", "SCREEN$"};
 
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool IsDeviceName(std::string_view part) {
-    std::string base = Upper(part.substr(0, part.find('.')));
+    std::string base = UpperCase(part.substr(0, part.find('.')));
     while (!base.empty() && base.back() == ' ') base.pop_back();
     if (std::find(kDevices.begin(), kDevices.end(), base) != kDevices.end()) return true;
     return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' && base[3] <= '9';

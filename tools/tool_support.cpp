@@ -1,7 +1,6 @@
 #include "tools/tool_support.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include <unistd.h>
 
 #include "base/cp437.h"
+#include "base/string_helpers.h"
 #include "platform/dos_name.h"
 #include "platform/tied_spawn.h"
 
@@ -27,12 +27,6 @@
 namespace mrv::tools {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat sa {}, sb {};
@@ -108,7 +102,7 @@ int Spawn(std::string_view who, const std::vector<std::string>& argv, const Tool
 }
 
 bool MatchesName(const std::string& member, const std::string& wanted_upper) {
-    std::string whole = Upper(member);
+    std::string whole = UpperCase(member);
     std::replace(whole.begin(), whole.end(), '/', '\\');
     const bool with_dir = wanted_upper.find('\\') != std::string::npos;
     const std::string subject = with_dir ? whole : whole.substr(whole.rfind('\\') == std::string::npos ? 0 : whole.rfind('\\') + 1);
@@ -171,14 +165,14 @@ bool IsSwitch(std::string_view word) {
 }
 
 bool Words::has_switch(std::string_view s) const {
-    const std::string want = Upper(s);
-    return std::any_of(switches.begin(), switches.end(), [&](const std::string& w) { return Upper(w) == want; });
+    const std::string want = UpperCase(s);
+    return std::any_of(switches.begin(), switches.end(), [&](const std::string& w) { return UpperCase(w) == want; });
 }
 
 Words SplitWords(const std::vector<std::string>& args, CommandWord command, SwitchesAfterArchive after) {
     Words w;
     std::size_t i = 0;
-    if (command == CommandWord::First && !args.empty()) w.command = Upper(args[i++]);
+    if (command == CommandWord::First && !args.empty()) w.command = UpperCase(args[i++]);
     bool archive_seen = false;
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -234,11 +228,11 @@ std::vector<std::string> MembersToDelete(const Listing& listing, const std::vect
                 std::string line = text.substr(start, end - start);
                 // A line's name ends at its first blank; the rest is a comment.
                 line = line.substr(0, line.find_first_of(" \t"));
-                if (!line.empty()) wanted.push_back(Upper(line));
+                if (!line.empty()) wanted.push_back(UpperCase(line));
                 start = end + 1;
             }
         } else {
-            wanted.push_back(Upper(n));
+            wanted.push_back(UpperCase(n));
         }
     }
     std::vector<std::string> found;
