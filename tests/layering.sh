@@ -3,6 +3,11 @@
 # outside platform/. Layers, lowest first:
 #   base/  <  platform/  <  common/ (with common/files/ < common/log/)  <  config/
 #   <  tui/  <  exec/  <  checker/ editor/
+# Inside checker/, lowest first: state/ (the run's state) < screens/ <
+# services/ (not-checked, run end, check database, node waiting, list
+# update, result line) < bases/ (the file-base records and writers) <
+# archive/ and checks/ (the archive steps and the checks, one layer) <
+# drivers/ (the command line, configuration, the upload and base drivers).
 # formats/ (readers of archive headers, pure functions of bytes) may use base/
 # only; the checker and tools/ use it. tools/ (the DOS tool personalities, a
 # Linux program of their own that works on host paths) may use base/,
@@ -11,6 +16,9 @@ set -u
 top=${1:-.}
 cd "$top" || exit 2
 fail=0
+
+below_checker="base/|platform/|formats/|common/|config/|tui/|exec/"
+checker_layers="checker/state checker/screens checker/services checker/bases checker/archive checker/checks checker/drivers"
 
 allowed() {  # folder -> include prefixes it may use
   case "$1" in
@@ -23,13 +31,18 @@ allowed() {  # folder -> include prefixes it may use
     config) echo "base/|platform/|common/|config/" ;;
     tui) echo "base/|platform/|common/|config/|tui/" ;;
     exec) echo "base/|platform/|common/|config/|tui/|exec/" ;;
-    checker) echo "base/|platform/|formats/|common/|config/|tui/|exec/|checker/" ;;
+    checker/state) echo "$below_checker|checker/state/" ;;
+    checker/screens) echo "$below_checker|checker/(state|screens)/" ;;
+    checker/services) echo "$below_checker|checker/(state|screens|services)/" ;;
+    checker/bases) echo "$below_checker|checker/(state|screens|services|bases)/" ;;
+    checker/archive|checker/checks) echo "$below_checker|checker/(state|screens|services|bases|archive|checks)/" ;;
+    checker/drivers) echo "$below_checker|checker/" ;;
     editor) echo "base/|platform/|common/|config/|tui/|editor/" ;;
     tools) echo "base/|platform/|formats/|tools/" ;;
   esac
 }
 
-for dir in base formats platform common common/files common/log config tui exec checker editor tools; do
+for dir in base formats platform common common/files common/log config tui exec $checker_layers editor tools; do
   [ -d "$dir" ] || continue
   pattern=$(allowed "$dir")
   depth=$([ "$dir" = common ] && echo "-maxdepth 1" || echo "")
@@ -43,6 +56,14 @@ for dir in base formats platform common common/files common/log config tui exec 
     done < <(grep -E '^#include "' "$file")
   done < <(find "$dir" $depth \( -name '*.h' -o -name '*.cpp' \) | sort)
 done
+
+# Every file of checker/ stands in one of its layers.
+stray=$(find checker -mindepth 1 \( -name '*.h' -o -name '*.cpp' \) | grep -vE "^($(tr ' ' '|' <<<"$checker_layers"))/[^/]+$")
+if [ -n "$stray" ]; then
+  echo "outside the checker's layer folders:"
+  echo "$stray"
+  fail=1
+fi
 
 # Only platform/ talks to the host's file system.
 host_api='#include <(filesystem|fstream|dirent\.h|fcntl\.h|unistd\.h|sys/stat\.h|sys/xattr\.h)>|\b(fopen|opendir|unlink|rmdir|mkdir)\s*\('

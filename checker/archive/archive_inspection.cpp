@@ -5,9 +5,9 @@
 
 #include "base/cp437.h"
 #include "checker/archive/archive_ops.h"
-#include "checker/run/not_checked.h"
-#include "checker/run/run_state.h"
 #include "checker/screens/checker_screen.h"
+#include "checker/services/not_checked.h"
+#include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/log/log_file.h"
 #include "formats/archive_layout.h"

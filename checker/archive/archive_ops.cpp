@@ -6,15 +6,15 @@
 #include <optional>
 #include <vector>
 
-#include "checker/screens/checker_screen.h"
-#include "checker/run/not_checked.h"
-#include "checker/run/run_end.h"
-#include "checker/run/run_state.h"
 #include "base/byte_reader.h"
-#include "common/debug_hook.h"
 #include "base/dos_path_text.h"
-#include "common/log/log_file.h"
 #include "base/string_helpers.h"
+#include "checker/screens/checker_screen.h"
+#include "checker/services/not_checked.h"
+#include "checker/services/run_end.h"
+#include "checker/state/run_state.h"
+#include "common/debug_hook.h"
+#include "common/log/log_file.h"
 #include "config/packer_table.h"
 #include "exec/program_exec.h"
 #include "platform/console.h"

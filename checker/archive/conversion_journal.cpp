@@ -3,8 +3,8 @@
 #include "base/dos_path_text.h"
 #include "base/record_io.h"
 #include "base/string_helpers.h"
-#include "checker/run/list_update.h"
-#include "checker/run/run_state.h"
+#include "checker/services/list_update.h"
+#include "checker/state/run_state.h"
 #include "platform/dos_filesystem.h"
 
 namespace mrv {

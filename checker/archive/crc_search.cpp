@@ -6,8 +6,8 @@
 
 #include "base/string_helpers.h"
 #include "checker/archive/unwanted_list.h"
-#include "checker/run/run_state.h"
 #include "checker/screens/checker_screen.h"
+#include "checker/state/run_state.h"
 #include "common/files/file_crc.h"
 #include "common/files/file_queries.h"
 #include "platform/dos_attributes.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "checker/run/run_state.h"
 #include "checker/screens/checker_screen.h"
+#include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/log/append_file.h"
 #include "common/run_error.h"

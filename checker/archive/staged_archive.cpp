@@ -10,10 +10,11 @@
 #include "checker/bases/files_bbs.h"
 #include "checker/bases/left_entry.h"
 #include "checker/checks/conversion_bookkeeping.h"
-#include "checker/run/check_database.h"
-#include "checker/run/list_update.h"
-#include "checker/run/run_state.h"
 #include "checker/screens/checker_screen.h"
+#include "checker/services/check_database.h"
+#include "checker/services/list_update.h"
+#include "checker/services/run_end.h"
+#include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
 #include "common/log/log_file.h"
@@ -174,6 +175,7 @@ std::optional<std::string> OpenStage() {
     }
     (void)Dos().set_attributes(dir, attr::kDirectory | attr::kHidden);
     g_stage = Stage{true, false, dir, journal};
+    CallAtRunEnd(AbandonStage);  // a run that ends early throws away what is staged
     EmitDebugLine("STAGE : " + dir);
     return dir;
 }

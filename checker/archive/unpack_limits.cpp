@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "base/string_helpers.h"
-#include "checker/run/not_checked.h"
+#include "checker/services/not_checked.h"
 #include "common/debug_hook.h"
 #include "exec/program_exec.h"
 #include "platform/dos_filesystem.h"

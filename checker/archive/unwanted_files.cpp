@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "base/string_helpers.h"
-#include "checker/run/not_checked.h"
-#include "checker/run/run_end.h"
-#include "checker/run/run_state.h"
 #include "checker/screens/checker_screen.h"
+#include "checker/services/not_checked.h"
+#include "checker/services/run_end.h"
+#include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
 #include "common/files/line_file.h"

@@ -1,6 +1,6 @@
 #include "checker/archive/upload_log_lines.h"
 
-#include "checker/run/run_state.h"
+#include "checker/state/run_state.h"
 #include "common/log/log_file.h"
 
 namespace mrv {

@@ -3,13 +3,13 @@
 #include <array>
 #include <string>
 
-#include "checker/screens/checker_screen.h"
-#include "checker/checks/dispositions.h"
-#include "checker/run/not_checked.h"
-#include "checker/run/run_state.h"
-#include "common/debug_hook.h"
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
+#include "checker/checks/dispositions.h"
+#include "checker/screens/checker_screen.h"
+#include "checker/services/not_checked.h"
+#include "checker/state/run_state.h"
+#include "common/debug_hook.h"
 #include "common/files/file_queries.h"
 #include "common/log/log_file.h"
 #include "config/program_home.h"

@@ -4,8 +4,8 @@
 
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
-#include "checker/run/run_state.h"
 #include "checker/screens/checker_screen.h"
+#include "checker/state/run_state.h"
 #include "common/log/log_file.h"
 
 namespace mrv {

@@ -1,9 +1,9 @@
 #include "checker/bases/board_file_bytes.h"
 
-#include "checker/run/node_waiting.h"
-#include "checker/run/run_state.h"
-#include "common/log/log_file.h"
+#include "checker/services/node_waiting.h"
+#include "checker/state/run_state.h"
 #include "common/files/read_rest.h"
+#include "common/log/log_file.h"
 #include "platform/dos_file.h"
 
 namespace mrv {

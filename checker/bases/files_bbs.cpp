@@ -4,20 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "base/string_helpers.h"
+#include "base/text_lines.h"
 #include "checker/bases/continuation_lines.h"
 #include "checker/bases/upd_last_file_desc.h"
 #include "checker/screens/checker_screen.h"
-#include "checker/run/list_update.h"
-#include "checker/run/node_waiting.h"
-#include "checker/run/not_checked.h"
-#include "checker/run/run_state.h"
+#include "checker/services/list_update.h"
+#include "checker/services/node_waiting.h"
+#include "checker/services/not_checked.h"
+#include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
 #include "common/files/line_file.h"
 #include "common/files/read_rest.h"
 #include "common/log/log_file.h"
-#include "base/string_helpers.h"
-#include "base/text_lines.h"
 #include "platform/dos_filesystem.h"
 
 namespace mrv {

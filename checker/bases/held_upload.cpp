@@ -1,8 +1,8 @@
 #include "checker/bases/held_upload.h"
 
-#include "checker/run/check_database.h"
-#include "checker/run/node_waiting.h"
-#include "checker/run/run_state.h"
+#include "checker/services/check_database.h"
+#include "checker/services/node_waiting.h"
+#include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "checker/run/upload_claim.h"
+#include "checker/state/upload_claim.h"
 
 namespace mrv {
 

@@ -1,17 +1,20 @@
 #include "checker/bases/left_entry.h"
 
-#include "checker/bases/do_ezy.h"
-#include "checker/bases/do_wme.h"
-#include "checker/run/run_state.h"
+#include "checker/state/run_state.h"
 
 namespace mrv {
 
+namespace {
+LeftEntryWriter g_writer = nullptr;
+}  // namespace
+
 bool DriverWritesEntry() { return IsBase(base_mode::Wme100) || IsBase(base_mode::Ezy102); }
 
+void SetLeftEntryWriter(LeftEntryWriter writer) { g_writer = writer; }
+
 bool FinishLeftEntry() {
-    if (IsBase(base_mode::Wme100)) return WmeFinishLeftEntry();
-    if (IsBase(base_mode::Ezy102)) return EzyFinishLeftEntry();
-    return true;
+    if (!DriverWritesEntry()) return true;
+    return g_writer != nullptr && g_writer();
 }
 
 }  // namespace mrv

@@ -8,9 +8,17 @@ namespace mrv {
 // written, so that a run that ends before leaves the work to the next run.
 bool DriverWritesEntry();
 
-// Finishing a conversion a run left: the board's own entry of the upload
-// (ArcDir + ArcName + OldExt, now ArcExt) is written as that run's driver
-// would have written it. False when it could not be written.
+// Writes the board's own entry of the upload (ArcDir + ArcName + OldExt, now
+// ArcExt) as the base driver would have written it; false when it could not.
+using LeftEntryWriter = bool (*)();
+
+// The base driver that writes the entries of its board hands its writer down
+// at start, before a conversion a run left is finished.
+void SetLeftEntryWriter(LeftEntryWriter writer);
+
+// Finishing a conversion a run left: the board's own entry of the upload is
+// written by the driver's writer. False when it could not be written, or
+// when the board needs its entry and no driver handed a writer down.
 bool FinishLeftEntry();
 
 }  // namespace mrv

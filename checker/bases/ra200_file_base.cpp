@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "checker/run/list_update.h"
-#include "checker/run/run_end.h"
 #include "checker/screens/checker_screen.h"
+#include "checker/services/list_update.h"
+#include "checker/services/run_end.h"
 #include "common/files/read_rest.h"
 #include "common/log/log_file.h"
 #include "platform/dos_filesystem.h"

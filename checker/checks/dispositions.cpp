@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_writer.h"
+#include "base/dos_path_text.h"
 #include "checker/screens/caller_link.h"
 #include "checker/screens/checker_screen.h"
-#include "checker/run/run_end.h"
-#include "checker/run/run_state.h"
-#include "base/byte_writer.h"
+#include "checker/services/run_end.h"
+#include "checker/state/run_state.h"
 #include "common/debug_hook.h"
-#include "base/dos_path_text.h"
 #include "common/files/file_queries.h"
 #include "common/files/line_file.h"
 #include "common/files/move_or_copy.h"

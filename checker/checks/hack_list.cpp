@@ -2,8 +2,8 @@
 
 #include "base/string_helpers.h"
 #include "checker/checks/dispositions.h"
-#include "checker/run/run_state.h"
 #include "checker/screens/checker_screen.h"
+#include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/line_file.h"
 #include "common/log/log_file.h"

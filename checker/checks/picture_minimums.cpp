@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "checker/run/run_state.h"
+#include "checker/state/run_state.h"
 
 namespace mrv {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "checker/run/run_state.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/screens/local_screens.h"
+#include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/log/log_file.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "checker/run/run_state.h"
 #include "base/cp437.h"
+#include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/log/debug_file.h"
 #include "platform/console.h"

@@ -38,8 +38,8 @@ check_options morvante.1 "$("$build/bin/morvante" --help </dev/null | iconv -f C
 check_options mrvcfg.1 "$("$build/bin/mrvcfg" --help)"
 
 # The exit-code section of morvante(1) lists exactly the codes of
-# checker/run/exit_codes.h.
-codes=$(sed -n 's/^constexpr int k[A-Za-z]* = \([0-9]*\);.*/\1/p' "$src/checker/run/exit_codes.h" | sort -n | tr '\n' ' ')
+# checker/state/exit_codes.h.
+codes=$(sed -n 's/^constexpr int k[A-Za-z]* = \([0-9]*\);.*/\1/p' "$src/checker/state/exit_codes.h" | sort -n | tr '\n' ' ')
 listed=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH /p' "$src/doc/morvante.1" | sed -n '/^\.TP/{n;s/^\.B \([0-9]*\)$/\1/p}' | sort -n | tr '\n' ' ')
 [ -n "$codes" ] && [ "$codes" = "$listed" ] || bad "morvante.1 lists the exit codes '$listed', exit_codes.h has '$codes'"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "checker/run/run_state.h"
+#include "checker/state/run_state.h"
 #include "common/log/log_file.h"
 
 namespace mrv::test {

@@ -20,7 +20,7 @@
 #include <zlib.h>
 
 #include "checker/archive/crc_search.h"
-#include "checker/run/run_state.h"
+#include "checker/state/run_state.h"
 #include "common/files/file_crc.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_filesystem.h"

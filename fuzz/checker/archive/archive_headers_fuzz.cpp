@@ -7,7 +7,7 @@
 
 #include "checker/archive/archive_ops.h"
 #include "checker/archive/virus_scan.h"
-#include "checker/run/run_state.h"
+#include "checker/state/run_state.h"
 #include "fuzz/support/fuzz_drive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,7 +11,7 @@
 #include "checker/archive/cut_out_zip.h"
 #include "checker/archive/mz_header.h"
 #include "checker/archive/nested_archives.h"
-#include "checker/run/run_state.h"
+#include "checker/state/run_state.h"
 #include "fuzz/support/fuzz_drive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

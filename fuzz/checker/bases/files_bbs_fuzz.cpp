@@ -11,8 +11,8 @@
 #include "base/string_helpers.h"
 #include "base/text_lines.h"
 #include "checker/bases/files_bbs.h"
-#include "checker/run/file_driver.h"
-#include "checker/run/run_state.h"
+#include "checker/drivers/file_driver.h"
+#include "checker/state/run_state.h"
 #include "fuzz/support/fuzz_drive.h"
 
 namespace {

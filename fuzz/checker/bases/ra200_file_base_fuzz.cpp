@@ -7,7 +7,7 @@
 
 #include "checker/bases/ra200_file_base.h"
 #include "checker/bases/upd_last_file_desc.h"
-#include "checker/run/run_state.h"
+#include "checker/state/run_state.h"
 #include "config/cfg_record.h"
 #include "fuzz/support/fuzz_drive.h"
 #include "platform/dos_filesystem.h"

@@ -6,7 +6,7 @@
 
 #include "checker/archive/unwanted_list.h"
 #include "checker/checks/hack_list.h"
-#include "checker/run/run_state.h"
+#include "checker/state/run_state.h"
 #include "fuzz/support/fuzz_drive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

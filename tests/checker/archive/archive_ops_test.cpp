@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <sys/stat.h>
 
-#include "checker/run/not_checked.h"
-#include "checker/run/run_state.h"
 #include "checker/archive/virus_scan.h"
+#include "checker/services/not_checked.h"
+#include "checker/state/run_state.h"
 #include "common/log/log_file.h"
 #include "config/packer_table.h"
 #include "exec/program_exec.h"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "checker/checks/dispositions.h"
-#include "checker/run/run_state.h"
 #include "base/dos_datetime.h"
+#include "checker/checks/dispositions.h"
+#include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/log/log_file.h"
 #include "config/packer_table.h"

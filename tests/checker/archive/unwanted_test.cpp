@@ -7,7 +7,7 @@
 #include "checker/archive/insert_file.h"
 #include "checker/archive/unwanted_files.h"
 #include "checker/archive/unwanted_list.h"
-#include "checker/run/run_state.h"
+#include "checker/state/run_state.h"
 #include "config/packer_table.h"
 #include "tests/support/checker_fixture.h"
 #include "tests/support/temp_drives.h"

@@ -3,12 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "checker/run/run_state.h"
+#include "checker/state/run_state.h"
 #include "common/log/log_file.h"
 #include "config/packer_table.h"
-#include "tests/support/tied_fork.h"
 #include "tests/support/checker_fixture.h"
 #include "tests/support/temp_drives.h"
+#include "tests/support/tied_fork.h"
 
 namespace mrv {
 namespace {

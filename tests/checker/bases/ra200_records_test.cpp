@@ -3,9 +3,9 @@
 // crash, and the description texts.
 #include <gtest/gtest.h>
 
-#include "checker/bases/do_ra200.h"
 #include "checker/bases/ra200_file_base.h"
 #include "checker/bases/ra200_records.h"
+#include "checker/drivers/do_ra200.h"
 #include "tests/support/ra200_board.h"
 
 namespace mrv {

@@ -2,8 +2,8 @@
 // through morvante in content_run_test.cpp).
 #include "checker/checks/picture_checks.h"
 
-#include "checker/run/not_checked.h"
-#include "checker/run/run_state.h"
+#include "checker/services/not_checked.h"
+#include "checker/state/run_state.h"
 #include "tests/support/checker_fixture.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/temp_drives.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "checker/checks/picture_minimums.h"
-#include "checker/run/run_state.h"
+#include "checker/state/run_state.h"
 #include "tests/support/picture_fixtures.h"
 
 namespace mrv {

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "checker/run/run_state.h"
 #include "checker/screens/checker_screen.h"
+#include "checker/state/run_state.h"
 
 namespace mrv {
 namespace {

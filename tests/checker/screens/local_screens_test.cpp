@@ -1,6 +1,6 @@
 #include "checker/screens/local_screens.h"
 
-#include "checker/run/run_state.h"
+#include "checker/state/run_state.h"
 #include "tests/support/scripted_console.h"
 
 namespace mrv {

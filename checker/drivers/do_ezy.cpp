@@ -1,0 +1,421 @@
+#include "checker/drivers/do_ezy.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/dos_path_text.h"
+#include "base/string_helpers.h"
+#include "checker/archive/archive_pipeline.h"
+#include "checker/archive/staged_archive.h"
+#include "checker/bases/area_entry_checks.h"
+#include "checker/bases/board_file_bytes.h"
+#include "checker/bases/ezy_records.h"
+#include "checker/bases/held_upload.h"
+#include "checker/screens/checker_screen.h"
+#include "checker/services/node_waiting.h"
+#include "checker/services/not_checked.h"
+#include "checker/services/result_line.h"
+#include "checker/services/run_end.h"
+#include "checker/state/run_state.h"
+#include "checker/state/upload_claim.h"
+#include "common/debug_hook.h"
+#include "common/files/file_queries.h"
+#include "common/files/read_rest.h"
+#include "common/log/log_file.h"
+#include "config/board_files.h"
+#include "config/constant_ezy.h"
+#include "config/files_ezy.h"
+#include "config/packer_table.h"
+#include "platform/dos_filesystem.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr std::size_t kMaxArcDir = 67;
+
+// What the run reads once from the board.
+struct EzyBoard {
+    std::string base_dir;   // the per-area lists, without trailing backslash
+    std::string index_dir;  // FFIDX.EZY, without trailing backslash
+    std::uint16_t max_areas = 0;
+    EzyPathTable paths;
+    std::vector<FilesEzyRecord> areas;  // FILES.EZY up to max_areas
+    bool index_damage_told = false;
+};
+
+// Set when something of the board could not be read or written: the run
+// then ends "not checked".
+bool g_incomplete = false;
+
+std::string WithoutBackslash(std::string dir) {
+    if (!dir.empty() && dir.back() == '\\') dir.pop_back();
+    return dir;
+}
+
+// A board file that must be there could not be opened: the run ends.
+[[noreturn]] void EzyOpenFailed(DosError error, const std::string& path) {
+    std::string text;
+    switch (error) {
+        case DosError::FileNotFound: text = "File not found : " + path; break;
+        case DosError::AccessDenied: text = "File access denied for " + path; break;
+        default: text = "Unknown error(" + std::to_string(code_of(error)) + ") while opening " + path; break;
+    }
+    Screen().SetMessie(text);
+    LogLine("! " + text);
+    Screen().show_end_screen();
+    ENDELOG(3);
+}
+
+// A board file that is there but not what Ezycom writes: the run ends.
+[[noreturn]] void EzyFileDamaged(const std::string& path, const std::string& what) {
+    const std::string text = path + " : " + what + ", not checked";
+    Screen().SetMessie(text);
+    LogLine("! " + text);
+    Screen().show_end_screen();
+    ENDELOG(3);
+}
+
+std::string MustRead(const std::string& path) {
+    auto bytes = ReadBoardFile(path);
+    if (!bytes) EzyOpenFailed(bytes.error(), path);
+    return std::move(*bytes);
+}
+
+void TellDamage(const std::string& text) {
+    Screen().SetMessie(text);
+    LogLine("! " + text);
+    g_incomplete = true;
+}
+
+std::string Torn(std::size_t size, std::size_t record_size) {
+    return "record " + std::to_string(size / record_size + 1) + " cut short (" + std::to_string(size) +
+           " bytes, records of " + std::to_string(record_size) + ")";
+}
+
+EzyBoard INIT_EZY() {
+    EmitDebugLine("INIT_EZY");
+    ConfigState& config = Checker().config;
+    if (!FindBbsDir(config, Dos())) ENDELOG(1);
+    EzyBoard board;
+
+    const std::string config_path = config.BbsDir + std::string(ConfigEzyRecord::kFileName);
+    const std::string config_bytes = MustRead(config_path);
+    if (config_bytes.size() < ConfigEzyRecord::kSize) EzyFileDamaged(config_path, "shorter than one record");
+    const auto record = ConfigEzyRecord::Decode(AsBytes(config_bytes).first(ConfigEzyRecord::kSize));
+    board.base_dir = WithoutBackslash(record->BaseDir.str());
+    board.index_dir = WithoutBackslash(record->IndexDir.str());
+
+    const std::string constant_path = config.BbsDir + std::string(ConstantEzyRecord::kFileName);
+    const auto max_areas = ReadEzyMaxAreas(constant_path, Dos());
+    if (!max_areas) {
+        auto file = Dos().open(constant_path, OpenMode::ReadOnly);
+        if (!file) EzyOpenFailed(file.error(), constant_path);
+        EzyFileDamaged(constant_path, "shorter than one record");
+    }
+    board.max_areas = *max_areas;
+
+    // The download paths: every record is served, however many there are.
+    EmitDebugLine("EZY_INIT_FP");
+    Screen().SetMessie("Reading FILEPATH.EZY");
+    const std::string path_file = config.BbsDir + std::string(FilePathEzyRecord::kFileName);
+    board.paths = ParseEzyPathTable(AsBytes(MustRead(path_file)));
+    if (board.paths.torn_record) {
+        TellDamage(path_file + " : download path " + std::to_string(*board.paths.torn_record) +
+                   " cut short, left out");
+    }
+
+    EmitDebugLine("EZY_INIT_AP");
+    Screen().SetMessie("Reading FILES.EZY");
+    const std::string areas_file = config.BbsDir + std::string(FilesEzyRecord::kFileName);
+    const std::string area_bytes = MustRead(areas_file);
+    const std::size_t whole = area_bytes.size() / FilesEzyRecord::kSize;
+    const std::size_t used = std::min<std::size_t>(whole, board.max_areas);
+    for (std::size_t i = 0; i < used; ++i) {
+        board.areas.push_back(
+            *FilesEzyRecord::Decode(AsBytes(area_bytes).subspan(i * FilesEzyRecord::kSize, FilesEzyRecord::kSize)));
+    }
+    if (area_bytes.size() % FilesEzyRecord::kSize != 0 && whole < board.max_areas) {
+        TellDamage(areas_file + " : area " + std::to_string(whole + 1) + " cut short, area not checked");
+    }
+    return board;
+}
+
+std::string AreaDirOf(const EzyBoard& board, std::size_t area) {
+    if (area == 0 || area > board.areas.size()) return {};
+    const auto path = board.paths.path(board.areas[area - 1].DownloadPath);
+    if (!path || path->empty()) return {};
+    return AddBackslash(*path).substr(0, kMaxArcDir);
+}
+
+std::string IndexPath(const EzyBoard& board) { return board.index_dir + "\\" + std::string(FfidxRecord::kFileName); }
+
+bool IndexUsable(EzyBoard& board, const std::string& path, std::size_t size) {
+    if (size % FfidxRecord::kSize == 0) return true;
+    if (!board.index_damage_told) TellDamage(path + " : " + Torn(size, FfidxRecord::kSize) + ", not used");
+    board.index_damage_told = true;
+    return false;
+}
+
+// Looks the archive up in FFIDX.EZY; when found, ArcDir becomes the
+// directory of the area the index names.
+void EZY_GETNEWDIR(EzyBoard& board) {
+    EmitDebugLine("EZY_GETNEWDIR");
+    RunState& run = Checker().run;
+    const std::string key = FfidxKey(run.ArcName, run.ArcExt);
+    const std::string path = IndexPath(board);
+    const std::string index = MustRead(path);
+    if (!IndexUsable(board, path, index.size())) return;
+    const auto found = FindFfidxEntry(AsBytes(index), key);
+    if (!found) return;
+    const auto record = FfidxRecord::Decode(AsBytes(index).subspan(*found * FfidxRecord::kSize, FfidxRecord::kSize));
+    const std::string dir = AreaDirOf(board, record->Area);
+    if (!dir.empty()) run.ArcDir = dir;
+}
+
+// The archive's index key gets its new extension, in place.
+void EZY_UPD_FIDX(EzyBoard& board, const std::string& old_ext) {
+    EmitDebugLine("EZY_UPD_FIDX");
+    RunState& run = Checker().run;
+    Screen().SetAction(6);
+    const std::string key = FfidxKey(run.ArcName, old_ext);
+    const std::string path = IndexPath(board);
+    auto file = OpenWithRetry(path, OpenMode::ReadWrite);
+    if (!file) EzyOpenFailed(file.error(), path);
+    std::string index;
+    if (!ReadRest(*file, index)) {
+        TellDamage(path + " could not be read: " + run.ArcName + old_ext + " not renamed in it");
+        return;
+    }
+    if (!IndexUsable(board, path, index.size())) return;
+    const auto found = FindFfidxEntry(AsBytes(index), key);
+    if (!found) {
+        EmitDebugLine("EZY_UPD_FIDX : " + key + " not in the index");
+        return;
+    }
+    auto record = *FfidxRecord::Decode(AsBytes(index).subspan(*found * FfidxRecord::kSize, FfidxRecord::kSize));
+    SetFfidxExtension(record.Key, run.ArcExt);
+    const auto bytes = record.Encode();
+    if (!WriteInPlace(*file, static_cast<std::uint32_t>(*found * FfidxRecord::kSize), bytes)) {
+        TellDamage(path + " could not be written: " + run.ArcName + old_ext + " not renamed in it");
+    }
+}
+
+// The conversion packer follows the area's archiver; an archiver this
+// program does not know keeps the packer of the area before.
+void SelectConversion(std::uint8_t archiver) {
+    ConfigState& config = Checker().config;
+    if (archiver == 0) {
+        config.cfg.CvtPackIndex = 0;
+    } else if (archiver <= FilesEzyRecord::kArchiverExtensions.size()) {
+        const int row = FindPacker(config.packers, FilesEzyRecord::kArchiverExtensions[archiver - 1]);
+        config.cfg.CvtPackIndex = static_cast<std::uint8_t>(std::max(row, 0));
+    }
+    const std::size_t index = config.cfg.CvtPackIndex < PackerTable::kRows ? config.cfg.CvtPackIndex : 0;
+    config.CvtPack = config.packers.rows[index];
+}
+
+// Writes the checked archive's record back at its place, but only while the
+// list still holds there the record as it was read: a list Ezycom changed
+// meanwhile keeps its change.
+bool WriteListRecord(const std::string& list_path, std::size_t k, const EzyListRecord& as_read,
+                     const EzyListRecord& updated) {
+    auto file = OpenWithRetry(list_path, OpenMode::ReadWrite);
+    if (!file) return false;
+    const auto offset = static_cast<std::uint32_t>(k * EzyListRecord::kSize);
+    std::array<std::uint8_t, EzyListRecord::kSize> now{};
+    if (!file->seek(offset)) return false;
+    auto got = file->read(now);
+    if (!got || *got != now.size()) return false;
+    const auto current = EzyListRecord::Decode(now);
+    if (!current || current->FileName != as_read.FileName || (current->Flags & EzyListRecord::kChecked)) return false;
+    return WriteInPlace(*file, offset, updated.Encode()).ok();
+}
+
+// Whether record k of the list still is the record as read, unchecked.
+bool RecordUnchecked(const std::string& list_path, std::size_t k, const EzyListRecord& as_read) {
+    const auto list = ReadBoardFile(list_path);
+    if (!list || list->size() < (k + 1) * EzyListRecord::kSize) return false;
+    const auto now = EzyListRecord::Decode(AsBytes(*list).subspan(k * EzyListRecord::kSize, EzyListRecord::kSize));
+    return now && now->FileName == as_read.FileName && !(now->Flags & EzyListRecord::kChecked);
+}
+
+// The archive's record after its check: the check mark, its name and size
+// now, and a generated description.
+EzyListRecord CheckedRecord(const EzyListRecord& as_read) {
+    const RunState& run = Checker().run;
+    EzyListRecord record = as_read;
+    record.Flags |= EzyListRecord::kChecked;
+    record.FileName = run.ArcName + run.ArcExt;
+    record.Size = FileSizeOf(run.ArcDir + run.ArcName + run.ArcExt);
+    if (!run.PicDesc.empty()) {
+        const bool picture = run.ArcExt == ".GIF" || run.ArcExt == ".PCX";
+        record.Description = picture ? run.PicDesc + " " + as_read.Description.str() : run.PicDesc;
+    }
+    return record;
+}
+
+// One selected area's list.
+void ScanArea(EzyBoard& board, std::size_t area) {
+    RunState& run = Checker().run;
+    const FilesEzyRecord& record = board.areas[area - 1];
+    const std::string name = record.AreaName.str();
+    const std::string area_dir = AreaDirOf(board, area);
+    SelectConversion(record.Archiver);
+
+    const std::string list_name = EzyListName(static_cast<unsigned>(area));
+    const std::string list_path = board.base_dir + "\\" + list_name;
+    auto list = ReadBoardFile(list_path);
+    if (!list) {
+        const std::uint16_t code = code_of(list.error());
+        Screen().SetMessie("Error(" + std::to_string(code) + ") opening " + list_name);
+        switch (list.error()) {
+            case DosError::FileNotFound: LogLine("! " + list_path + " not found. "); break;
+            case DosError::PathNotFound: LogLine("! " + list_path + " not valid."); break;
+            case DosError::AccessDenied:
+                LogLine("! Access denied : " + list_path);
+                g_incomplete = true;
+                break;
+            default:
+                LogLine("! Error(" + std::to_string(code) + ") opening " + list_path);
+                g_incomplete = true;
+                break;
+        }
+        return;
+    }
+    if (list->size() % EzyListRecord::kSize != 0) {
+        LogLine("\xFE " + name);
+        TellDamage(list_path + " : " + Torn(list->size(), EzyListRecord::kSize) + ", area " + std::to_string(area) +
+                   " not checked");
+        return;
+    }
+    bool logged = false;
+    const auto log_area = [&] {
+        if (!logged) LogLine("\xFE " + name);
+        logged = true;
+    };
+    if (!area_dir.empty()) RemoveLeftClaims(area_dir);
+    const std::size_t count = list->size() / EzyListRecord::kSize;
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto entry = *EzyListRecord::Decode(AsBytes(*list).subspan(k * EzyListRecord::kSize, EzyListRecord::kSize));
+        if (entry.Flags & (EzyListRecord::kChecked | EzyListRecord::kNotToCheck)) continue;
+        const EzyFileName file = SplitEzyFileName(entry.FileName.view());
+        if (!IsPlainFileName(file.name, file.ext)) {
+            EmitDebugLine("DO_EZY : not a file name: " + entry.FileName.str());
+            continue;
+        }
+        run.ArcName = file.name;
+        run.ArcExt = file.ext;
+        Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+        const std::string old_ext = run.ArcExt;
+        if (EscPressed()) CANCELLESC(false);
+        run.ArcDir = area_dir;
+        if (area_dir.empty() || !FileExists(run.ArcDir + run.ArcName + run.ArcExt)) {
+            run.ArcDir.clear();
+            EZY_GETNEWDIR(board);
+            if (run.ArcDir.empty()) run.ArcDir = area_dir;
+        }
+        const std::string path = run.ArcDir + run.ArcName + run.ArcExt;
+        log_area();
+        if (run.ArcDir.empty() || !FileExists(path)) {  // never a name relative to the work directory
+            Screen().SetMessie("File not found");
+            LogFileHead(run.ArcName + run.ArcExt, "");
+            LogLine(".........not found !");
+            continue;
+        }
+        // The record read again once the upload is held: another node may
+        // have checked it meanwhile.
+        const HeldUpload held([&] { return RecordUnchecked(list_path, k, entry); }, HeldUpload::Dat::NotUsed);
+        if (held.state() != HeldUpload::State::Take) {
+            if (held.state() == HeldUpload::State::Failed) g_incomplete = true;
+            continue;  // another node marks the record it holds
+        }
+        run.BaseDesc.fill({});
+        run.PicDesc.clear();
+        run.BaseDesc[0] = entry.Description.str();
+        Screen().ShowStatusLine(run.BaseDesc[0]);
+        const std::string shown = ShownPath(path);
+        NormalCvt(path);
+        ReportArchiveResult(shown);
+        // An upload that could not be checked keeps its record unmarked: the
+        // next run tries it again.
+        if (UploadNotChecked()) continue;
+        if (run.ArcExt != old_ext) LogConverted();
+        Screen().SetAction(6);
+        if (!WriteListRecord(list_path, k, entry, CheckedRecord(entry))) {
+            TellDamage(list_path + " : record " + std::to_string(k + 1) + " (" + entry.FileName.str() +
+                       ") changed or could not be written, not updated");
+            EndStageAfterEntry();
+            continue;
+        }
+        if (run.ArcExt != old_ext) EZY_UPD_FIDX(board, old_ext);
+        EndStageAfterEntry();
+    }
+}
+
+}  // namespace
+
+bool EzyFinishLeftEntry() {
+    RunState& run = Checker().run;
+    const std::string dir = run.ArcDir;
+    const std::string old_name = UpperCase(run.ArcName + run.OldExt);
+    EzyBoard board = INIT_EZY();
+    const bool incomplete_before = g_incomplete;
+    // The area whose download path is the upload's directory first; then any
+    // area, for an upload its area's list names in another directory.
+    for (const bool own_dir : {true, false}) {
+        for (std::size_t area = 1; area <= board.areas.size(); ++area) {
+            if (own_dir && AreaDirOf(board, area) != UpperCase(dir)) continue;
+            const std::string list_path = board.base_dir + "\\" + EzyListName(static_cast<unsigned>(area));
+            const auto list = ReadBoardFile(list_path);
+            if (!list || list->size() % EzyListRecord::kSize != 0) continue;
+            for (std::size_t k = 0; k < list->size() / EzyListRecord::kSize; ++k) {
+                const auto entry =
+                    *EzyListRecord::Decode(AsBytes(*list).subspan(k * EzyListRecord::kSize, EzyListRecord::kSize));
+                if (entry.Flags & (EzyListRecord::kChecked | EzyListRecord::kNotToCheck)) continue;
+                const EzyFileName file = SplitEzyFileName(entry.FileName.view());
+                if (UpperCase(file.name + file.ext) != old_name) continue;
+                run.ArcDir = dir;
+                if (!WriteListRecord(list_path, k, entry, CheckedRecord(entry))) {
+                    TellDamage(list_path + " : record " + std::to_string(k + 1) + " (" + entry.FileName.str() +
+                               ") changed or could not be written, not updated");
+                    return false;
+                }
+                EZY_UPD_FIDX(board, run.OldExt);
+                return g_incomplete == incomplete_before;
+            }
+        }
+    }
+    // No record waits for the upload any more: the run that ended wrote it,
+    // and maybe not yet the index.
+    EZY_UPD_FIDX(board, run.OldExt);
+    return g_incomplete == incomplete_before;
+}
+
+void DO_EZY() {
+    EmitDebugLine("DO_EZY");
+    ConfigState& config = Checker().config;
+    EzyBoard board = INIT_EZY();
+    std::size_t served = 0;
+    for (std::size_t area = 1; area <= board.areas.size(); ++area) {
+        if (EscPressed()) CANCELLESC(false);
+        Screen().SetMessie("searching    ");
+        const std::string name = board.areas[area - 1].AreaName.str();
+        if (name.empty()) continue;
+        if (!config.areas.is_checked(static_cast<int>(area))) {
+            Screen().ShowStatusLine("X " + name);
+            continue;
+        }
+        ++served;
+        Screen().ShowStatusLine("\xFE " + name);
+        ScanArea(board, area);
+    }
+    if (served == 0 && !g_incomplete) {
+        TellNoAreaSelected("FILES.EZY");
+        g_incomplete = true;
+    }
+    Screen().show_end_screen();
+    ENDELOG(g_incomplete ? 3 : 0);
+}
+
+}  // namespace mrv

@@ -1,0 +1,306 @@
+#include "checker/drivers/file_driver.h"
+
+#include <array>
+#include <vector>
+
+#include "base/dos_path_text.h"
+#include "base/string_helpers.h"
+#include "checker/archive/archive_ops.h"
+#include "checker/archive/archive_pipeline.h"
+#include "checker/bases/continuation_lines.h"
+#include "checker/bases/files_bbs.h"
+#include "checker/checks/conversion_bookkeeping.h"
+#include "checker/checks/dispositions.h"
+#include "checker/screens/checker_screen.h"
+#include "checker/services/check_database.h"
+#include "checker/services/list_update.h"
+#include "checker/services/node_waiting.h"
+#include "checker/services/not_checked.h"
+#include "checker/services/result_line.h"
+#include "checker/services/run_end.h"
+#include "checker/state/run_state.h"
+#include "common/debug_hook.h"
+#include "common/files/file_queries.h"
+#include "common/files/line_file.h"
+#include "common/files/move_or_copy.h"
+#include "common/log/log_file.h"
+#include "config/read_config.h"
+#include "platform/dos_attributes.h"
+#include "platform/dos_filesystem.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr std::size_t kDescWidth = 70;
+bool g_nothing_done = true;
+
+std::string TrimLeft(std::string_view s) {
+    const auto start = s.find_first_not_of(' ');
+    return start == std::string_view::npos ? std::string() : std::string(s.substr(start));
+}
+
+// The description part of a list line: the text after the first blank,
+// without a download counter standing before it.
+std::string DescriptionOf(std::string_view line) {
+    const ConfigState& config = Checker().config;
+    const auto blank = line.find(' ');
+    if (blank == std::string_view::npos) return {};
+    std::string desc(line.substr(blank + 1));
+    // Everything up to the first closing counter character goes, whether an
+    // opening one stands before it or not; an opening one alone stays.
+    const auto close = desc.find(static_cast<char>(config.cfg.DlCounterEnd));
+    if (close != std::string::npos) desc.erase(0, close + 1);
+    return TrimLeft(desc);
+}
+
+// The records of a "/B" run whose archive could not be checked stay in the
+// list for the next one: the list is written anew beside it and put in its
+// place in one step.
+void KeepUnfinished(const std::string& list, const std::vector<ConversionRecord>& records) {
+    std::string bytes;
+    for (const ConversionRecord& r : records) {
+        const auto encoded = r.Encode();
+        bytes.append(encoded.begin(), encoded.end());
+    }
+    const DosPathParts parts = SplitDosPath(list);
+    auto update = ListUpdate::Begin(parts.dir);
+    if (!update || !update->replace(parts.name + parts.ext, bytes)) {
+        LogLine("! Could not keep the archives not checked in " + list);
+    }
+}
+
+// Runs a description-list update of a "/B" record as a check of its own,
+// so that an entry the list could not take counts as not checked.
+template <typename Update>
+bool ListUpdated(Update update) {
+    BeginCheck();
+    const bool done = update();
+    EndCheck();
+    return done;
+}
+
+}  // namespace
+
+void GetDesc() {
+    RunState& run = Checker().run;
+    const ConfigState& config = Checker().config;
+    EmitDebugLine("GetDesc : " + run.ArcName + run.ArcExt);
+    run.BaseDesc.fill({});
+    const std::string semaphore = run.ArcDir + "MRVDO.DIR";
+    WaitSemaphore(semaphore);
+    auto opened = OpenWithRetry(run.ArcDir + config.cfg.FilesBbsName.str(), OpenMode::ReadOnly);
+    if (opened) {
+        opened->close();
+        if (auto list = LineFile::OpenForRead(run.ArcDir + config.cfg.FilesBbsName.str())) {
+            const std::string wanted = UpperCase(run.ArcName + run.ArcExt);
+            while (!list->eof()) {
+                const std::string line = list->ReadWholeLine().value_or("");
+                if (UpperCase(line.substr(0, line.find(' '))) != wanted) continue;
+                const std::string desc = DescriptionOf(line);
+                EmitDebugLine("GetDesc : " + desc);
+                if (desc.empty()) break;
+                run.BaseDesc[0] = desc.substr(0, kDescWidth);
+                Screen().ShowStatusLine(run.BaseDesc[0]);
+                for (std::size_t n = 1; n < run.BaseDesc.size() && !list->eof(); ++n) {
+                    const std::string more = list->ReadWholeLine().value_or("");
+                    const auto marker = static_cast<char>(config.cfg.LongDescChar);
+                    if (!IsContinuationLine(more, marker)) break;
+                    run.BaseDesc[n] = ContinuationText(more, marker).substr(0, kDescWidth);
+                }
+                break;
+            }
+        }
+    }
+    ReleaseSemaphore(semaphore);
+}
+
+void SAVEFBBS() {
+    EmitDebugLine("SAVEFBBS");
+    const ConfigState& config = Checker().config;
+    if (!(config.cfg.BaseFlags & base_flag::BackupFilesBbs) || !(config.cfg.BaseFlags & base_flag::UpdateBase) ||
+        config.cfg.CvtPackIndex == 0) {
+        return;
+    }
+    BackupDescriptionList();
+}
+
+void SUBSCANFILE(const std::string& path) {
+    RunState& run = Checker().run;
+    KnownNames().ClearNames();
+    DosPathParts parts = SplitDosPath(path);
+    if (parts.name.empty()) parts.name = "*";
+    if (parts.ext.empty()) parts.ext = ".*";
+    run.ArcDir = UpperCase(parts.dir);
+    const std::string level_dir = run.ArcDir;
+    if (run.RunMode != OneFile && !XfdEnabled(1)) {
+        Screen().SetMessie("Reading DAT-File");
+        GETDAT();
+    }
+    SAVEFBBS();
+    auto entries = Dos().find_all(level_dir + parts.name + parts.ext, attr::kArchive | attr::kDirectory);
+    if (!entries) return;
+    for (const auto& e : *entries) {
+        EmitDebugLine("SUBSCANFILE : " + level_dir + e.name);
+        if (EscHit()) CANCELLESC(false);
+        if (e.attr & attr::kDirectory) {
+            if (run.WithSubdirs && e.name != "." && e.name != "..") {
+                const KnownNameList kept = KnownNames();
+                SUBSCANFILE(level_dir + e.name + "\\");
+                run.ArcDir = level_dir;
+                KnownNames() = kept;
+            }
+            continue;
+        }
+        g_nothing_done = false;
+        const DosPathParts file = SplitDosPath(level_dir + e.name);
+        run.ArcDir = file.dir;
+        run.ArcName = file.name;
+        run.ArcExt = file.ext;
+        Screen().ShowArcName(run.ArcDir);
+        // From the look at MV-UAC.DAT to the archive's own line in it, this
+        // node holds the directory's semaphore: another node that checks the
+        // same directory meanwhile finds the archive recorded, or gone.
+        const std::string semaphore = run.ArcDir + "MRVDO.DIR";
+        WaitSemaphore(semaphore);
+        // An entry gone since the directory was listed (another node moved
+        // it, or an earlier check renamed it) is passed over.
+        if (!Dos().get_attributes(level_dir + e.name) && !FileExists(run.ArcDir + run.ArcName + "." + run.NodeSuffix)) {
+            EmitDebugLine("SUBSCANFILE : gone : " + level_dir + e.name);
+            ReleaseSemaphore(semaphore);
+            continue;
+        }
+        if (run.RunMode != OneFile) RefreshKnownNames();
+        const bool is_new = run.RunMode == OneFile || FILE_CHKDAT();
+        if (is_new) {
+            GetDesc();
+            const std::string as_found = ShownPath(run.ArcDir + run.ArcName + run.ArcExt);
+            NormalCvt(run.ArcDir + run.ArcName + run.ArcExt);
+            ReportArchiveResult(as_found);
+            // An upload that could not be checked is not remembered: the next
+            // run tries again.
+            const bool checked = !UploadNotChecked();
+            if (run.RunMode == WildCard && checked) KnownNames().AddName(run.ArcName + run.ArcExt);
+            if (run.RunMode == OneFile && EftEnabled(1)) UPD_EX_EFT();
+            if (XfdEnabled(1)) UPD_EX_XFD();
+            if (run.RunMode != OneFile && !EftEnabled(1) && !XfdEnabled(1) && checked) {
+                WRITEDAT(run.ArcName + run.ArcExt);
+                // Converted in a "/A" run: the upload itself stays until the
+                // "/B" run; recorded too, it is not checked again by another
+                // node's walk meanwhile.
+                if (run.RunMode == OneFileA && run.OldExt != run.ArcExt) WRITEDAT(run.ArcName + run.OldExt);
+            }
+        }
+        ReleaseSemaphore(semaphore);
+        if (is_new && EscHit()) ENDELOG(1);
+        if (run.RunMode == OneFile || run.RunMode == OneFileA) break;
+    }
+    KnownNames().ClearNames();
+}
+
+void BPass() {
+    ConfigState& config = Checker().config;
+    RunState& run = Checker().run;
+    const std::string list = config.HomeDir + "ARJDAT$$." + run.NodeSuffix;
+    if (!Dos().get_attributes(list)) {
+        LogLine("! Nothing to do.");
+        ENDELOG(0);
+    }
+    const std::vector<ConversionRecord> records = ReadConversionRecords(list);
+    LogLine("\xFE Updating " + config.cfg.FilesBbsName.str() + " and killing old Archives");
+    std::vector<ConversionRecord> unfinished;  // not checked: kept for the next "/B" run
+    for (const ConversionRecord& record : records) {
+        config.CfgFileName = record.ConfigFile.str().substr(0, 79);
+        if (!config.CfgFileName.empty()) (void)READCONFIG(config, config.CfgFileName, true);
+        config.cfg.CvtPackIndex = static_cast<std::uint8_t>(record.PackerIndex & 0xFF);
+        run.PicDesc = record.PicDesc.str();
+        if (!run.PicDesc.empty()) Screen().SetMessie(run.PicDesc);
+        config.cfg.BaseMode = 3;
+        const std::string path = record.OldArchive.str();
+        const DosPathParts parts = SplitDosPath(path);
+        run.ArcDir = parts.dir;
+        run.ArcName = parts.name;
+        run.ArcExt = run.OldExt = parts.ext;
+        config.CvtPack = INSTALLPACK(config.packers, config.cfg.CvtPackIndex, config.SearchPath, Dos());
+        const std::string target_ext = "." + config.CvtPack.Extension.str();
+        const bool lost = !Dos().get_attributes(path);
+        const std::string as_found = ShownPath(path);
+        if (config.cfg.CvtPackIndex == 0 || run.ArcExt == target_ext) {
+            Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+            if (!lost) {
+                NormalCvt(path);
+                run.ArcExt = run.OldExt;
+                if (UploadNotChecked()) {
+                    unfinished.push_back(record);
+                } else if (!ListUpdated([] { return CHANGE_FBBS1(); })) {
+                    unfinished.push_back(record);
+                } else if (!run.BadFlag && !run.VirusFlag) {
+                    MarkChecked(path);  // its own changes since "/A"
+                }
+            }
+        } else {
+            (void)Dos().set_attributes(run.ArcDir + run.ArcName + target_ext, attr::kArchive);  // hidden by the /A run
+            if (!lost) {
+                // The converted archive gets its archive-level steps; then the
+                // conversion is finished under the old name: the description
+                // list learns the new extension and the old archive goes.
+                // (Taken literally, the pass would compare the extension after
+                // CHKFILE, which is always the new one, and never finish.)
+                const std::string old_ext = run.ArcExt;
+                std::string current = path;
+                PackerEntry cvt = config.CvtPack;
+                run.BadFlag = run.VirusFlag = false;
+                BeginCheck();
+                CHKFILE(cvt, current);
+                EndCheck();
+                const std::string converted = current;
+                run.OldExt = run.ArcExt = old_ext;
+                current = path;
+                if (UploadNotChecked()) {
+                    unfinished.push_back(record);
+                } else if (old_ext != target_ext && !ListUpdated([&] { return AFTER_CNVT(current, cvt); })) {
+                    unfinished.push_back(record);  // the old archive stays listed, and stays
+                } else {
+                    if (!run.BadFlag && !run.VirusFlag) MarkChecked(converted);  // its own changes since "/A"
+                    run.ArcExt = target_ext;  // for the result line: the converted archive
+                }
+            }
+        }
+        if (!lost) ReportArchiveResult(as_found);
+        if (lost && Dos().get_attributes(run.ArcDir + run.ArcName + target_ext) &&
+            IsListed(run.ArcName + target_ext)) {
+            // Finished already by a "/B" run that was stopped before it
+            // could strike the record.
+            EmitDebugLine("BPass : " + path + " done before");
+        } else if (lost) {
+            Screen().SetMessie("Lost archive ?!?");
+            LogLine("? " + path + "..." + "Lost archive ?!?");
+        }
+    }
+    if (unfinished.empty()) {
+        (void)Dos().remove_file(list);
+    } else {
+        KeepUnfinished(list, unfinished);
+    }
+    RemoveTempListNote();  // the pass ends without ENDELOG
+    Screen().show_end_screen();
+}
+
+void DOFILE(const std::string& archive) {
+    EmitDebugLine("DOFILE");
+    g_nothing_done = true;
+    std::string path = archive;
+    if (auto abs = Dos().absolute(archive, Wildcards::Allowed)) {
+        path = abs->text();
+        if (!archive.empty() && archive.back() == '\\') path = AddBackslash(path);
+    }
+    SUBSCANFILE(path);
+    if (g_nothing_done) {
+        LogLine("\xFE Nothing to do !");
+        Screen().SetMessie("Nothing to do !");
+    }
+    Screen().show_end_screen();
+    ENDELOG(0);
+}
+
+}  // namespace mrv

@@ -1,3 +1,0 @@
-#include "checker/run/morvante_app.h"
-
-int main(int argc, char** argv) { return mrv::RunMorvante(argc, argv); }
