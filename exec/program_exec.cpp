@@ -12,7 +12,6 @@
 #include "exec/command_tail.h"
 #include "platform/child_process.h"
 #include "platform/dos_filesystem.h"
-#include "platform/host_error.h"
 #include "tui/toolkit.h"
 
 namespace mrv {
@@ -26,6 +25,7 @@ constexpr std::uint16_t kAllMemory = 0xFFFF;
 // showed it, and keeps its lines.
 class OutputWindow {
 public:
+    explicit OutputWindow(std::vector<std::string>& lines) : lines_(lines) {}
     void take(std::string_view bytes) {
         pending_.append(bytes);
         // Hold back a UTF-8 sequence cut at the end of the chunk.
@@ -46,7 +46,7 @@ public:
     void finish() {
         show(pending_);
         pending_.clear();
-        if (!line_.empty()) Exec().last_output.push_back(line_);
+        if (!line_.empty()) lines_.push_back(line_);
         line_.clear();
         Screen80().present();
     }
@@ -63,7 +63,7 @@ private:
             i += len;
             for (char ch : piece) {
                 if (ch == '\n') {
-                    Exec().last_output.push_back(line_);
+                    lines_.push_back(line_);
                     line_.clear();
                     text += "\r\n";
                 } else {
@@ -76,6 +76,7 @@ private:
         Screen80().present();
     }
 
+    std::vector<std::string>& lines_;
     std::string pending_;
     std::string line_;
 };
@@ -86,38 +87,25 @@ std::string HostCwd() {
     return host ? *host : std::string("/");
 }
 
-std::uint16_t CodeOf(const ChildResult& r) {
-    ExecState& s = Exec();
-    s.StartError = 0;
-    s.TimedOut = r.kind == ChildResult::Kind::TimedOut;
-    s.Cancelled = r.kind == ChildResult::Kind::Cancelled;
-    s.Stopped = r.kind == ChildResult::Kind::Stopped;
-    switch (r.kind) {
-        case ChildResult::Kind::Exited:
-            s.DosExitCode = static_cast<std::uint16_t>(r.exit_code & 0xFF);
-            return s.DosExitCode;
-        case ChildResult::Kind::Stopped:
-            if (r.kind == ChildResult::Kind::Stopped) EmitDebugLine("EXEC : " + s.StopReason + ", child ended");
-            [[fallthrough]];
-        case ChildResult::Kind::TimedOut:
-            if (r.kind == ChildResult::Kind::TimedOut) EmitDebugLine("EXEC : time limit reached, child ended");
-            [[fallthrough]];
-        case ChildResult::Kind::Cancelled:
-            if (r.kind == ChildResult::Kind::Cancelled) EmitDebugLine("EXEC : cancel request, child ended");
-            [[fallthrough]];
-        case ChildResult::Kind::Signalled:
-            s.DosExitCode = static_cast<std::uint16_t>(exec_result::kAbnormalEnd + (r.signal & 0xFF));
-            return s.DosExitCode;
-        case ChildResult::Kind::NotStarted:
-            s.StartError = code_of(DosErrorFromErrno(r.host_errno));
-            s.DosExitCode = 0;
-            return static_cast<std::uint16_t>(exec_result::kStartRefused + s.StartError);
-        case ChildResult::Kind::RedirectFailed:
-            s.StartError = code_of(DosErrorFromErrno(r.host_errno));
-            s.DosExitCode = 0;
-            return static_cast<std::uint16_t>(exec_result::kRedirection + s.StartError);
+// The end of a child that ran, with a debug line when it was ended for a
+// reason of this run's own.
+ExecResult EndOf(const ChildResult& child, std::string stop_reason) {
+    ExecResult r = ExecResult::from_child(child);
+    switch (r.end) {
+        case ExecResult::End::Stopped:
+            EmitDebugLine("EXEC : " + stop_reason + ", child ended");
+            r.stop_reason = std::move(stop_reason);
+            break;
+        case ExecResult::End::TimedOut:
+            EmitDebugLine("EXEC : time limit reached, child ended");
+            break;
+        case ExecResult::End::Cancelled:
+            EmitDebugLine("EXEC : cancel request, child ended");
+            break;
+        default:
+            break;
     }
-    return 0;
+    return r;
 }
 
 // A redirection file's host name; a leading ">" asks for appending. The DOS
@@ -135,13 +123,9 @@ DosError Redirect(const std::optional<std::string>& dos, std::optional<std::stri
     return DosError::None;
 }
 
-std::uint16_t RunResolved(const std::string& dos_program, std::string_view arguments, const Redirection& redirection) {
+ExecResult RunResolved(const std::string& dos_program, std::string_view arguments, const Redirection& redirection) {
     auto host = Dos().host_path_of(dos_program);
-    ChildResult failed;
-    if (!host) {
-        failed.host_errno = ENOENT;
-        return CodeOf(failed);
-    }
+    if (!host) return ExecResult::refused(code_of(DosError::FileNotFound));
     ChildSpec spec;
     spec.host_program = *host;
     spec.argv.push_back(*host);
@@ -150,15 +134,24 @@ std::uint16_t RunResolved(const std::string& dos_program, std::string_view argum
     for (const DosError e : {Redirect(redirection.in, spec.stdin_file, nullptr),
                              Redirect(redirection.out, spec.stdout_file, &spec.stdout_append),
                              Redirect(redirection.err, spec.stderr_file, &spec.stderr_append)}) {
-        if (e != DosError::None) return static_cast<std::uint16_t>(exec_result::kRedirection + code_of(e));
+        if (e != DosError::None) return ExecResult::redirection_failed(code_of(e));
     }
     spec.capture_output = true;
     spec.time_limit_seconds = Exec().time_limit_seconds;
-    spec.keep_going = Exec().watch;
-    OutputWindow window;
-    const ChildResult r = RunChild(spec, [&window](std::string_view bytes) { window.take(bytes); });
+    std::string stop_reason;
+    if (Exec().watch) {
+        spec.keep_going = [watch = Exec().watch, &stop_reason] {
+            stop_reason = watch();
+            return stop_reason.empty();
+        };
+    }
+    std::vector<std::string> lines;
+    OutputWindow window(lines);
+    const ChildResult child = RunChild(spec, [&window](std::string_view bytes) { window.take(bytes); });
     window.finish();
-    return CodeOf(r);
+    ExecResult r = EndOf(child, std::move(stop_reason));
+    r.output = std::move(lines);
+    return r;
 }
 
 bool IsCommandProcessor(const std::string& dos_program) {
@@ -170,12 +163,12 @@ bool IsCommandProcessor(const std::string& dos_program) {
 // The built-in command processor: its own parameters, then "/C" and a
 // command: "X:" selects a drive; anything else is a program with arguments
 // and redirections, started directly.
-std::uint16_t RunCommandProcessor(std::string_view arguments, Redirection redirection) {
+ExecResult RunCommandProcessor(std::string_view arguments, Redirection redirection) {
     std::string text(arguments);
     std::size_t at = 0;
     for (;;) {
         at = text.find_first_not_of(" \t", at);
-        if (at == std::string::npos) return 0;  // no command: nothing to do
+        if (at == std::string::npos) return ExecResult::exited(0);  // no command: nothing to do
         const std::size_t end = text.find_first_of(" \t", at);
         const std::string word = UpperCase(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
         if (word == "/C") {
@@ -189,14 +182,14 @@ std::uint16_t RunCommandProcessor(std::string_view arguments, Redirection redire
         at = end == std::string::npos ? text.size() : end;
     }
     const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return 0;
+    if (first == std::string::npos) return ExecResult::exited(0);
     text.erase(0, first);
     if (text.size() >= 2 && text[1] == ':' && text.find_first_not_of(" \t", 2) == std::string::npos) {
-        return Dos().select_drive(text[0]) ? 0 : 1;
+        return ExecResult::exited(Dos().select_drive(text[0]) ? 0 : 1);
     }
     if (const auto redir = text.find_first_of("<>"); redir != std::string::npos) {
         Redirection inner;
-        if (!ParseRedirection(text, redir, inner)) return exec_result::kRedirection;
+        if (!ParseRedirection(text, redir, inner)) return ExecResult::redirection_failed(0);
         if (inner.in) redirection.in = inner.in;
         if (inner.out) redirection.out = inner.out;
         if (inner.err) redirection.err = inner.err;
@@ -205,13 +198,13 @@ std::uint16_t RunCommandProcessor(std::string_view arguments, Redirection redire
     std::string program = text.substr(0, name_end);
     const std::string rest = name_end == std::string::npos ? std::string() : text.substr(name_end);
     const int kind = ResolveProgram(program);
-    if (kind <= 0) return static_cast<std::uint16_t>(exec_result::kNotFound + (-kind));
-    if (kind == resolve::kProcessorOnly) return 0;
+    if (kind <= 0) return ExecResult::missing(static_cast<std::uint16_t>(-kind));
+    if (kind == resolve::kProcessorOnly) return ExecResult::exited(0);
     if (kind == resolve::kBatch) {
         // A DOS batch file cannot run here unless the host can execute it.
         auto host = Dos().host_path_of(program);
         if (!host || !IsHostExecutable(*host)) {
-            return static_cast<std::uint16_t>(exec_result::kStartRefused + code_of(DosError::InvalidFormat));
+            return ExecResult::refused(code_of(DosError::InvalidFormat));
         }
     }
     return RunResolved(program, rest, redirection);
@@ -219,14 +212,14 @@ std::uint16_t RunCommandProcessor(std::string_view arguments, Redirection redire
 
 }  // namespace
 
-ExecState& Exec() {
-    static ExecState state;
+ExecSettings& Exec() {
+    static ExecSettings state;
     return state;
 }
 
 void InitExec(int screen_cols, int screen_rows) {
-    ExecState& s = Exec();
-    s = ExecState{};
+    ExecSettings& s = Exec();
+    s = ExecSettings{};
     s.right = screen_cols - 2;
     s.bottom = screen_rows - 3;
     if (const char* limit = std::getenv("MRV_EXEC_TIMEOUT"); limit && IsNumber(limit) && std::atoi(limit) > 0) {
@@ -234,33 +227,26 @@ void InitExec(int screen_cols, int screen_rows) {
     }
 }
 
-std::uint16_t PlainExec(std::string_view program, std::string_view arguments) {
-    Exec().last_output.clear();
-    Exec().TimedOut = Exec().Cancelled = Exec().Stopped = false;
+ExecResult PlainExec(std::string_view program, std::string_view arguments) {
     const std::string name(program);
-    if (IsCommandProcessor(name)) {
-        Exec().StartError = 0;
-        const std::uint16_t code = RunCommandProcessor(arguments, {});
-        Exec().DosExitCode = code;
-        return code;
-    }
+    if (IsCommandProcessor(name)) return RunCommandProcessor(arguments, {});
     return RunResolved(name, arguments, {});
 }
 
-std::uint16_t EXECWIN(std::string_view program, std::string_view arguments) {
-    ExecState& s = Exec();
+ExecResult EXECWIN(std::string_view program, std::string_view arguments) {
+    const ExecSettings& s = Exec();
     EmitDebugLine("EXECWIN : " + std::string(program) + " " + std::string(arguments));
     PushScreen();
     const bool shadow = Toolkit().ShadowOn;
     Toolkit().ShadowOn = s.bottom + 2 <= 25;
     OpenTitledWindow(s.left - 1, s.top - 1, s.right + 1, s.bottom + 2, " DosScreen: ");
     Screen80().present();  // shown while the child runs, whether it writes or not
-    const std::uint16_t code = PlainExec(program, arguments);
-    for (const auto& line : s.last_output) EmitDebugLine("  " + line);
+    ExecResult result = PlainExec(program, arguments);
+    for (const auto& line : result.output) EmitDebugLine("  " + line);
     PopScreen();
     Toolkit().ShadowOn = shadow;
     Screen80().present();
-    return code;
+    return result;
 }
 
 int SwapStatus(int kind, int method, std::string_view program, std::string_view arguments) {
@@ -280,8 +266,8 @@ int SwapStatus(int kind, int method, std::string_view program, std::string_view 
     return 0;
 }
 
-std::uint16_t SwapExec(std::string_view program, std::string_view arguments, std::uint16_t flags,
-                       std::uint16_t paragraphs, bool new_environment) {
+ExecResult SwapExec(std::string_view program, std::string_view arguments, std::uint16_t flags,
+                    std::uint16_t paragraphs, bool new_environment) {
     (void)flags;
     (void)paragraphs;
     (void)new_environment;
@@ -289,7 +275,7 @@ std::uint16_t SwapExec(std::string_view program, std::string_view arguments, std
     std::string prog(program);
     std::string args(arguments);
     const int kind = ResolveProgram(prog);
-    if (kind <= 0) return static_cast<std::uint16_t>(exec_result::kNotFound + (-kind));
+    if (kind <= 0) return ExecResult::missing(static_cast<std::uint16_t>(-kind));
     bool builtin = IsCommandProcessor(prog);
     if (kind == resolve::kBatch) {
         args = processor.params + "/c " + prog + " " + args;
@@ -300,17 +286,16 @@ std::uint16_t SwapExec(std::string_view program, std::string_view arguments, std
     }
     Redirection redirection;
     if (const auto at = args.find_first_of("<>"); at != std::string::npos) {
-        if (!ParseRedirection(args, at, redirection)) return exec_result::kRedirection;
+        if (!ParseRedirection(args, at, redirection)) return ExecResult::redirection_failed(0);
     }
-    // A Linux process needs no memory swapped out: the start is a "Spawn".
-    if (const int refused = SwapStatus(kind, 0, prog, args); refused != 0) return static_cast<std::uint16_t>(refused);
-    Exec().last_output.clear();
-    Exec().TimedOut = Exec().Cancelled = Exec().Stopped = false;
+    // A Linux process needs no memory swapped out: the start is a "Spawn",
+    // which the status line shows and never refuses.
+    (void)SwapStatus(kind, 0, prog, args);
     return builtin ? RunCommandProcessor(args, redirection) : RunResolved(prog, args, redirection);
 }
 
-std::uint16_t EXECSWAP(std::string_view program, std::string_view arguments) {
-    ExecState& s = Exec();
+ExecResult EXECSWAP(std::string_view program, std::string_view arguments) {
+    const ExecSettings& s = Exec();
     EmitDebugLine("EXECSWAP : " + std::string(program) + " " + std::string(arguments));
     PushScreen();
     TextScreen& scr = Screen80();
@@ -323,16 +308,16 @@ std::uint16_t EXECSWAP(std::string_view program, std::string_view arguments) {
     separator.resize(static_cast<std::size_t>(cols), '\xCD');
     scr.write(separator);
     const std::string redirect = s.redirect_dir + "REDIR$$$.TMP";
-    s.DosError = SwapExec(program, std::string(arguments) + "> " + redirect, kAllMethods, kAllMemory, false);
-    EmitDebugLine("ExecSwapError = " + std::to_string(s.DosError));
+    ExecResult result = SwapExec(program, std::string(arguments) + "> " + redirect, kAllMethods, kAllMemory, false);
+    EmitDebugLine("ExecSwapError = " + std::to_string(result.dos_exit_code()));
     PopScreen();
     const Status deleted = Dos().remove_file(redirect);
     EmitDebugLine("DelAfterSwap=" + std::to_string(code_of(deleted.error())));
     scr.present();
-    return s.DosError;
+    return result;
 }
 
-std::uint16_t ScanExec(std::string_view program, std::string_view arguments) {
+ExecResult ScanExec(std::string_view program, std::string_view arguments) {
     return Exec().SwapOn ? EXECSWAP(program, arguments) : EXECWIN(program, arguments);
 }
 

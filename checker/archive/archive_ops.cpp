@@ -247,11 +247,12 @@ std::string ProgramLabel(std::string_view program, std::string_view arguments) {
 // not do its job (not started, no tool behind it, ended abnormally) marks the
 // upload not checked: nothing then judges the archive.
 std::optional<std::uint16_t> RunChecked(std::string_view program, std::string_view arguments, PackerExit* exit = nullptr) {
-    const std::uint16_t code = EXECWIN(program, arguments);
-    const std::uint16_t start_error = Exec().StartError;
+    const ExecResult result = EXECWIN(program, arguments);
+    const std::uint16_t code = result.dos_exit_code();
+    const std::uint16_t start_error = result.start_error();
     if (exit) *exit = {code, start_error};
     if (start_error != 0) EmitDebugLine("EXEC : " + std::string(program) + " DOS error " + std::to_string(start_error));
-    if (MarkIfToolFailed(ProgramLabel(program, arguments), code)) return std::nullopt;
+    if (MarkIfToolFailed(ProgramLabel(program, arguments), result)) return std::nullopt;
     return code;
 }
 

@@ -131,10 +131,11 @@ std::string FreeOiaName(const std::string& dir, const std::string& name) {
 
 // A plain failure of an unpacker: it ran and said the archive is broken
 // (no limit, no start failure, no code the row names).
-bool PlainFailure(std::uint16_t code, const PackerEntry& row) {
-    const ExecState& exec = Exec();
-    return code != 0 && code < kFirstToolTrouble && exec.StartError == 0 && !exec.Stopped && !exec.Cancelled &&
-           code != row.LevelDiskFull && code != row.LevelSecured && code != row.LevelPassword;
+bool PlainFailure(const ExecResult& result, const PackerEntry& row) {
+    if (result.end != ExecResult::End::Exited) return false;
+    const std::uint16_t code = result.dos_exit_code();
+    return code != 0 && code < kFirstToolTrouble && code != row.LevelDiskFull && code != row.LevelSecured &&
+           code != row.LevelPassword;
 }
 
 // A member that only its content took for an archive (VENDINFO.DIZ carries
@@ -205,15 +206,16 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
         Screen().SetAction(4);
         const std::string params = flat ? c.NestPk.UnpackParams.str() : c.NestPk.UnpackDirParams.str();
         UnpackWatch watch(TmpDrive() + o);
-        const std::uint16_t code = EXECWIN(c.NestPk.UnpackProgram.view(), params + " " + inner);
+        const ExecResult result = EXECWIN(c.NestPk.UnpackProgram.view(), params + " " + inner);
+        const std::uint16_t code = result.dos_exit_code();
         // Its headers say a password is needed: that is why it failed.
-        const bool password = inspection.enciphered && PlainFailure(code, c.NestPk);
-        data_file = !named_as_archive && !password && PlainFailure(code, c.NestPk);
+        const bool password = inspection.enciphered && PlainFailure(result, c.NestPk);
+        data_file = !named_as_archive && !password && PlainFailure(result, c.NestPk);
         if (data_file) {
             DataFile(display_name, "its unpacker ended with " + std::to_string(code));
         } else {
             open_line();
-            const bool failed = MarkIfToolFailed(UpperCase(SplitDosPath(c.NestPk.UnpackProgram.str()).name), code);
+            const bool failed = MarkIfToolFailed(UpperCase(SplitDosPath(c.NestPk.UnpackProgram.str()).name), result);
             const bool within_limits = watch.settle();
             c.ExitCode = code;
             EmitDebugLine("OPENINARC UnPackEXIT : " + c.NestPk.Extension.str() + " (" + std::to_string(code) + ")");

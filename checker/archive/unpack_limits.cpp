@@ -93,24 +93,22 @@ std::string DepthLimitText() {
 
 UnpackWatch::UnpackWatch(std::string dos_dir) : dir_(std::move(dos_dir)) {
     next_look_ = std::chrono::steady_clock::now() + kShortestPause;
-    Exec().StopReason.clear();
     Exec().watch = [this] { return look(); };
 }
 
 UnpackWatch::~UnpackWatch() { Exec().watch = nullptr; }
 
-bool UnpackWatch::look() {
+std::string UnpackWatch::look() {
     const auto now = std::chrono::steady_clock::now();
-    if (now < next_look_) return true;
+    if (now < next_look_) return {};
     const Totals& t = State();
     const std::uint64_t room = t.limits.entries > t.entries ? t.limits.entries - t.entries : 0;
     const TreeUsage usage = Dos().tree_usage(dir_, room);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - now);
     next_look_ = std::chrono::steady_clock::now() + std::max(kShortestPause, took * 4);
-    const std::string cause = Passed(usage);
-    if (cause.empty()) return true;
-    Exec().StopReason = cause;
-    return false;
+    std::string cause = Passed(usage);
+    stopped_ = !cause.empty();
+    return cause;
 }
 
 bool UnpackWatch::settle() {
@@ -121,7 +119,7 @@ bool UnpackWatch::settle() {
     EmitDebugLine("UNPACKED : " + std::to_string(usage.entries) + " entries, " + std::to_string(usage.bytes) + " bytes");
     t.entries += usage.entries;
     t.bytes += usage.bytes;
-    if (Exec().Stopped) return false;  // the packer was ended for it, and the cause is marked
+    if (stopped_) return false;  // the packer was ended for it, and the cause is marked
     if (cause.empty()) return true;
     MarkNotChecked(cause);
     return false;

@@ -61,11 +61,13 @@ public:
     bool settle();
 
 private:
-    bool look();
+    // The limit the unpack has passed, empty while it keeps within them.
+    std::string look();
 
     std::string dir_;
     std::chrono::steady_clock::time_point next_look_;
     std::chrono::milliseconds pause_{0};
+    bool stopped_ = false;  // look ended the packer
 };
 
 }  // namespace mrv

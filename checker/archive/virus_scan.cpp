@@ -26,12 +26,12 @@ constexpr std::uint16_t kProgramMemoryLow = 2;
 constexpr std::uint8_t kEverything = attr::kHidden | attr::kSystem | attr::kDirectory;
 constexpr const char* kNoScanner = "scanner not found";
 
-bool SwapFailure(std::uint16_t code);
+bool SwapFailure(const ExecResult& result);
 
 // A scanner end that is neither "clean" nor a virus level: no verdict, the
 // upload is not checked.
-void ScannerFailed(std::uint16_t code) {
-    if (!MarkIfToolFailed("scanner", code)) MarkNotChecked("scanner error " + std::to_string(code));
+void ScannerFailed(const ExecResult& result) {
+    if (!MarkIfToolFailed("scanner", result)) MarkNotChecked("scanner error " + std::to_string(result.dos_exit_code()));
 }
 
 }  // namespace
@@ -45,14 +45,15 @@ void SCANFILE(std::string_view dir) {
         MarkNotChecked(kNoScanner);
         return;
     }
-    const std::uint16_t code = ScanExec(config.cfg.ScannerPath.view(), config.cfg.ScannerParams.str() + " " + std::string(dir));
-    if (SwapFailure(code)) return;
+    const ExecResult result = ScanExec(config.cfg.ScannerPath.view(), config.cfg.ScannerParams.str() + " " + std::string(dir));
+    if (SwapFailure(result)) return;
+    const std::uint16_t code = result.dos_exit_code();
     if (code == 0) return;
     if (code == config.cfg.VirusLevel1 || code == config.cfg.VirusLevel2) {
         run.VirusFlag = true;  // the upload's verdict line says it
         return;
     }
-    ScannerFailed(code);
+    ScannerFailed(result);
 }
 
 namespace {
@@ -100,16 +101,16 @@ namespace {
 
 // The messages of a scanner that could not be swapped in; true when code
 // was such a failure, which leaves the upload not checked.
-bool SwapFailure(std::uint16_t code) {
-    if (!Exec().SwapOn || code <= 255) return false;
-    if (code == kNoRoomToSwap) {
+bool SwapFailure(const ExecResult& result) {
+    if (!Exec().SwapOn || result.end == ExecResult::End::Exited) return false;
+    if (result.dos_exit_code() == kNoRoomToSwap) {
         Screen().SetMessie("Swapping failure: MEM/DISK too low ! ");
         LogLine("! --- Swap Error: MEM/DISK too low !");
     } else {
         Screen().SetMessie("Internal swapping failure :-((");
         LogLine("! --- Internal swapping failure :-((");
     }
-    ScannerFailed(code);
+    ScannerFailed(result);
     return true;
 }
 
@@ -123,8 +124,9 @@ ProgramScan ScanProgramFile(std::string_view path) {
         return ProgramScan::NotChecked;
     }
     Screen().SetAction(7);
-    const std::uint16_t code = ScanExec(config.cfg.ScannerPath.view(), " " + std::string(path) + " " + config.cfg.ScannerParams.str());
-    if (SwapFailure(code)) return ProgramScan::NotChecked;
+    const ExecResult result = ScanExec(config.cfg.ScannerPath.view(), " " + std::string(path) + " " + config.cfg.ScannerParams.str());
+    if (SwapFailure(result)) return ProgramScan::NotChecked;
+    const std::uint16_t code = result.dos_exit_code();
     if (code == 0) return ProgramScan::Clean;
     if (code == kProgramMemoryLow) {
         // Neither accepted nor disposed of.
@@ -133,7 +135,7 @@ ProgramScan ScanProgramFile(std::string_view path) {
     } else if (code == config.cfg.VirusLevel1 || code == config.cfg.VirusLevel2) {
         return ProgramScan::Virus;
     } else {
-        ScannerFailed(code);
+        ScannerFailed(result);
     }
     return ProgramScan::NotChecked;
 }

@@ -1,6 +1,7 @@
 #include "checker/services/not_checked.h"
 
 #include <string>
+#include <vector>
 
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
@@ -22,13 +23,11 @@ namespace {
 // does the operation.
 constexpr std::uint16_t kToolMissing = 127;
 constexpr std::uint16_t kNoToolForIt = 126;
-constexpr std::uint16_t kNotStartedFrom = exec_result::kNotFound;  // 0x200 and up: not found, refused, redirection
 
 constexpr std::string_view kNoSignatures = "the virus scanner has no signatures (run freshclam)";
 
 // The last line the tool wrote, where a personality names what is missing.
-std::string HintLine() {
-    const auto& lines = Exec().last_output;
+std::string HintLine(const std::vector<std::string>& lines) {
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         const auto start = it->find_first_not_of(" \t\r");
         if (start != std::string::npos) return it->substr(start);
@@ -76,25 +75,26 @@ void NoteRunTimeError(std::uint16_t code) {
             "): the run ends here, nothing after this was checked");
 }
 
-bool MarkIfToolFailed(std::string_view what, std::uint16_t code) {
+bool MarkIfToolFailed(std::string_view what, const ExecResult& result) {
+    using End = ExecResult::End;
     const std::string name(what);
-    const ExecState& exec = Exec();
-    if (exec.Cancelled) {
+    if (result.end == End::Cancelled) {
         // The tool was ended because the run was asked to stop: the run
         // cancels as with the cancel key, and the upload stays as it was.
         if (Log().LineOpen) LogLine("Cancelled");
         LogLine("    ! " + name + " was ended: the run was asked to stop");
         CANCELLESC(true);
     }
-    if (exec.Stopped) {
+    if (result.end == End::Stopped) {
         // Ended by a limit on what it may unpack: the limit is the cause.
-        MarkNotChecked(exec.StopReason.empty() ? name + " was stopped" : exec.StopReason);
+        MarkNotChecked(result.stop_reason.empty() ? name + " was stopped" : result.stop_reason);
         return true;
     }
-    if (exec.StartError != 0 || code >= kNotStartedFrom || code == kToolMissing) {
+    const bool exited = result.end == End::Exited;
+    if (!result.ran() || (exited && result.exit_code == kToolMissing)) {
         MarkNotChecked(name + " could not start");
-        if (code == kToolMissing) {
-            if (const std::string hint = HintLine(); !hint.empty()) {
+        if (exited) {
+            if (const std::string hint = HintLine(result.output); !hint.empty()) {
                 Screen().SetMessie(hint);
                 LogLine("    ! " + hint);
             }
@@ -103,17 +103,18 @@ bool MarkIfToolFailed(std::string_view what, std::uint16_t code) {
     }
     // The built-in SCAN names a ClamAV without a signature database; a fresh
     // installation has none until freshclam has run.
-    if (const std::string hint = HintLine(); hint.ends_with(kNoSignatures)) {
+    if (const std::string hint = HintLine(result.output); hint.ends_with(kNoSignatures)) {
         MarkNotChecked(kNoSignatures);
         return true;
     }
-    if (code == kNoToolForIt) {
+    if (exited && result.exit_code == kNoToolForIt) {
         MarkNotChecked(name + ": no installed tool can do this");
         return true;
     }
-    if (code > 0xFF) {
-        MarkNotChecked(exec.TimedOut ? name + " reached the time limit of " + std::to_string(exec.time_limit_seconds) + " s"
-                                     : name + " ended abnormally (signal " + std::to_string(code & 0xFF) + ")");
+    if (result.ended_abnormally()) {
+        MarkNotChecked(result.end == End::TimedOut
+                           ? name + " reached the time limit of " + std::to_string(Exec().time_limit_seconds) + " s"
+                           : name + " ended abnormally (signal " + std::to_string(result.signal & 0xFF) + ")");
         return true;
     }
     return false;

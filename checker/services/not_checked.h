@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "exec/exec_result.h"
+
 namespace mrv {
 
 // An upload whose check cannot be completed is "not checked": a packer or the
@@ -32,7 +34,7 @@ bool UploadNotChecked();
 // checked.
 void EndCheck();
 
-// Judges the end of a tool run (the code EXECWIN or ScanExec returned):
+// Judges the end of a tool run (what EXECWIN or ScanExec returned):
 // when the tool could not do its job at all (it could not start, or exited
 // 127 because the Linux tool behind it is missing, or 126 because no
 // installed tool reads the format or does the operation, or it ended
@@ -40,7 +42,7 @@ void EndCheck();
 // "<what> could not start" and the like, a hint line the tool printed is
 // shown and logged, and the result is true. A tool that was ended by a
 // cancel request (SIGINT, SIGTERM, SIGHUP) cancels the run instead.
-bool MarkIfToolFailed(std::string_view what, std::uint16_t code);
+bool MarkIfToolFailed(std::string_view what, const ExecResult& result);
 
 // A run-time error ends the run: the upload under check, if any, is marked
 // not checked, and the log says that the run ended there (the run's exit

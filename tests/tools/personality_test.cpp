@@ -35,14 +35,20 @@ protected:
 
     const PackerEntry& row(int n) const { return table_.rows[static_cast<std::size_t>(n)]; }
 
-    int test_archive(int n, const std::string& a) { return PlainExec(row(n).UnpackProgram.str(), row(n).TestParams.str() + " " + a); }
+    // Starts a tool and gives its DOS exit code; what it said is kept in last_.
+    int run(const std::string& program, const std::string& arguments) {
+        last_ = PlainExec(program, arguments);
+        return last_.dos_exit_code();
+    }
+
+    int test_archive(int n, const std::string& a) { return run(row(n).UnpackProgram.str(), row(n).TestParams.str() + " " + a); }
     int unpack(int n, const std::string& a, bool dirs) {
         const std::string params = dirs ? row(n).UnpackDirParams.str() : row(n).UnpackParams.str();
-        return PlainExec(row(n).UnpackProgram.str(), params + " " + a + " *.*");
+        return run(row(n).UnpackProgram.str(), params + " " + a + " *.*");
     }
     int pack(int n, const std::string& a, bool dirs) {
         const std::string params = dirs ? row(n).PackDirParams.str() : row(n).PackParams.str();
-        return PlainExec(row(n).PackProgram.str(), params + " " + a + " *.*");
+        return run(row(n).PackProgram.str(), params + " " + a + " *.*");
     }
     std::vector<std::string> members(const std::string& rel) {
         const auto r = test::RunProgram("/usr/bin/lsar", {host(rel)}, {});
@@ -79,6 +85,7 @@ protected:
     }
 
     PackerTable table_;
+    ExecResult last_;
 };
 
 TEST_F(Personalities, InstallPackFindsThemAll) {
@@ -112,7 +119,7 @@ TEST_P(EachFormat, MembersNamedLikeOptionsStayNames) {
     ASSERT_EQ(unpack(f.row, dos, true), 0);
     for (const auto& n : OptionLikeNames(arc)) write_host("c/work/" + n, "content of " + n);
     const std::string again = std::string("C:\\UP\\AGAIN.") + f.ext;
-    EXPECT_EQ(pack(f.row, again, true), 0) << testing::PrintToString(Exec().last_output);
+    EXPECT_EQ(pack(f.row, again, true), 0) << testing::PrintToString(last_.output);
     EXPECT_FALSE(host_exists("c/work/PWNED"));
     EXPECT_EQ(test_archive(f.row, again), 0);
     clear_work();
@@ -129,12 +136,12 @@ TEST_P(EachFormat, MembersNamedLikeOptionsStayNames) {
     if (row(f.row).ListChar != 0) {
         write_host("c/mrv/MRVHK001.UNW", "-T\r\n--A=B\r\n-\r\n");
         const std::string list_char(1, static_cast<char>(row(f.row).ListChar));
-        EXPECT_EQ(PlainExec(row(f.row).PackProgram.str(), row(f.row).DeleteParams.str() + " " + again + " " + list_char +
+        EXPECT_EQ(run(row(f.row).PackProgram.str(), row(f.row).DeleteParams.str() + " " + again + " " + list_char +
                                                              "C:\\MRV\\MRVHK001.UNW"),
                   0);
     } else {
         for (const char* n : {"-T", "--A=B", "-"}) {
-            EXPECT_EQ(PlainExec(row(f.row).PackProgram.str(), row(f.row).DeleteParams.str() + " " + again + " " + n), 0);
+            EXPECT_EQ(run(row(f.row).PackProgram.str(), row(f.row).DeleteParams.str() + " " + again + " " + n), 0);
         }
     }
     const auto left = members(std::string("c/up/AGAIN.") + f.ext);
@@ -154,7 +161,7 @@ TEST_P(EachFormat, TestUnpackPackAndCorruption) {
     const std::string dos = std::string("C:\\UP\\T.") + f.ext;
 
     EXPECT_EQ(test_archive(f.row, dos), 0);
-    EXPECT_EQ(Exec().StartError, 0);
+    EXPECT_EQ(last_.start_error(), 0);
 
     EXPECT_EQ(unpack(f.row, dos, false), 0);
     EXPECT_TRUE(work_has("README.TXT"));
@@ -212,24 +219,24 @@ TEST_F(Personalities, DeleteByListAndComments) {
         SCOPED_TRACE(n);
         const std::string a = "C:\\UP\\D." + row(n).Extension.str();
         const std::string list_char(1, static_cast<char>(row(n).ListChar));
-        EXPECT_EQ(PlainExec(row(n).PackProgram.str(), row(n).DeleteParams.str() + " " + a + " " + list_char + list), 0)
-            << row(n).PackProgram.str() << " " << (Exec().last_output.empty() ? "" : Exec().last_output.back());
+        EXPECT_EQ(run(row(n).PackProgram.str(), row(n).DeleteParams.str() + " " + a + " " + list_char + list), 0)
+            << row(n).PackProgram.str() << " " << (last_.output.empty() ? "" : last_.output.back());
         const auto left = members("c/up/D." + row(n).Extension.str());
         EXPECT_EQ(std::find(left.begin(), left.end(), "README.TXT"), left.end());
         EXPECT_NE(std::find(left.begin(), left.end(), "NOEXT"), left.end());
     }
     // ARC has no list character: one file at a time.
-    EXPECT_EQ(PlainExec(row(5).PackProgram.str(), row(5).DeleteParams.str() + " C:\\UP\\D.ARC README.TXT"), 0);
+    EXPECT_EQ(run(row(5).PackProgram.str(), row(5).DeleteParams.str() + " C:\\UP\\D.ARC README.TXT"), 0);
     EXPECT_EQ(members("c/up/D.ARC"), std::vector<std::string>{"NOEXT"});
 
     // Banner comments: ZIP through the command processor, ARJ with its prefix.
     write_host("c/mrv/BANNER.TXT", "Checked by MORVANTE\n");
-    EXPECT_EQ(PlainExec("COMMAND.COM", " /C " + row(2).PackProgram.str() + " " + row(2).CommentParams.str() +
+    EXPECT_EQ(run("COMMAND.COM", " /C " + row(2).PackProgram.str() + " " + row(2).CommentParams.str() +
                                            " C:\\UP\\D.ZIP <C:\\MRV\\BANNER.TXT"),
               0);
     EXPECT_NE(test::RunProgram("/usr/bin/unzip", {"-z", host("c/up/D.ZIP")}, {}).output.find("Checked by MORVANTE"),
               std::string::npos);
-    EXPECT_EQ(PlainExec(row(1).PackProgram.str(), row(1).CommentParams.str() + " C:\\UP\\D.ARJ " +
+    EXPECT_EQ(run(row(1).PackProgram.str(), row(1).CommentParams.str() + " C:\\UP\\D.ARJ " +
                                                       row(1).CommentFilePrefix.str() + "C:\\MRV\\BANNER.TXT"),
               0);
     EXPECT_NE(test::RunProgram("/usr/bin/arj", {"l", host("c/up/D.ARJ")}, {}).output.find("Checked by MORVANTE"),
@@ -275,8 +282,8 @@ TEST_F(Personalities, WhatNoInstalledToolDoesIsSaidSo) {
     EXPECT_EQ(test_archive(7, "C:\\UP\\X.SQZ"), 126);
     EXPECT_EQ(unpack(7, "C:\\UP\\X.SQZ", false), 126);
     EXPECT_EQ(test_archive(8, "C:\\UP\\X.HPK"), 126);
-    ASSERT_FALSE(Exec().last_output.empty());
-    EXPECT_EQ(Exec().last_output.back(), "HPACKA: no installed tool reads HPK archives");
+    ASSERT_FALSE(last_.output.empty());
+    EXPECT_EQ(last_.output.back(), "HPACKA: no installed tool reads HPK archives");
     EXPECT_EQ(pack(6, "C:\\UP\\NEW.ZOO", false), 126);
     EXPECT_EQ(pack(4, "C:\\UP\\NEW.PAK", false), 126);
     EXPECT_EQ(pack(9, "C:\\UP\\NEW.ICE", false), 126);
@@ -331,9 +338,9 @@ TEST_F(Personalities, AMissingLinuxToolIsNamedWithItsPackage) {
     const std::string path = std::getenv("PATH");
     setenv("PATH", host("c/src").c_str(), 1);  // no unzip, no arj there
     const int zip = test_archive(2, "C:\\UP\\Z.ZIP");
-    const std::vector<std::string> zip_said = Exec().last_output;
+    const std::vector<std::string> zip_said = last_.output;
     const int arj = test_archive(1, "C:\\UP\\Z.ZIP");
-    const std::vector<std::string> arj_said = Exec().last_output;
+    const std::vector<std::string> arj_said = last_.output;
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(zip, 127);
     ASSERT_FALSE(zip_said.empty());
@@ -365,22 +372,22 @@ protected:
 
 TEST_F(Scan, DirectoryAndSingleFileForms) {
     // SCANFILE: parameters, then the directory.
-    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 0);
+    EXPECT_EQ(run(scanner_, "/NOMEM C:\\WORK"), 0);
     plant_virus("c/work/SUB/EICAR.COM");
-    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 1);        // a directory with everything below it
-    EXPECT_EQ(PlainExec(scanner_, "/NOMEM /SUB C:\\WORK"), 1);
-    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK\\SUB\\*.*"), 1);  // the nested form
+    EXPECT_EQ(run(scanner_, "/NOMEM C:\\WORK"), 1);        // a directory with everything below it
+    EXPECT_EQ(run(scanner_, "/NOMEM /SUB C:\\WORK"), 1);
+    EXPECT_EQ(run(scanner_, "/NOMEM C:\\WORK\\SUB\\*.*"), 1);  // the nested form
     // CHK_EXE_COM: the file, then the parameters.
     plant_virus("c/up/EICAR.EXE");
     write_host("c/up/GOOD.EXE", "MZ harmless");
-    EXPECT_EQ(PlainExec(scanner_, " C:\\UP\\EICAR.EXE /NOMEM"), 1);
-    EXPECT_EQ(PlainExec(scanner_, " C:\\UP\\GOOD.EXE /NOMEM"), 0);
+    EXPECT_EQ(run(scanner_, " C:\\UP\\EICAR.EXE /NOMEM"), 1);
+    EXPECT_EQ(run(scanner_, " C:\\UP\\GOOD.EXE /NOMEM"), 0);
     // No database at all: a scanner error, not "clean" and not "memory low".
     setenv("MRV_CLAMAV_DB", host("c/db/none.hdb").c_str(), 1);
-    const int failed = PlainExec(scanner_, "/NOMEM C:\\WORK");
+    const int failed = run(scanner_, "/NOMEM C:\\WORK");
     EXPECT_EQ(failed, 3);
     // Nothing there to scan is no "clean" either.
-    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\NOWHERE"), 3);
+    EXPECT_EQ(run(scanner_, "/NOMEM C:\\NOWHERE"), 3);
 }
 
 TEST_F(Scan, ALimitReachedIsAnErrorNeverClean) {
@@ -393,10 +400,10 @@ TEST_F(Scan, ALimitReachedIsAnErrorNeverClean) {
         inner = outer;
     }
     write_host("c/work/DEEP.ZIP", read_host("c/src/" + inner));
-    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 3);
+    EXPECT_EQ(run(scanner_, "/NOMEM C:\\WORK"), 3);
     // With a real virus beside it, the virus is the answer.
     plant_virus("c/work/EICAR.COM");
-    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 1);
+    EXPECT_EQ(run(scanner_, "/NOMEM C:\\WORK"), 1);
 }
 
 }  // namespace
@@ -443,13 +450,13 @@ protected:
 
 TEST_F(ScanWithDaemon, VirusCleanAndLimits) {
     write_host("c/work/CLEAN.TXT", "nothing here");
-    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 0);
+    EXPECT_EQ(run(scanner_, "/NOMEM C:\\WORK"), 0);
     write_host("c/src/EICAR.COM", "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*");
     write_host("c/work/SUB/EICAR.COM", read_host("c/src/EICAR.COM"));
-    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 1);
-    ASSERT_FALSE(Exec().last_output.empty());
-    EXPECT_NE(Exec().last_output.front().find("Test.EICAR.MRV"), std::string::npos);
-    EXPECT_EQ(PlainExec(scanner_, " C:\\WORK\\SUB\\EICAR.COM /NOMEM"), 1);
+    EXPECT_EQ(run(scanner_, "/NOMEM C:\\WORK"), 1);
+    ASSERT_FALSE(last_.output.empty());
+    EXPECT_NE(last_.output.front().find("Test.EICAR.MRV"), std::string::npos);
+    EXPECT_EQ(run(scanner_, " C:\\WORK\\SUB\\EICAR.COM /NOMEM"), 1);
     // Deeper than the daemon may look: not clean, and no virus either.
     clear_work();
     std::string inner = "EICAR.COM";
@@ -459,13 +466,13 @@ TEST_F(ScanWithDaemon, VirusCleanAndLimits) {
         inner = outer;
     }
     write_host("c/work/DEEP.ZIP", read_host("c/src/" + inner));
-    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 3);
+    EXPECT_EQ(run(scanner_, "/NOMEM C:\\WORK"), 3);
     // A daemon that has gone: clamscan takes over, here without signatures.
     kill(daemon_, SIGTERM);
     waitpid(daemon_, nullptr, 0);
     daemon_ = -1;
     setenv("MRV_CLAMAV_DB", host("c/db/none.hdb").c_str(), 1);
-    EXPECT_EQ(PlainExec(scanner_, "/NOMEM C:\\WORK"), 3);
+    EXPECT_EQ(run(scanner_, "/NOMEM C:\\WORK"), 3);
     unsetenv("MRV_CLAMAV_DB");
 }
 
