@@ -1,11 +1,23 @@
 #pragma once
 
 #include "editor/editor_state.h"
+#include "editor/page_kit.h"
 
 namespace mrv {
 
 // The option pages behind the main menu. Each edits fields of the record in
-// memory and sets CfgChanged; nothing is written to a file here.
+// memory and sets CfgChanged; nothing is written to a file here. Each page's rows are
+// described once, by its Make...Page; the page function runs that page.
+Page MakeGlobalPage(EditorState& state);
+Page MakeCheckOptionsPage(EditorState& state);
+Page MakeRepackPage(EditorState& state);
+Page MakeRejectPage(EditorState& state);
+Page MakeDescriptionsPage(EditorState& state);
+Page MakeDirectoriesPage(EditorState& state);
+Page MakeFileBasePage(EditorState& state);
+Page MakeFileDoorPage(EditorState& state);
+Page MakeScannerPage(EditorState& state);
+
 void GlobalPage(EditorState& state);        // item 1: colours, zoom, noise, DAT attribute, port, ANSI, nodes
 void CheckOptionsPage(EditorState& state);  // item 2: what a check does
 void RepackPage(EditorState& state);        // item 3: conversion packer, old archives, FILES.BBS
