@@ -6,8 +6,9 @@
 namespace mrv {
 
 // The option pages behind the main menu. Each edits fields of the record in
-// memory and sets CfgChanged; nothing is written to a file here. Each page's rows are
-// described once, by its Make...Page; the page function runs that page.
+// memory and sets CfgChanged; nothing is written to a file here. A page's
+// rows are described once, by its Make...Page (they refer to state, which
+// outlives the page); the page function runs it.
 Page MakeGlobalPage(EditorState& state);
 Page MakeCheckOptionsPage(EditorState& state);
 Page MakeRepackPage(EditorState& state);
