@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "editor/editor_state.h"
 #include "editor/page_kit.h"
 
@@ -34,5 +37,7 @@ void ScannerPage(EditorState& state);  // "Viren Scanner": the scanner fields of
 void PackerPage(EditorState& state);   // "Pack Programme": MORVANTE.PKI
 void AreaPage(EditorState& state);     // Ins on the File-Base page: the checked areas, <name>.ARE
 void ColourPage(EditorState& state);   // "Farb-Konfig": MORVANTE.CLR
+// The colour page's items in their order: the 16 colours, then the save.
+std::vector<std::string> ColourItems();
 
 }  // namespace mrv

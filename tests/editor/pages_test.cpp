@@ -768,7 +768,8 @@ TEST_F(Editor, ColourGridSaveAndNo) {
     ext(kDown);
     shot();
     keys({kEnter});
-    up();  // item 17
+    test::RowCursor items(ColourItems());
+    to(items, "Farben speichern");
     keys({kEnter, kEsc});
     ColourPage(state_);
     ColourTable expected;
@@ -782,7 +783,8 @@ TEST_F(Editor, ColourGridSaveAndNo) {
     // A blinking colour: the cursor starts inside the grid; Enter without a
     // move keeps the colour. A change answered "no" is dropped.
     state_.config.colours.attr[2] = 0x9E;
-    down(2);
+    test::RowCursor again(ColourItems());
+    to(again, "Fenster Inhalt");
     keys({kEnter, kEnter});
     keys({kEnter});
     ext(kLeft);
