@@ -34,10 +34,10 @@ void DepthDialog(CfgRecord& cfg) {
 
 }  // namespace
 
-void CheckOptionsPage(EditorState& state) {
+Page MakeCheckOptionsPage(EditorState& state) {
     CfgRecord& cfg = state.config.cfg;
     struct Toggle {
-        const char* text;
+        const char* label;
         std::uint8_t CfgRecord::*field;
         const char* help;
     };
@@ -56,34 +56,30 @@ void CheckOptionsPage(EditorState& state) {
          "Soll \x81" "berpr\x81" "ft werden, ob z.B. ein *.ZIP auch wirklich ein ZIP ist ?"},
         {"  Bearbeite SFX       ", &CfgRecord::ProcessSfx, "Sollen SFX-Archive konvertiert werden ?"},
     };
-    constexpr int kToggleCount = 9;
     Page page;
-    page.rows = 10;
+    for (const Toggle& t : kToggles) {
+        const auto field = t.field;
+        page.rows.push_back({t.label, [&cfg, field] { return Mark(cfg.*field != 0, "\xFE ", "  "); }, t.help,
+                             [&cfg, field] {
+                                 cfg.*field = cfg.*field ? 0 : 1;
+                                 return true;
+                             }});
+    }
+    page.rows.push_back({"  Check Tiefe :      ", [&cfg] { return RightAligned(cfg.CheckDepth, 2) + " "; },
+                         "Bis zur wievielten Stufe sollen Unter-Arcs gecheckt werden (0=Alle) ?", [&cfg] {
+                             DepthDialog(cfg);
+                             return true;
+                         }});
     page.upper_keys = true;
     page.open = [] { OpenTitledWindow(27, 3, 54, 21, " Check-Optionen "); };
-    page.draw = [&](int cur) {
+    page.draw = [](const std::vector<PageRow>& rows, int cur) {
         DrawFrameLine(2, kWidth, "-=(*)=-");
-        for (int i = 0; i < kToggleCount; ++i) {
-            const Toggle& t = kToggles[i];
-            DrawItem(4 + i, t.text + Mark(cfg.*t.field != 0, "\xFE ", "  "), i + 1, kWidth, cur);
-        }
-        DrawItem(4 + kToggleCount, "  Check Tiefe :      " + RightAligned(cfg.CheckDepth, 2) + " ", 10, kWidth, cur);
-        DrawFrameLine(5 + page.rows, kWidth, "-=(*)=-");
+        DrawItemRows(rows, 4, kWidth, cur);
+        DrawFrameLine(5 + static_cast<int>(rows.size()), kWidth, "-=(*)=-");
     };
-    page.help = [](int row) -> std::string {
-        if (row <= kToggleCount) return kToggles[row - 1].help;
-        return "Bis zur wievielten Stufe sollen Unter-Arcs gecheckt werden (0=Alle) ?";
-    };
-    page.act = [&](int row) {
-        if (row <= kToggleCount) {
-            std::uint8_t& v = cfg.*kToggles[row - 1].field;
-            v = v ? 0 : 1;
-        } else {
-            DepthDialog(cfg);
-        }
-        return true;
-    };
-    RunPage(state, page);
+    return page;
 }
+
+void CheckOptionsPage(EditorState& state) { RunPage(state, MakeCheckOptionsPage(state)); }
 
 }  // namespace mrv

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "common/files/replace_file.h"
 #include "editor/option_pages.h"
@@ -37,6 +38,7 @@ const Item kItems[] = {
     {"Cfg : Hilfe", ColourTable::CfgHelp},
 };
 constexpr int kItemCount = 17;  // the 16 roles and "Farben speichern"
+constexpr const char* kSaveItem = "Farben speichern";
 
 // Text at a column and row of the current window, cell by cell: writing
 // into the window's last cell never scrolls it.
@@ -164,6 +166,13 @@ bool SaveColours(const EditorState& state) {
 
 }  // namespace
 
+std::vector<std::string> ColourItems() {
+    std::vector<std::string> items;
+    for (const Item& item : kItems) items.emplace_back(item.label);
+    items.emplace_back(kSaveItem);
+    return items;
+}
+
 void ColourPage(EditorState& state) {
     ColourTable& colours = state.config.colours;
     ColourTable on_disk = colours;  // what the colour file holds (as far as the editor knows)
@@ -174,7 +183,7 @@ void ColourPage(EditorState& state) {
     for (;;) {
         for (;;) {
             for (int i = 0; i < kItemCount; ++i) {
-                DrawItem(2 + i, i < 16 ? kItems[i].label : "Farben speichern", i + 1, 27, current);
+                DrawItem(2 + i, i < 16 ? kItems[i].label : kSaveItem, i + 1, 27, current);
             }
             int key = ReadKey();
             MenuKey(key, current, kItemCount, true);

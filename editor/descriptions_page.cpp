@@ -16,11 +16,10 @@ constexpr std::size_t kRowText = 26;  // every row's text before centring
 // Row n's inner row: rows 1 to 6 from inner row 2, an empty line, the rest.
 int InnerRow(int row) { return row <= 6 ? row + 1 : row + 2; }
 
-// A label and a value right-aligned behind it in the row's 26 characters.
-std::string LabelAndValue(std::string_view label, std::string_view value) {
-    std::string text(label);
-    if (text.size() + value.size() < kRowText) text.append(kRowText - text.size() - value.size(), ' ');
-    return text + std::string(value);
+// The value right-aligned behind its label in the row's 26 characters.
+std::string ValueBehind(std::string_view label, std::string_view value) {
+    const std::size_t used = label.size() + value.size();
+    return std::string(used < kRowText ? kRowText - used : 0, ' ') + std::string(value);
 }
 
 std::string CharText(std::uint8_t c) { return std::string(1, static_cast<char>(c)); }
@@ -47,101 +46,116 @@ void EditChar(std::uint8_t& field, int row) {
 
 }  // namespace
 
-void DescriptionsPage(EditorState& state) {
+Page MakeDescriptionsPage(EditorState& state) {
     CfgRecord& cfg = state.config.cfg;
     auto mark = [](bool on) { return Mark(on, " \xFE", "  "); };
+    auto toggle_mark = [&cfg, mark](std::uint8_t CfgRecord::*field) {
+        return [&cfg, mark, field] { return mark(cfg.*field != 0); };
+    };
+    auto toggle = [&cfg](std::uint8_t CfgRecord::*field) {
+        return [&cfg, field] {
+            cfg.*field = cfg.*field ? 0 : 1;
+            return true;
+        };
+    };
+    auto flag_mark = [&cfg, mark](std::uint8_t flag) { return [&cfg, mark, flag] { return mark(cfg.BaseFlags & flag); }; };
+    auto flip = [&cfg](std::uint8_t flag) {
+        return [&cfg, flag] {
+            cfg.BaseFlags ^= flag;
+            return true;
+        };
+    };
+    auto char_value = [&cfg](std::uint8_t CfgRecord::*field) { return [&cfg, field] { return CharText(cfg.*field); }; };
+    // Rows 4 to 6 edit one character in place, each on its own inner row.
+    auto edit_char = [&cfg](std::uint8_t CfgRecord::*field, int row) {
+        return [&cfg, field, row] {
+            EditChar(cfg.*field, row);
+            return true;
+        };
+    };
+    auto counter_help = [&cfg] {
+        return "Download-Counter in " + cfg.FilesBbsName.str() + " sehen so aus : " + CharText(cfg.DlCounterStart) +
+               "000" + CharText(cfg.DlCounterEnd);
+    };
+    auto text_box = [&cfg]<std::size_t N>(ShortStr<N> CfgRecord::*field, int x1, int y1, int x2, const char* title,
+                                          int width) {
+        return [&cfg, field, x1, y1, x2, title, width] {
+            TextBox(cfg.*field, x1, y1, x2, title, width);
+            return true;
+        };
+    };
     Page page;
-    page.rows = 17;
+    page.rows = {
+        {"FILES.BBS :  ", [&cfg] { return ValueBehind("FILES.BBS :  ", cfg.FilesBbsName.view()); },
+         "Name der Text-Datei mit den Datei-Beschreibungen",
+         [&state, &cfg] {
+             std::string text = cfg.FilesBbsName.str();
+             EditAt(17, InnerRow(1), text, 12, false);
+             if (text.empty()) return true;  // an empty input keeps the name
+             CfgRecord candidate = cfg;
+             candidate.FilesBbsName = UpperCase(text);
+             if (AcceptField(state, candidate, "FilesBbsName")) cfg = candidate;
+             return true;
+         }},
+        {"PFILES.BBS : ", [&cfg] { return ValueBehind("PFILES.BBS : ", cfg.PFilesBbsName.view()); },
+         "Beschreibungs-Datei f\x81r priv. oder neue Dateien",
+         [&state, &cfg] {
+             std::string text = cfg.PFilesBbsName.str();
+             EditAt(17, InnerRow(2), text, 12, false);
+             CfgRecord candidate = cfg;
+             candidate.PFilesBbsName = UpperCase(text);
+             if (AcceptField(state, candidate, "PFilesBbsName")) cfg = candidate;
+             return true;
+         }},
+        {"Erneure F.BBS bei RA2   ", toggle_mark(&CfgRecord::RenewFilesBbsRa2),
+         "Soll bei RA 2.00 FILES.BBS auch erneuert werden ?", toggle(&CfgRecord::RenewFilesBbsRa2)},
+        {"LongDescr Char           ", char_value(&CfgRecord::LongDescChar),
+         [&cfg] { return "LongDescription Buchstabe in " + cfg.FilesBbsName.str(); },
+         edit_char(&CfgRecord::LongDescChar, 4)},
+        {"DownLoadCounter Start    ", char_value(&CfgRecord::DlCounterStart), counter_help,
+         edit_char(&CfgRecord::DlCounterStart, 5)},
+        {"DownLoadCounter Ende     ", char_value(&CfgRecord::DlCounterEnd), counter_help,
+         edit_char(&CfgRecord::DlCounterEnd, 6)},
+        {"Lese FILE_ID.DIZ ein    ", flag_mark(base_flag::ReadFileIdDiz), "Soll FILE_ID.DIZ aus Archiv in die FileBase ?",
+         flip(base_flag::ReadFileIdDiz)},
+        {"Lese DESC.SDI ein       ", flag_mark(base_flag::ReadDescSdi), "Soll DESC.SDI aus Archiv in die FileBase ?",
+         flip(base_flag::ReadDescSdi)},
+        {"HiBit-Filter (Rahmen)   ", toggle_mark(&CfgRecord::HiBitFilter),
+         "Sollen ASCII>127 aus DIZ Dateien gefiltert werden beim lesen ?", toggle(&CfgRecord::HiBitFilter)},
+        {"ASCII>127 nicht filtern  ", "\x10", "Welche ASCII>127 sollen nicht gefiltert werden ?",
+         text_box(&CfgRecord::HiBitKeep, 56, 14, 79, " nicht filtern: ", 20)},
+        {"Leerzeichen (0=Enter)   ", [&cfg] { return RightAligned(cfg.DizFillSpaces, 2); },
+         "DIZ-Zeilen mit Leerzeichen auf\x81llen oder 0=Enter",
+         [&cfg] {
+             if (const auto typed = EditNumberAt(27, InnerRow(11), cfg.DizFillSpaces, 2, 99)) {
+                 cfg.DizFillSpaces = static_cast<std::uint8_t>(*typed);
+             }
+             return true;
+         }},
+        {"Meine Dummy-Beschr.      ", "\x10", "Welche Beschreibung soll benutzt werden f\x81r Files ohne Beschr.?",
+         text_box(&CfgRecord::DummyDescription, 16, 15, 64, " Dummy Description : ", 45)},
+        {"\x9A" "berschreibe GIF-Beschr.", flag_mark(base_flag::GifDesc), "Soll GIF-Beschreibung in die FileBase ?",
+         flip(base_flag::GifDesc)},
+        {"\x9A" "berschreibe PCX-Beschr.", flag_mark(base_flag::PcxDesc), "Soll PCX-Bschreibung in die FileBase ?",
+         flip(base_flag::PcxDesc)},
+        {"\x9A" "berschreibe Mod-Beschr.", flag_mark(base_flag::ModDesc), "Soll MOD-Beschreibung in die FileBase ?",
+         flip(base_flag::ModDesc)},
+        {"Schreibe DIZ in Archiv  ", toggle_mark(&CfgRecord::WriteDizToArchive),
+         "Soll Beschreibung aus FileBase als FILE_ID.DIZ in das Archiv ?", toggle(&CfgRecord::WriteDizToArchive)},
+        {"Tagline f\x81r neue DIZ     ", "\x10", "Geben Sie eine Tag-Zeile f\x81r die neuen DIZ Files ein",
+         text_box(&CfgRecord::DizTag, 16, 20, 64, " Diz-Tag : ", 45)},
+    };
     page.upper_keys = true;
     page.open = [] { OpenTitledWindow(41, 1, 72, 23, " Beschreibungen "); };
-    page.draw = [&](int cur) {
-        const std::string rows[] = {
-            LabelAndValue("FILES.BBS :  ", cfg.FilesBbsName.view()),
-            LabelAndValue("PFILES.BBS : ", cfg.PFilesBbsName.view()),
-            "Erneure F.BBS bei RA2   " + mark(cfg.RenewFilesBbsRa2 != 0),
-            "LongDescr Char           " + CharText(cfg.LongDescChar),
-            "DownLoadCounter Start    " + CharText(cfg.DlCounterStart),
-            "DownLoadCounter Ende     " + CharText(cfg.DlCounterEnd),
-            "Lese FILE_ID.DIZ ein    " + mark(cfg.BaseFlags & base_flag::ReadFileIdDiz),
-            "Lese DESC.SDI ein       " + mark(cfg.BaseFlags & base_flag::ReadDescSdi),
-            "HiBit-Filter (Rahmen)   " + mark(cfg.HiBitFilter != 0),
-            "ASCII>127 nicht filtern  \x10",
-            "Leerzeichen (0=Enter)   " + RightAligned(cfg.DizFillSpaces, 2),
-            "Meine Dummy-Beschr.      \x10",
-            "\x9A" "berschreibe GIF-Beschr." + mark(cfg.BaseFlags & base_flag::GifDesc),
-            "\x9A" "berschreibe PCX-Beschr." + mark(cfg.BaseFlags & base_flag::PcxDesc),
-            "\x9A" "berschreibe Mod-Beschr." + mark(cfg.BaseFlags & base_flag::ModDesc),
-            "Schreibe DIZ in Archiv  " + mark(cfg.WriteDizToArchive != 0),
-            "Tagline f\x81r neue DIZ     \x10",
-        };
-        for (int i = 0; i < 17; ++i) DrawItem(InnerRow(i + 1), rows[i], i + 1, kWidth, cur);
-    };
-    page.help = [&](int row) -> std::string {
-        const std::string counter = "Download-Counter in " + cfg.FilesBbsName.str() + " sehen so aus : " +
-                                    CharText(cfg.DlCounterStart) + "000" + CharText(cfg.DlCounterEnd);
-        switch (row) {
-            case 1: return "Name der Text-Datei mit den Datei-Beschreibungen";
-            case 2: return "Beschreibungs-Datei f\x81r priv. oder neue Dateien";
-            case 3: return "Soll bei RA 2.00 FILES.BBS auch erneuert werden ?";
-            case 4: return "LongDescription Buchstabe in " + cfg.FilesBbsName.str();
-            case 5:
-            case 6: return counter;
-            case 7: return "Soll FILE_ID.DIZ aus Archiv in die FileBase ?";
-            case 8: return "Soll DESC.SDI aus Archiv in die FileBase ?";
-            case 9: return "Sollen ASCII>127 aus DIZ Dateien gefiltert werden beim lesen ?";
-            case 10: return "Welche ASCII>127 sollen nicht gefiltert werden ?";
-            case 11: return "DIZ-Zeilen mit Leerzeichen auf\x81llen oder 0=Enter";
-            case 12: return "Welche Beschreibung soll benutzt werden f\x81r Files ohne Beschr.?";
-            case 13: return "Soll GIF-Beschreibung in die FileBase ?";
-            case 14: return "Soll PCX-Bschreibung in die FileBase ?";
-            case 15: return "Soll MOD-Beschreibung in die FileBase ?";
-            case 16: return "Soll Beschreibung aus FileBase als FILE_ID.DIZ in das Archiv ?";
-            default: return "Geben Sie eine Tag-Zeile f\x81r die neuen DIZ Files ein";
+    page.draw = [](const std::vector<PageRow>& rows, int cur) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int number = static_cast<int>(i) + 1;
+            DrawItem(InnerRow(number), RowLine(rows[i]), number, kWidth, cur);
         }
     };
-    page.act = [&](int row) {
-        switch (row) {
-            case 1: {
-                std::string text = cfg.FilesBbsName.str();
-                EditAt(17, InnerRow(row), text, 12, false);
-                if (text.empty()) break;  // an empty input keeps the name
-                CfgRecord candidate = cfg;
-                candidate.FilesBbsName = UpperCase(text);
-                if (AcceptField(state, candidate, "FilesBbsName")) cfg = candidate;
-                break;
-            }
-            case 2: {
-                std::string text = cfg.PFilesBbsName.str();
-                EditAt(17, InnerRow(row), text, 12, false);
-                CfgRecord candidate = cfg;
-                candidate.PFilesBbsName = UpperCase(text);
-                if (AcceptField(state, candidate, "PFilesBbsName")) cfg = candidate;
-                break;
-            }
-            case 3: cfg.RenewFilesBbsRa2 = cfg.RenewFilesBbsRa2 ? 0 : 1; break;
-            case 4: EditChar(cfg.LongDescChar, row); break;
-            case 5: EditChar(cfg.DlCounterStart, row); break;
-            case 6: EditChar(cfg.DlCounterEnd, row); break;
-            case 7: cfg.BaseFlags ^= base_flag::ReadFileIdDiz; break;
-            case 8: cfg.BaseFlags ^= base_flag::ReadDescSdi; break;
-            case 9: cfg.HiBitFilter = cfg.HiBitFilter ? 0 : 1; break;
-            case 10: TextBox(cfg.HiBitKeep, 56, 14, 79, " nicht filtern: ", 20); break;
-            case 11: {
-                if (const auto typed = EditNumberAt(27, InnerRow(row), cfg.DizFillSpaces, 2, 99)) {
-                    cfg.DizFillSpaces = static_cast<std::uint8_t>(*typed);
-                }
-                break;
-            }
-            case 12: TextBox(cfg.DummyDescription, 16, 15, 64, " Dummy Description : ", 45); break;
-            case 13: cfg.BaseFlags ^= base_flag::GifDesc; break;
-            case 14: cfg.BaseFlags ^= base_flag::PcxDesc; break;
-            case 15: cfg.BaseFlags ^= base_flag::ModDesc; break;
-            case 16: cfg.WriteDizToArchive = cfg.WriteDizToArchive ? 0 : 1; break;
-            default: TextBox(cfg.DizTag, 16, 20, 64, " Diz-Tag : ", 45); break;
-        }
-        return true;
-    };
-    RunPage(state, page);
+    return page;
 }
+
+void DescriptionsPage(EditorState& state) { RunPage(state, MakeDescriptionsPage(state)); }
 
 }  // namespace mrv

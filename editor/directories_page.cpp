@@ -44,7 +44,6 @@ const Row kRows[] = {
      "Verzeichnis, in das schlechte/kaputte Dateien verschoben werden"},
     {"Tmp-Drv.", nullptr, Action::Drive, "Laufwerk auf dem entpackt werden soll (evtl. RAM-Drive)"},
 };
-constexpr int kRowCount = 10;
 
 // Stores a value when it differs; true when it did.
 bool Store(ShortStr<79>& field, const std::string& value) {
@@ -108,34 +107,51 @@ bool ChooseDrive(ShortStr<2>& tmp_drive) {
 
 }  // namespace
 
-void DirectoriesPage(EditorState& state) {
+Page MakeDirectoriesPage(EditorState& state) {
     CfgRecord& cfg = state.config.cfg;
     Page page;
-    page.rows = kRowCount;
-    page.open = [] { OpenTitledWindow(2, 5, 79, 19, " Verzeichnisse & Dateien "); };
-    page.draw = [&](int cur) {
-        for (int i = 0; i < kRowCount; ++i) {
-            const Row& r = kRows[i];
-            std::string value;
-            if (r.field) value = (cfg.*r.field).str();
-            if (r.action == Action::Drive) value = cfg.TmpDrive.str();
-            Screen80().gotoxy(1, 2 + i);
-            MenuValueRow(r.label, value.substr(0, kValueRoom), i + 1, kWidth, cur);
-        }
-    };
-    page.help = [](int row) -> std::string { return kRows[row - 1].help; };
-    page.act = [&](int row) {
-        const Row& r = kRows[row - 1];
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        const Row& r = kRows[i];
+        const int inner_row = 2 + static_cast<int>(i);
+        RowText value;
+        std::function<bool()> act;
         switch (r.action) {
-            case Action::PickFile: return ChooseFileInto(cfg.*r.field, state.config.HomeDir, "*.*");
-            case Action::AddCrc: AddUnwantedCrc(state); return false;
-            case Action::TypeFile: return TypePath(cfg.*r.field, 1 + row, PathRule::FileInExistingDir);
-            case Action::TypeDir: return TypePath(cfg.*r.field, 1 + row, PathRule::ExistingDir);
-            case Action::Drive: return ChooseDrive(cfg.TmpDrive);
+            case Action::PickFile:
+                value = [&cfg, &r] { return (cfg.*r.field).str(); };
+                act = [&state, &r] { return ChooseFileInto(state.config.cfg.*r.field, state.config.HomeDir, "*.*"); };
+                break;
+            case Action::AddCrc:
+                act = [&state] {
+                    AddUnwantedCrc(state);
+                    return false;
+                };
+                break;
+            case Action::TypeFile:
+            case Action::TypeDir: {
+                const PathRule rule = r.action == Action::TypeFile ? PathRule::FileInExistingDir : PathRule::ExistingDir;
+                value = [&cfg, &r] { return (cfg.*r.field).str(); };
+                act = [&cfg, &r, inner_row, rule] { return TypePath(cfg.*r.field, inner_row, rule); };
+                break;
+            }
+            case Action::Drive:
+                value = [&cfg] { return cfg.TmpDrive.str(); };
+                act = [&cfg] { return ChooseDrive(cfg.TmpDrive); };
+                break;
         }
-        return false;
+        page.rows.push_back({r.label, std::move(value), r.help, std::move(act)});
+    }
+    page.open = [] { OpenTitledWindow(2, 5, 79, 19, " Verzeichnisse & Dateien "); };
+    page.draw = [](const std::vector<PageRow>& rows, int cur) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int number = static_cast<int>(i) + 1;
+            const std::string value = rows[i].value ? rows[i].value() : std::string();
+            Screen80().gotoxy(1, 1 + number);
+            MenuValueRow(rows[i].label, value.substr(0, kValueRoom), number, kWidth, cur);
+        }
     };
-    RunPage(state, page);
+    return page;
 }
+
+void DirectoriesPage(EditorState& state) { RunPage(state, MakeDirectoriesPage(state)); }
 
 }  // namespace mrv

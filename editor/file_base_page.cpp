@@ -7,7 +7,7 @@
 
 namespace mrv {
 
-void FileBasePage(EditorState& state) {
+Page MakeFileBasePage(EditorState& state) {
     CfgRecord& cfg = state.config.cfg;
     struct Base {
         const char* text;
@@ -19,29 +19,31 @@ void FileBasePage(EditorState& state) {
     };
     constexpr int kWidth = 20;
     Page page;
-    page.rows = 6;
+    for (const Base& b : kBases) {
+        const std::uint8_t mode = b.mode;
+        page.rows.push_back({b.text, [&cfg, mode] { return Mark(cfg.BaseMode == mode, " \xFE", "  "); }, {}, [&cfg, mode] {
+                                 cfg.BaseMode = mode;
+                                 return true;
+                             }});
+    }
     page.upper_keys = true;
     page.open = [] {
         OpenTitledWindow(40, 4, 61, 18, " File-Base ");
         HelpLine("FileBase anw\x84hlen, [INS] \x94" "ffnet das FileArea-Men\x81");
     };
-    page.draw = [&](int cur) {
+    page.draw = [](const std::vector<PageRow>& rows, int cur) {
         DrawFrameLine(2, kWidth, "-=(*)=-");
-        for (int i = 0; i < 6; ++i) {
-            DrawItem(4 + i, kBases[i].text + Mark(cfg.BaseMode == kBases[i].mode, " \xFE", "  "), i + 1, kWidth, cur);
-        }
+        DrawItemRows(rows, 4, kWidth, cur);
         DrawFrameLine(11, kWidth, "-=(EINF:Areas)=-");
-    };
-    page.act = [&](int row) {
-        cfg.BaseMode = kBases[row - 1].mode;
-        return true;
     };
     // Ins, and "r" whose upper case is the code of Ins, opens the area editor
     // of the current file base.
-    page.other_key = [&](int key, int) {
+    page.other_key = [&state](int key, int) {
         if (key == kScanIns) AreaPage(state);
     };
-    RunPage(state, page);
+    return page;
 }
+
+void FileBasePage(EditorState& state) { RunPage(state, MakeFileBasePage(state)); }
 
 }  // namespace mrv

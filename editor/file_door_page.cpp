@@ -8,27 +8,34 @@
 namespace mrv {
 
 // At most one file door: choosing one clears the other.
-void FileDoorPage(EditorState& state) {
+Page MakeFileDoorPage(EditorState& state) {
     CfgRecord& cfg = state.config.cfg;
     constexpr int kWidth = 20;
+    auto door = [&cfg](std::uint8_t CfgRecord::*chosen, std::uint8_t CfgRecord::*other) {
+        return [&cfg, chosen, other] {
+            cfg.*chosen ^= 1;
+            if (cfg.*chosen & 1) cfg.*other &= static_cast<std::uint8_t>(~1);
+            return true;
+        };
+    };
+    auto mark = [&cfg](std::uint8_t CfgRecord::*field) {
+        return [&cfg, field] { return Mark(cfg.*field & 1, " \xFE", "  "); };
+    };
     Page page;
-    page.rows = 2;
+    page.rows = {
+        {"Eft 2.00+", mark(&CfgRecord::EftDoor), {}, door(&CfgRecord::EftDoor, &CfgRecord::XfdDoor)},
+        {"Xfd 3.00+", mark(&CfgRecord::XfdDoor), {}, door(&CfgRecord::XfdDoor, &CfgRecord::EftDoor)},
+    };
     page.upper_keys = true;
     page.open = [] { OpenTitledWindow(30, 10, 51, 20, " File-Door "); };
-    page.draw = [&](int cur) {
+    page.draw = [](const std::vector<PageRow>& rows, int cur) {
         DrawFrameLine(2, kWidth, "-=(*)=-");
-        DrawItem(4, "Eft 2.00+" + Mark(cfg.EftDoor & 1, " \xFE", "  "), 1, kWidth, cur);
-        DrawItem(5, "Xfd 3.00+" + Mark(cfg.XfdDoor & 1, " \xFE", "  "), 2, kWidth, cur);
+        DrawItemRows(rows, 4, kWidth, cur);
         DrawFrameLine(7, kWidth, "-=(*)=-");
     };
-    page.act = [&](int row) {
-        std::uint8_t& chosen = row == 1 ? cfg.EftDoor : cfg.XfdDoor;
-        std::uint8_t& other = row == 1 ? cfg.XfdDoor : cfg.EftDoor;
-        chosen ^= 1;
-        if (chosen & 1) other &= static_cast<std::uint8_t>(~1);
-        return true;
-    };
-    RunPage(state, page);
+    return page;
 }
+
+void FileDoorPage(EditorState& state) { RunPage(state, MakeFileDoorPage(state)); }
 
 }  // namespace mrv

@@ -57,62 +57,75 @@ void PortDialog(CfgRecord& cfg) {
 
 }  // namespace
 
-void GlobalPage(EditorState& state) {
+Page MakeGlobalPage(EditorState& state) {
     CfgRecord& cfg = state.config.cfg;
-    Page page;
-    page.rows = 9;
-    page.open = [] { OpenTitledWindow(40, 6, 71, 19, " Global "); };
-    page.draw = [&](int cur) {
-        const bool fast_scan = (cfg.BaseFlags & base_flag::SlowNewScan) == 0;
-        const std::string rows[] = {
-            "Farb-Konfig       " + std::string("  \x10"),
-            "Zoomende Fenster    " + Mark(cfg.ZoomWindows != 0),
-            "Krach machen        " + Mark(cfg.Noise != 0),
-            "Verstecke DAT     " + DatAttrText(cfg.DatAttr),
-            "Schneller New-Scan  " + Mark(fast_scan),
-            "Com-Port            " + std::to_string(cfg.ComPort),
-            "ANSI zum User?  " + AnsiText(cfg.AnsiMode),
-            "MultiLine-Check     " + Mark(cfg.MultiLine != 0),
-            "Semaphoren benutzen " + Mark(cfg.Semaphores != 0),
+    auto toggle = [&cfg](std::uint8_t CfgRecord::*field) {
+        return [&cfg, field] {
+            cfg.*field = cfg.*field ? 0 : 1;
+            return true;
         };
-        for (int i = 0; i < 9; ++i) DrawItem(2 + i, rows[i], i + 1, kWidth, cur);
     };
-    page.help = [&](int row) -> std::string {
-        switch (row) {
-            case 1: return "Farben von Morvante und MRVCFG einstellen";
-            case 2: return "Sollen Fenster bl\x94" "dsinnig zoomen? ;)";
-            case 3: return "Soll MRV Krach machen, wenn er eine fehlerhafte/virenbefallene Datei findet ?";
-            case 4: return "Sollen die DAT-Files versteckt werden, wenn ja, f\x81r OS/2 oder DOS ?";
-            case 5: return "Soll die " + cfg.FilesBbsName.str() + " nur dann durchsucht werden, wenn sie ver\x84" "ndert wurde ?";
-            case 6: return "COM-Port, \x81" "ber den BBS-User \x81" "ber MRV's Aktivit\x84t informiert werden sollen";
-            case 7: return "Soll ANSI an den User \x81" "bermittelt werden? Auto : MRV schauen lassen";
-            case 8: return "K\x94nnen bei Ihnen 2 MRVs gleichzeitig laufen ? (MultiLine/MultiTasking)";
-            default: return "Wenn 2 MRVs eine Dir bearbeiten, soll dann der eine auf den anderen warten?";
-        }
+    auto mark = [&cfg](std::uint8_t CfgRecord::*field) { return [&cfg, field] { return Mark(cfg.*field != 0); }; };
+    Page page;
+    page.rows = {
+        {"Farb-Konfig       ", "  \x10", "Farben von Morvante und MRVCFG einstellen",
+         [&state] {
+             ColourPage(state);
+             return false;  // the colour page sets no change of the record by itself
+         }},
+        {"Zoomende Fenster    ", mark(&CfgRecord::ZoomWindows), "Sollen Fenster bl\x94" "dsinnig zoomen? ;)",
+         [&cfg] {
+             cfg.ZoomWindows = cfg.ZoomWindows ? 0 : 1;
+             Toolkit().ZoomOn = cfg.ZoomWindows != 0;
+             return true;
+         }},
+        {"Krach machen        ", mark(&CfgRecord::Noise),
+         "Soll MRV Krach machen, wenn er eine fehlerhafte/virenbefallene Datei findet ?", toggle(&CfgRecord::Noise)},
+        {"Verstecke DAT     ", [&cfg] { return DatAttrText(cfg.DatAttr); },
+         "Sollen die DAT-Files versteckt werden, wenn ja, f\x81r OS/2 oder DOS ?",
+         [&cfg] {
+             cfg.DatAttr = cfg.DatAttr == 2 ? 34 : cfg.DatAttr == 34 ? 32 : 2;
+             return true;
+         }},
+        {"Schneller New-Scan  ", [&cfg] { return Mark((cfg.BaseFlags & base_flag::SlowNewScan) == 0); },
+         [&cfg] {
+             return "Soll die " + cfg.FilesBbsName.str() + " nur dann durchsucht werden, wenn sie ver\x84" "ndert wurde ?";
+         },
+         [&cfg] {
+             cfg.BaseFlags ^= base_flag::SlowNewScan;
+             return true;
+         }},
+        {"Com-Port            ", [&cfg] { return std::to_string(cfg.ComPort); },
+         "COM-Port, \x81" "ber den BBS-User \x81" "ber MRV's Aktivit\x84t informiert werden sollen",
+         [&cfg] {
+             PortDialog(cfg);
+             return true;
+         }},
+        {"ANSI zum User?  ", [&cfg] { return AnsiText(cfg.AnsiMode); },
+         "Soll ANSI an den User \x81" "bermittelt werden? Auto : MRV schauen lassen",
+         [&cfg] {
+             cfg.AnsiMode = cfg.AnsiMode == 0 ? 1 : cfg.AnsiMode == 1 ? 2 : 0;
+             return true;
+         }},
+        {"MultiLine-Check     ", mark(&CfgRecord::MultiLine),
+         "K\x94nnen bei Ihnen 2 MRVs gleichzeitig laufen ? (MultiLine/MultiTasking)",
+         [&cfg] {
+             cfg.MultiLine = cfg.MultiLine ? 0 : 1;
+             if (!cfg.MultiLine) cfg.Semaphores = 0;
+             return true;
+         }},
+        {"Semaphoren benutzen ", mark(&CfgRecord::Semaphores),
+         "Wenn 2 MRVs eine Dir bearbeiten, soll dann der eine auf den anderen warten?",
+         [&cfg] {
+             cfg.Semaphores = cfg.MultiLine && !cfg.Semaphores ? 1 : 0;
+             return true;
+         }},
     };
-    page.act = [&](int row) {
-        switch (row) {
-            case 1:
-                ColourPage(state);
-                return false;  // the colour page sets no change of the record by itself
-            case 2:
-                cfg.ZoomWindows = cfg.ZoomWindows ? 0 : 1;
-                Toolkit().ZoomOn = cfg.ZoomWindows != 0;
-                break;
-            case 3: cfg.Noise = cfg.Noise ? 0 : 1; break;
-            case 4: cfg.DatAttr = cfg.DatAttr == 2 ? 34 : cfg.DatAttr == 34 ? 32 : 2; break;
-            case 5: cfg.BaseFlags ^= base_flag::SlowNewScan; break;
-            case 6: PortDialog(cfg); break;
-            case 7: cfg.AnsiMode = cfg.AnsiMode == 0 ? 1 : cfg.AnsiMode == 1 ? 2 : 0; break;
-            case 8:
-                cfg.MultiLine = cfg.MultiLine ? 0 : 1;
-                if (!cfg.MultiLine) cfg.Semaphores = 0;
-                break;
-            default: cfg.Semaphores = cfg.MultiLine && !cfg.Semaphores ? 1 : 0; break;
-        }
-        return true;
-    };
-    RunPage(state, page);
+    page.open = [] { OpenTitledWindow(40, 6, 71, 19, " Global "); };
+    page.draw = [](const std::vector<PageRow>& rows, int cur) { DrawItemRows(rows, 2, kWidth, cur); };
+    return page;
 }
+
+void GlobalPage(EditorState& state) { RunPage(state, MakeGlobalPage(state)); }
 
 }  // namespace mrv

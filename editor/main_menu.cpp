@@ -1,6 +1,7 @@
 #include "editor/main_menu.h"
 
 #include <string>
+#include <vector>
 
 #include "editor/cfg_files.h"
 #include "editor/option_pages.h"
@@ -15,24 +16,39 @@ namespace {
 constexpr int kItemWidth = 30;
 constexpr int kItems = 12;
 
+// A menu item: its text, its help line and what Enter opens.
 struct MenuEntry {
     const char* item;
     const char* help;
+    void (*open)(EditorState& state);
 };
 
+void ExternalPrograms(EditorState& state);
+
+template <std::size_t N>
+std::vector<std::string> ItemsOf(const MenuEntry (&entries)[N]) {
+    std::vector<std::string> items;
+    for (const MenuEntry& entry : entries) items.emplace_back(entry.item);
+    return items;
+}
+
+// Items 11 and 12: the outcome is shown by the save itself.
+void SaveAs(EditorState& state) { (void)SaveCfgAs(state); }
+void SaveDefault(EditorState& state) { (void)SaveCfgDefault(state); }
+
 const MenuEntry kMainMenu[kItems] = {
-    {"Allgemeine Optionen", "Globale Optionen (Port, Krach, FastScan, Hidden Dateien)"},
-    {"Check-Optionen", "Wie soll sich Morvante beim File/Archiv-Check verhalten?"},
-    {"Umpack-Optionen", "Einstellungen f\x81r die Archiv-Konvertierung"},
-    {"Dateien abweisen", "Dateien, die abgewiesen (als schlecht angesehen) werden sollen"},
-    {"Beschreibungen", "Untermen\x81 f\x81r die Beschreibungen"},
-    {"Verzeichnisse", "Verzeichnisse und Dateien angeben, CRC-File editieren"},
-    {"Externe Programme", "Externe Programme konfigurieren, Packer, Scanner,..."},
-    {"File-Base", "FileBase-Typ einstellen und Areas f\x81r Check definieren"},
-    {"File-Door", "FileDoor angeben, das Sie benutzen"},
-    {"Lese CFG-Datei", "Eine vorher gespeicherte Konfiguration einlesen"},
-    {"Speichere CFG-Datei", "Die aktuelle Konfiguration abspeichern, evtl. unter anderem Namen"},
-    {"Speichere Default", "Aktuelle Konfiguration so abspeichern, da\xE1 sie \"Normal-Zustand\" wird"},
+    {"Allgemeine Optionen", "Globale Optionen (Port, Krach, FastScan, Hidden Dateien)", GlobalPage},
+    {"Check-Optionen", "Wie soll sich Morvante beim File/Archiv-Check verhalten?", CheckOptionsPage},
+    {"Umpack-Optionen", "Einstellungen f\x81r die Archiv-Konvertierung", RepackPage},
+    {"Dateien abweisen", "Dateien, die abgewiesen (als schlecht angesehen) werden sollen", RejectPage},
+    {"Beschreibungen", "Untermen\x81 f\x81r die Beschreibungen", DescriptionsPage},
+    {"Verzeichnisse", "Verzeichnisse und Dateien angeben, CRC-File editieren", DirectoriesPage},
+    {"Externe Programme", "Externe Programme konfigurieren, Packer, Scanner,...", ExternalPrograms},
+    {"File-Base", "FileBase-Typ einstellen und Areas f\x81r Check definieren", FileBasePage},
+    {"File-Door", "FileDoor angeben, das Sie benutzen", FileDoorPage},
+    {"Lese CFG-Datei", "Eine vorher gespeicherte Konfiguration einlesen", LoadCfgFile},
+    {"Speichere CFG-Datei", "Die aktuelle Konfiguration abspeichern, evtl. unter anderem Namen", SaveAs},
+    {"Speichere Default", "Aktuelle Konfiguration so abspeichern, da\xE1 sie \"Normal-Zustand\" wird", SaveDefault},
 };
 
 std::string BaseText(std::uint8_t mode) {
@@ -47,21 +63,22 @@ std::string BaseText(std::uint8_t mode) {
     }
 }
 
+const MenuEntry kExternalPrograms[] = {
+    {"Viren Scanner", "Viren Scanner konfigurieren", ScannerPage},
+    {"Pack Programme", "Packer konfigurieren, ist nur was f\x81r Fortgeschrittene :)", PackerPage},
+};
+
 // The sub-menu "Externe Programme": the scanner page and the packer editor.
 void ExternalPrograms(EditorState& state) {
-    static const MenuEntry kEntries[] = {
-        {"Viren Scanner", "Viren Scanner konfigurieren"},
-        {"Pack Programme", "Packer konfigurieren, ist nur was f\x81r Fortgeschrittene :)"},
-    };
     PushScreen();
     OpenTitledWindow(10, 9, 41, 15, " Externe Programme : ");
     int cur = 1;
     for (;;) {
-        for (int i = 0; i < 2; ++i) DrawItem(2 + i, kEntries[i].item, i + 1, kItemWidth, cur);
-        HelpLine(kEntries[cur - 1].help);
+        for (int i = 0; i < 2; ++i) DrawItem(2 + i, kExternalPrograms[i].item, i + 1, kItemWidth, cur);
+        HelpLine(kExternalPrograms[cur - 1].help);
         int key = ReadKey();
         if (IsSelectKey(key)) {
-            cur == 1 ? ScannerPage(state) : PackerPage(state);
+            kExternalPrograms[cur - 1].open(state);
             continue;
         }
         MenuKey(key, cur, 2, true);
@@ -70,24 +87,10 @@ void ExternalPrograms(EditorState& state) {
     PopScreen();
 }
 
-void RunItem(EditorState& state, int item) {
-    switch (item) {
-        case 1: GlobalPage(state); break;
-        case 2: CheckOptionsPage(state); break;
-        case 3: RepackPage(state); break;
-        case 4: RejectPage(state); break;
-        case 5: DescriptionsPage(state); break;
-        case 6: DirectoriesPage(state); break;
-        case 7: ExternalPrograms(state); break;
-        case 8: FileBasePage(state); break;
-        case 9: FileDoorPage(state); break;
-        case 10: LoadCfgFile(state); break;
-        case 11: (void)SaveCfgAs(state); break;
-        default: (void)SaveCfgDefault(state); break;
-    }
-}
-
 }  // namespace
+
+std::vector<std::string> MainMenuItems() { return ItemsOf(kMainMenu); }
+std::vector<std::string> ExternalProgramsItems() { return ItemsOf(kExternalPrograms); }
 
 void DrawSettingsBox(const EditorState& state) {
     TextScreen& s = Screen80();
@@ -127,7 +130,7 @@ void MainMenu(EditorState& state) {
             int key = ReadKey();
             MenuKey(key, item, kItems, true);
             if (IsSelectKey(key)) {
-                RunItem(state, item);
+                kMainMenu[item - 1].open(state);
                 DrawSettingsBox(state);
             }
             if (IsLeaveKey(key)) break;

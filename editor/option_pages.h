@@ -1,11 +1,27 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "editor/editor_state.h"
+#include "editor/page_kit.h"
 
 namespace mrv {
 
 // The option pages behind the main menu. Each edits fields of the record in
-// memory and sets CfgChanged; nothing is written to a file here.
+// memory and sets CfgChanged; nothing is written to a file here. A page's
+// rows are described once, by its Make...Page (they refer to state, which
+// outlives the page); the page function runs it.
+Page MakeGlobalPage(EditorState& state);
+Page MakeCheckOptionsPage(EditorState& state);
+Page MakeRepackPage(EditorState& state);
+Page MakeRejectPage(EditorState& state);
+Page MakeDescriptionsPage(EditorState& state);
+Page MakeDirectoriesPage(EditorState& state);
+Page MakeFileBasePage(EditorState& state);
+Page MakeFileDoorPage(EditorState& state);
+Page MakeScannerPage(EditorState& state);
+
 void GlobalPage(EditorState& state);        // item 1: colours, zoom, noise, DAT attribute, port, ANSI, nodes
 void CheckOptionsPage(EditorState& state);  // item 2: what a check does
 void RepackPage(EditorState& state);        // item 3: conversion packer, old archives, FILES.BBS
@@ -21,5 +37,7 @@ void ScannerPage(EditorState& state);  // "Viren Scanner": the scanner fields of
 void PackerPage(EditorState& state);   // "Pack Programme": MORVANTE.PKI
 void AreaPage(EditorState& state);     // Ins on the File-Base page: the checked areas, <name>.ARE
 void ColourPage(EditorState& state);   // "Farb-Konfig": MORVANTE.CLR
+// The colour page's items in their order: the 16 colours, then the save.
+std::vector<std::string> ColourItems();
 
 }  // namespace mrv

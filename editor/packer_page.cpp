@@ -21,97 +21,86 @@ constexpr int kFields = 17;
 constexpr int kPackers = 20;
 constexpr int kProgramWidth = 12;
 
-// Where a text field of a packer row is shown and edited.
-struct TextField {
+// One field of a packer row, described once: where its text is shown and
+// edited, its help line, and how its text is read and stored.
+struct PackerField {
     const char* label;  // nullptr: the right half of a pair, shown without a label
     int column, row;    // of the value
     int width;          // of the input
     int room;           // columns the value may use on screen
+    const char* help;
+    std::string (*text)(const PackerEntry& e);           // none: no text field (14 to 17)
+    void (*store)(PackerEntry& e, const std::string& t);  // none: stored by its own rule
+    int (*capacity)(const PackerEntry& e);                // none: the input's width
 };
 
-// Fields 1 to 13; 14 to 17 are the labels of row 14.
-const TextField kText[] = {
-    {"Extension  ", 15, 2, 3, 27},
-    {"EXE Datei  ", 15, 5, kProgramWidth, 27},
-    {nullptr, 45, 5, kProgramWidth, 30},
-    {"Ohne Verz. ", 15, 6, 30, 27},
-    {nullptr, 45, 6, 30, 30},
-    {"Mit Verz.  ", 15, 7, 30, 27},
-    {nullptr, 45, 7, 30, 30},
-    {"Test Param.", 15, 9, 15, 16},
-    {"Env-EL Par.", 45, 9, 10, 30},
-    {"L\x94sch Par. ", 15, 10, 15, 16},
-    {"L\x94sch Liste", 45, 10, 1, 30},
-    {"Comment P. ", 15, 11, 15, 16},
-    {"Logo Datei ", 45, 11, 15, 30},
+// Fields 1 to 13 are texts; 14 to 17 are the labels of row 14, each with a
+// window or a cycle of its own.
+const PackerField kFieldTable[kFields] = {
+    {"Extension  ", 15, 2, 3, 27, "Die Archiv-Extension des Packers (z.B ARJ f\x81r ARJ.EXE)",
+     [](const PackerEntry& e) { return e.Extension.str(); }, nullptr,
+     [](const PackerEntry&) { return 3; }},  // a DOS extension
+    {"EXE Datei  ", 15, 5, kProgramWidth, 27, "Die EXE-Datei zum Packen (Ohne Pfad-Angabe)",
+     [](const PackerEntry& e) { return e.PackProgram.str(); },
+     [](PackerEntry& e, const std::string& t) { e.PackProgram = t; },
+     [](const PackerEntry& e) { return static_cast<int>(e.PackProgram.kCapacity); }},
+    {nullptr, 45, 5, kProgramWidth, 30, "Die EXE-Datei zum Entpacken (Ohne Pfad-Angabe)",
+     [](const PackerEntry& e) { return e.UnpackProgram.str(); },
+     [](PackerEntry& e, const std::string& t) { e.UnpackProgram = t; },
+     [](const PackerEntry& e) { return static_cast<int>(e.UnpackProgram.kCapacity); }},
+    {"Ohne Verz. ", 15, 6, 30, 27, "Parameter zum Packen OHNE Verzeichnisse",
+     [](const PackerEntry& e) { return e.PackParams.str(); },
+     [](PackerEntry& e, const std::string& t) { e.PackParams = t; }, nullptr},
+    {nullptr, 45, 6, 30, 30, "Parameter zum Entpacken OHNE Verzeichnisse",
+     [](const PackerEntry& e) { return e.UnpackParams.str(); },
+     [](PackerEntry& e, const std::string& t) { e.UnpackParams = t; }, nullptr},
+    {"Mit Verz.  ", 15, 7, 30, 27, "Parameter zum Packen MIT Verzeichnissen",
+     [](const PackerEntry& e) { return e.PackDirParams.str(); },
+     [](PackerEntry& e, const std::string& t) { e.PackDirParams = t; }, nullptr},
+    {nullptr, 45, 7, 30, 30, "Parameter zum Entpacken MIT Verzeichnissen",
+     [](const PackerEntry& e) { return e.UnpackDirParams.str(); },
+     [](PackerEntry& e, const std::string& t) { e.UnpackDirParams = t; }, nullptr},
+    {"Test Param.", 15, 9, 15, 16, "Parameter zum Testen der Archiv-Integrit\x84t",
+     [](const PackerEntry& e) { return e.TestParams.str(); },
+     [](PackerEntry& e, const std::string& t) { e.TestParams = t; }, nullptr},
+    {"Env-EL Par.", 45, 9, 10, 30, "", [](const PackerEntry& e) { return e.EnvLevelParams.str(); },
+     [](PackerEntry& e, const std::string& t) { e.EnvLevelParams = t; }, nullptr},
+    {"L\x94sch Par. ", 15, 10, 15, 16, "Parameter zum L\x94schen von Dateien im Archiv",
+     [](const PackerEntry& e) { return e.DeleteParams.str(); },
+     [](PackerEntry& e, const std::string& t) { e.DeleteParams = t; }, nullptr},
+    {"L\x94sch Liste", 45, 10, 1, 30, "Buchstabe, den man vor eine L\x94schliste schreibt, sonst SPACE.",
+     [](const PackerEntry& e) { return e.ListChar ? std::string(1, static_cast<char>(e.ListChar)) : std::string(); },
+     nullptr, [](const PackerEntry&) { return 1; }},
+    {"Comment P. ", 15, 11, 15, 16, "Parameter zum Kommentieren von Archiven mit einer Logo-Datei",
+     [](const PackerEntry& e) { return e.CommentParams.str(); },
+     [](PackerEntry& e, const std::string& t) { e.CommentParams = t; }, nullptr},
+    {"Logo Datei ", 45, 11, 15, 30, "Parameter zum \x9A" "bergeben vor der Logo-Datei",
+     [](const PackerEntry& e) { return e.CommentFilePrefix.str(); },
+     [](PackerEntry& e, const std::string& t) { e.CommentFilePrefix = t; }, nullptr},
+    {"ErrorLevels", 3, 14, 0, 0, "Errorlevel, die der Packer in bestimmten Situationen liefert.", nullptr, nullptr,
+     nullptr},
+    {"  PackID   ", 17, 14, 0, 0, "ID der Archive editieren, #0 f\x81r ver\x84nderl. Buchstaben.", nullptr, nullptr,
+     nullptr},
+    {" Repack ", 30, 14, 0, 0, "Archive neu packen? (Never=Nie/On AV=Wenn gesichert/Always=Immer)", nullptr, nullptr,
+     nullptr},
+    {" Packe SFX ", 49, 14, 0, 0, "Sollen SFX-Archive des Packers bearbeitet werden und wie ?", nullptr, nullptr,
+     nullptr},
 };
 
-const char* const kHelp[kFields] = {
-    "Die Archiv-Extension des Packers (z.B ARJ f\x81r ARJ.EXE)",
-    "Die EXE-Datei zum Packen (Ohne Pfad-Angabe)",
-    "Die EXE-Datei zum Entpacken (Ohne Pfad-Angabe)",
-    "Parameter zum Packen OHNE Verzeichnisse",
-    "Parameter zum Entpacken OHNE Verzeichnisse",
-    "Parameter zum Packen MIT Verzeichnissen",
-    "Parameter zum Entpacken MIT Verzeichnissen",
-    "Parameter zum Testen der Archiv-Integrit\x84t",
-    "",
-    "Parameter zum L\x94schen von Dateien im Archiv",
-    "Buchstabe, den man vor eine L\x94schliste schreibt, sonst SPACE.",
-    "Parameter zum Kommentieren von Archiven mit einer Logo-Datei",
-    "Parameter zum \x9A" "bergeben vor der Logo-Datei",
-    "Errorlevel, die der Packer in bestimmten Situationen liefert.",
-    "ID der Archive editieren, #0 f\x81r ver\x84nderl. Buchstaben.",
-    "Archive neu packen? (Never=Nie/On AV=Wenn gesichert/Always=Immer)",
-    "Sollen SFX-Archive des Packers bearbeitet werden und wie ?",
-};
+const PackerField& Field(int field) { return kFieldTable[field - 1]; }
 
-// The text of fields 1 to 13 (11 is the list character).
-std::string FieldText(const PackerEntry& e, int field) {
-    switch (field) {
-        case 1: return e.Extension.str();
-        case 2: return e.PackProgram.str();
-        case 3: return e.UnpackProgram.str();
-        case 4: return e.PackParams.str();
-        case 5: return e.UnpackParams.str();
-        case 6: return e.PackDirParams.str();
-        case 7: return e.UnpackDirParams.str();
-        case 8: return e.TestParams.str();
-        case 9: return e.EnvLevelParams.str();
-        case 10: return e.DeleteParams.str();
-        case 11: return e.ListChar ? std::string(1, static_cast<char>(e.ListChar)) : std::string();
-        case 12: return e.CommentParams.str();
-        default: return e.CommentFilePrefix.str();
-    }
-}
+// The text of a text field (11 is the list character).
+std::string FieldText(const PackerEntry& e, int field) { return Field(field).text(e); }
 
 // How many characters a text field holds: the input may grow to it and
 // scrolls when the field on screen is narrower (program names).
 int FieldCapacity(const PackerEntry& e, int field) {
-    switch (field) {
-        case 1: return 3;  // a DOS extension
-        case 2: return static_cast<int>(e.PackProgram.kCapacity);
-        case 3: return static_cast<int>(e.UnpackProgram.kCapacity);
-        case 11: return 1;
-        default: return kText[field - 1].width;
-    }
+    const PackerField& f = Field(field);
+    return f.capacity ? f.capacity(e) : f.width;
 }
 
 void StoreText(PackerEntry& e, int field, const std::string& text) {
-    switch (field) {
-        case 2: e.PackProgram = text; break;
-        case 3: e.UnpackProgram = text; break;
-        case 4: e.PackParams = text; break;
-        case 5: e.UnpackParams = text; break;
-        case 6: e.PackDirParams = text; break;
-        case 7: e.UnpackDirParams = text; break;
-        case 8: e.TestParams = text; break;
-        case 9: e.EnvLevelParams = text; break;
-        case 10: e.DeleteParams = text; break;
-        case 12: e.CommentParams = text; break;
-        case 13: e.CommentFilePrefix = text; break;
-        default: break;
-    }
+    if (Field(field).store) Field(field).store(e, text);
 }
 
 std::string Padded(std::string text, int room) {
@@ -126,7 +115,7 @@ std::uint8_t LabelColour(int field, int current) {
 // A label row: a blank, the label, two blanks, the value in its room.
 void DrawLabelRow(const PackerEntry& e, int field, int current) {
     TextScreen& s = Screen80();
-    const TextField& f = kText[field - 1];
+    const PackerField& f = Field(field);
     s.gotoxy(f.column - 14, f.row);
     s.set_attr(Toolkit().ContentColour);
     s.write(" ");
@@ -155,12 +144,13 @@ void DrawPage(const PackerEntry& e, int number, int current) {
     };
     draw_bar(4, std::string(13, ' ') + "Packen" + std::string(23, ' ') + "EntPacken");
     for (int field = 2; field <= 13; ++field) {
-        if (kText[field - 1].label) {
+        const PackerField& f = Field(field);
+        if (f.label) {
             DrawLabelRow(e, field, current);
         } else {
             s.set_attr(t.ContentColour);
-            s.gotoxy(kText[field - 1].column - 3, kText[field - 1].row);
-            s.write("   " + Padded(FieldText(e, field), kText[field - 1].room));
+            s.gotoxy(f.column - 3, f.row);
+            s.write("   " + Padded(FieldText(e, field), f.room));
         }
     }
     draw_bar(8, "");
@@ -168,15 +158,11 @@ void DrawPage(const PackerEntry& e, int number, int current) {
     const std::uint8_t repack = e.Repack > 2 ? 0 : e.Repack;
     const char* const kRepack[] = {"never ", "on -AV ", "always"};
     const char* const kSfx[] = {"Nein", "Slow", "Fast"};
-    struct Label {
-        int column;
-        const char* text;
-    };
-    const Label labels[] = {{3, "ErrorLevels"}, {17, "  PackID   "}, {30, " Repack "}, {49, " Packe SFX "}};
     for (int i = 0; i < 4; ++i) {
-        s.gotoxy(labels[i].column, 14);
+        const PackerField& f = Field(14 + i);
+        s.gotoxy(f.column, f.row);
         s.set_attr(LabelColour(14 + i, current));
-        s.write(labels[i].text);
+        s.write(f.label);
         s.set_attr(t.ContentColour);
         if (i == 2) s.write(Padded(kRepack[repack], 8));
         if (i == 3) s.write(e.SfxMode <= 2 ? kSfx[e.SfxMode] : "????");
@@ -184,7 +170,7 @@ void DrawPage(const PackerEntry& e, int number, int current) {
     // The help text of the current field, on row 17.
     s.gotoxy(1, 17);
     s.set_attr(t.TitleColour);
-    WriteCentred(kHelp[current - 1], 73);
+    WriteCentred(Field(current).help, 73);
     s.set_attr(t.ContentColour);
     s.clreol();
 }
@@ -336,7 +322,7 @@ void TakeExtension(PackerTable& table, int number, std::string text) {
 // names as their own rules say).
 void EditTextField(PackerTable& table, int number, int field) {
     PackerEntry& e = table.rows[static_cast<std::size_t>(number)];
-    const TextField& f = kText[field - 1];
+    const PackerField& f = Field(field);
     std::string text = FieldText(e, field);
     if (!EditAt(f.column, f.row, text, f.width, false, FieldCapacity(e, field))) return;
     if (field == 1) {

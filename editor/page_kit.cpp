@@ -14,24 +14,48 @@
 
 namespace mrv {
 
+namespace {
+
+std::string_view WithoutBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
 bool IsSelectKey(int key) { return key == kKeyEnter || key == '+'; }
 // After MenuKey an extended key is its scan code, so Alt+X (scan code 45)
 // leaves as "-" (45) does.
 bool IsLeaveKey(int key) { return key == kKeyEsc || key == '-'; }
 
+std::string RowLine(const PageRow& row) { return row.value ? row.label + row.value() : row.label; }
+
+int RowNumber(const std::vector<PageRow>& rows, std::string_view label) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (WithoutBlanks(rows[i].label) == WithoutBlanks(label)) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
 void RunPage(EditorState& state, const Page& page) {
+    const int count = static_cast<int>(page.rows.size());
+    auto show_help = [&](int row) {
+        const RowText& help = page.rows[static_cast<std::size_t>(row - 1)].help;
+        if (help) HelpLine(help());
+    };
     PushScreen();
     int current = 1;
     page.open();
-    if (page.help) HelpLine(page.help(current));
+    show_help(current);
     for (;;) {
-        page.draw(current);
+        page.draw(page.rows, current);
         int key = ReadKey();
         if (page.upper_keys) key = std::toupper(key);
-        MenuKey(key, current, page.rows, true);
-        if (page.help) HelpLine(page.help(current));
+        MenuKey(key, current, count, true);
+        show_help(current);
         if (IsSelectKey(key)) {
-            if (page.act(current)) state.CfgChanged = true;
+            if (page.rows[static_cast<std::size_t>(current - 1)].act()) state.CfgChanged = true;
         } else if (page.other_key) {
             page.other_key(key, current);
         }
@@ -43,6 +67,13 @@ void RunPage(EditorState& state, const Page& page) {
 void DrawItem(int inner_row, std::string_view text, int index, int width, int current) {
     Screen80().gotoxy(1, inner_row);
     MenuItem(text, index, width, current);
+}
+
+void DrawItemRows(const std::vector<PageRow>& rows, int first_inner_row, int width, int current) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        DrawItem(first_inner_row + number - 1, RowLine(rows[i]), number, width, current);
+    }
 }
 
 void DrawFrameLine(int inner_row, int width, std::string_view text) {

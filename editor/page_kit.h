@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "editor/editor_state.h"
 
@@ -16,15 +19,45 @@ namespace mrv {
 bool IsSelectKey(int key);
 bool IsLeaveKey(int key);
 
-// One option page: the window it opens, how it draws its rows, the help text
-// of a row and what Enter does on a row (true when that sets CfgChanged).
+// A text of a row: fixed, or made when it is shown (a value, or a help
+// line that names a current setting). An empty one is no text at all.
+class RowText {
+public:
+    RowText() = default;
+    RowText(const char* text) : fixed_(text) {}
+    template <class Make>
+        requires std::is_invocable_r_v<std::string, Make&>
+    RowText(Make make) : made_(std::move(make)) {}
+    explicit operator bool() const { return fixed_ != nullptr || made_ != nullptr; }
+    std::string operator()() const { return made_ ? made_() : std::string(fixed_ ? fixed_ : ""); }
+
+private:
+    const char* fixed_ = nullptr;
+    std::function<std::string()> made_;
+};
+
+// One row of a page, described once: its label as shown, the value shown
+// behind it, its help line and what Enter does on it (true when that sets
+// CfgChanged).
+struct PageRow {
+    std::string label;
+    RowText value;  // none: the label alone
+    RowText help;   // none: the row shows no help text
+    std::function<bool()> act;
+};
+
+// A row's label and value as one text.
+std::string RowLine(const PageRow& row);
+// The number (from 1) of the row whose label, without its blanks around
+// it, is label; 0 when there is none.
+int RowNumber(const std::vector<PageRow>& rows, std::string_view label);
+
+// One option page: the window it opens, its rows and how it lays them out.
 struct Page {
-    int rows = 0;
+    std::vector<PageRow> rows;
     bool upper_keys = false;  // keys converted to upper case before they are tested
     std::function<void()> open;
-    std::function<void(int current)> draw;
-    std::function<std::string(int row)> help;  // none: the page shows no help texts
-    std::function<bool(int row)> act;
+    std::function<void(const std::vector<PageRow>& rows, int current)> draw;
     std::function<void(int key, int row)> other_key;  // none: other keys only move
 };
 
@@ -36,6 +69,8 @@ void RunPage(EditorState& state, const Page& page);
 // A menu row on an inner row of the window, centred in width and highlighted
 // when current.
 void DrawItem(int inner_row, std::string_view text, int index, int width, int current);
+// Rows drawn as menu items, one a line from an inner row on.
+void DrawItemRows(const std::vector<PageRow>& rows, int first_inner_row, int width, int current);
 // The frame line of a page ("-=(*)=-"), centred in width - 1 columns in the
 // frame colour.
 void DrawFrameLine(int inner_row, int width, std::string_view text);

@@ -16,25 +16,41 @@ constexpr int kNumberWidth = 5;
 constexpr unsigned kMaxWord = 0xFFFF;
 constexpr int kNumberColumns[] = {36, 43, 50};  // first, second and third number of a line
 
-// Where each of rows 1 to 7 sits: its inner row and its place in the line.
+// The three lines of numbers: their label and help.
+struct NumberLine {
+    int line;
+    const char* label;
+    const char* help;
+};
+constexpr NumberLine kLines[] = {
+    {2, " Minimale GIF Resolution (WxHxC):  ", "Minimale Breite x H\x94he x Farbe, die ein GIF-Bild haben darf"},
+    {3, " Minimale PCX Resolution (XxY)  :  ", "Minimale Breite x H\x94he, die ein PCX-Bild haben darf"},
+    {4, " Minimale MOD Resolution (SxP)  :  ", "Minimale Samples x Pattern, die ein MOD-file haben darf"},
+};
+
+// Rows 1 to 7: the numbers, each named by its line's picture and letter,
+// with its inner row and its place in the line.
 struct NumberRow {
+    const char* label;
     std::uint16_t CfgRecord::*field;
     int line;
     int place;
 };
 constexpr NumberRow kNumbers[] = {
-    {&CfgRecord::MinGifWidth, 2, 0},   {&CfgRecord::MinGifHeight, 2, 1}, {&CfgRecord::MinGifColors, 2, 2},
-    {&CfgRecord::MinPcxWidth, 3, 0},   {&CfgRecord::MinPcxHeight, 3, 1}, {&CfgRecord::MinModSamples, 4, 0},
-    {&CfgRecord::MinModPatterns, 4, 1},
+    {"GIF W", &CfgRecord::MinGifWidth, 2, 0},    {"GIF H", &CfgRecord::MinGifHeight, 2, 1},
+    {"GIF C", &CfgRecord::MinGifColors, 2, 2},   {"PCX X", &CfgRecord::MinPcxWidth, 3, 0},
+    {"PCX Y", &CfgRecord::MinPcxHeight, 3, 1},   {"MOD S", &CfgRecord::MinModSamples, 4, 0},
+    {"MOD P", &CfgRecord::MinModPatterns, 4, 1},
 };
 constexpr int kHackFlagsRow = 8;
 
-void DrawNumberLine(const CfgRecord& cfg, int line, std::string_view label, int cur) {
+void DrawNumberLine(const std::vector<PageRow>& rows, const NumberLine& number_line, int cur) {
+    const int line = number_line.line;
     TextScreen& s = Screen80();
     const ToolkitState& t = Toolkit();
     s.gotoxy(1, line);
     s.set_attr(t.FrameColour);
-    s.write(label);
+    s.write(number_line.label);
     bool first = true;
     for (int i = 0; i < 7; ++i) {
         if (kNumbers[i].line != line) continue;
@@ -44,7 +60,7 @@ void DrawNumberLine(const CfgRecord& cfg, int line, std::string_view label, int 
         }
         first = false;
         s.set_attr(i + 1 == cur ? t.colours[ColourTable::CfgHighlight] : t.ContentColour);
-        s.write(RightAligned(cfg.*kNumbers[i].field, kNumberWidth));
+        s.write(rows[static_cast<std::size_t>(i)].value());
     }
     s.set_attr(t.ContentColour);
     const int used = s.where_x() - 1;
@@ -86,42 +102,38 @@ void HackFlagsWindow(EditorState& state) {
 
 }  // namespace
 
-void RejectPage(EditorState& state) {
+Page MakeRejectPage(EditorState& state) {
     CfgRecord& cfg = state.config.cfg;
     Page page;
-    page.rows = 8;
+    for (const NumberRow& n : kNumbers) {
+        page.rows.push_back({n.label, [&cfg, &n] { return RightAligned(cfg.*n.field, kNumberWidth); },
+                             kLines[n.line - 2].help, [&cfg, &n] {
+                                 // A number beyond a word is refused with the range, not cut.
+                                 const int column = kNumberColumns[n.place];
+                                 if (const auto typed = EditNumberAt(column, n.line, cfg.*n.field, kNumberWidth, kMaxWord)) {
+                                     cfg.*n.field = static_cast<std::uint16_t>(*typed);
+                                 }
+                                 return true;
+                             }});
+    }
+    page.rows.push_back({"HackFlags", {}, "Hackflags definieren, die abgelehnt werden sollen", [&state] {
+                             HackFlagsWindow(state);
+                             return true;
+                         }});
     page.upper_keys = true;
     page.open = [] { OpenTitledWindow(23, 7, 79, 20, " Dateien abweisen "); };
-    page.draw = [&](int cur) {
-        DrawNumberLine(cfg, 2, " Minimale GIF Resolution (WxHxC):  ", cur);
-        DrawNumberLine(cfg, 3, " Minimale PCX Resolution (XxY)  :  ", cur);
-        DrawNumberLine(cfg, 4, " Minimale MOD Resolution (SxP)  :  ", cur);
+    page.draw = [](const std::vector<PageRow>& rows, int cur) {
+        for (const NumberLine& line : kLines) DrawNumberLine(rows, line, cur);
         TextScreen& s = Screen80();
         s.gotoxy(1, 6);
         s.set_attr(Toolkit().ContentColour);
         s.write(" ");
         s.set_attr(cur == kHackFlagsRow ? Toolkit().colours[ColourTable::CfgHighlight] : Toolkit().ContentColour);
-        s.write("HackFlags");
+        s.write(rows[kHackFlagsRow - 1].label);
     };
-    page.help = [](int row) -> std::string {
-        if (row <= 3) return "Minimale Breite x H\x94he x Farbe, die ein GIF-Bild haben darf";
-        if (row <= 5) return "Minimale Breite x H\x94he, die ein PCX-Bild haben darf";
-        if (row <= 7) return "Minimale Samples x Pattern, die ein MOD-file haben darf";
-        return "Hackflags definieren, die abgelehnt werden sollen";
-    };
-    page.act = [&](int row) {
-        if (row == kHackFlagsRow) {
-            HackFlagsWindow(state);
-            return true;
-        }
-        const NumberRow& n = kNumbers[row - 1];
-        // A number beyond a word is refused with the range, not cut.
-        if (const auto typed = EditNumberAt(kNumberColumns[n.place], n.line, cfg.*n.field, kNumberWidth, kMaxWord)) {
-            cfg.*n.field = static_cast<std::uint16_t>(*typed);
-        }
-        return true;
-    };
-    RunPage(state, page);
+    return page;
 }
+
+void RejectPage(EditorState& state) { RunPage(state, MakeRejectPage(state)); }
 
 }  // namespace mrv

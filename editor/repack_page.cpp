@@ -40,43 +40,48 @@ void WarnWhenNotFound(const ConfigState& config, std::uint8_t index) {
 
 }  // namespace
 
-void RepackPage(EditorState& state) {
+Page MakeRepackPage(EditorState& state) {
     CfgRecord& cfg = state.config.cfg;
-    const PackerTable& packers = state.config.packers;
+    auto flag_mark = [&cfg](std::uint8_t flag) {
+        return [&cfg, flag] { return Mark((cfg.BaseFlags & flag) != 0, " \xFE ", "   "); };
+    };
+    auto flip = [&cfg](std::uint8_t flag) {
+        return [&cfg, flag] {
+            cfg.BaseFlags ^= flag;
+            return true;
+        };
+    };
     Page page;
-    page.rows = 4;
+    page.rows = {
+        {" Umpacken nach             ", [&state] { return PackerName(state.config.packers, state.config.cfg.CvtPackIndex); },
+         "Einen Konvertierungs-Packer w\x84hlen (\"---\" : nicht konvertieren)",
+         [&state] {
+             std::uint8_t& index = state.config.cfg.CvtPackIndex;
+             index = NextPacker(state.config.packers, index);
+             if (index != 0) WarnWhenNotFound(state.config, index);
+             return true;
+         }},
+        {" Alte Archive l\x94schen      ", [&cfg] { return Mark(cfg.DeleteOldArchives != 0, " \xFE ", "   "); },
+         "Original-Archive l\x94schen ?",
+         [&cfg] {
+             cfg.DeleteOldArchives = cfg.DeleteOldArchives ? 0 : 1;
+             return true;
+         }},
+        {" FileBase aktualisieren    ", flag_mark(base_flag::UpdateBase), "Neue Endung in der FileBase notieren ?",
+         flip(base_flag::UpdateBase)},
+        {" Backup von FILES.BBS      ", flag_mark(base_flag::BackupFilesBbs),
+         [&cfg] { return cfg.FilesBbsName.str() + " vor \x8E" "nderung sichern ?"; }, flip(base_flag::BackupFilesBbs)},
+    };
     page.upper_keys = true;
     page.open = [] { OpenTitledWindow(23, 7, 58, 19, " Umpack-Optionen "); };
-    page.draw = [&](int cur) {
-        auto mark = [](bool on) { return Mark(on, " \xFE ", "   "); };
+    page.draw = [](const std::vector<PageRow>& rows, int cur) {
         DrawFrameLine(2, kWidth, "-=(*)=-");
-        DrawItem(4, " Umpacken nach             " + PackerName(packers, cfg.CvtPackIndex), 1, kWidth, cur);
-        DrawItem(5, " Alte Archive l\x94schen      " + mark(cfg.DeleteOldArchives != 0), 2, kWidth, cur);
-        DrawItem(6, " FileBase aktualisieren    " + mark(cfg.BaseFlags & base_flag::UpdateBase), 3, kWidth, cur);
-        DrawItem(7, " Backup von FILES.BBS      " + mark(cfg.BaseFlags & base_flag::BackupFilesBbs), 4, kWidth, cur);
+        DrawItemRows(rows, 4, kWidth, cur);
         DrawFrameLine(9, kWidth, "-=(*)=-");
     };
-    page.help = [&](int row) -> std::string {
-        switch (row) {
-            case 1: return "Einen Konvertierungs-Packer w\x84hlen (\"---\" : nicht konvertieren)";
-            case 2: return "Original-Archive l\x94schen ?";
-            case 3: return "Neue Endung in der FileBase notieren ?";
-            default: return cfg.FilesBbsName.str() + " vor \x8E" "nderung sichern ?";
-        }
-    };
-    page.act = [&](int row) {
-        switch (row) {
-            case 1:
-                cfg.CvtPackIndex = NextPacker(packers, cfg.CvtPackIndex);
-                if (cfg.CvtPackIndex != 0) WarnWhenNotFound(state.config, cfg.CvtPackIndex);
-                break;
-            case 2: cfg.DeleteOldArchives = cfg.DeleteOldArchives ? 0 : 1; break;
-            case 3: cfg.BaseFlags ^= base_flag::UpdateBase; break;
-            default: cfg.BaseFlags ^= base_flag::BackupFilesBbs; break;
-        }
-        return true;
-    };
-    RunPage(state, page);
+    return page;
 }
+
+void RepackPage(EditorState& state) { RunPage(state, MakeRepackPage(state)); }
 
 }  // namespace mrv

@@ -1,6 +1,7 @@
 #include "checker/bases/files_bbs.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,131 +141,149 @@ bool ConversionChangesName() {
            run.ArcExt != ".MOD" && "." + cvt_ext != run.OldExt && repack_allowed;
 }
 
-bool CHANGE_FBBS1() {
-    ConfigState& config = Checker().config;
-    RunState& run = Checker().run;
-    EmitDebugLine("CHANGE_FBBS1 ??");
-    EmitDebugLine("BaseMode: " + std::to_string(config.cfg.BaseMode));
-    if (IsBase(16) || IsBase(32) || !(config.cfg.BaseFlags & base_flag::UpdateBase)) return true;
-    // The RA 2.00 file database comes with its own work; its FILES.BBS is
-    // renewed only when so configured.
-    const std::string cvt_ext = config.CvtPack.Extension.str();
-    const bool ext_chg = ConversionChangesName();
-    if (config.cfg.BaseMode == base_mode::Ra200) {
-        // The file database first; an entry it could not take keeps the
-        // upload as it is.
-        if (!UpdLastFileDesc()) return false;
-        if (!config.cfg.RenewFilesBbsRa2) {
-            if (ext_chg) LogConvertedTo(cvt_ext);
-            return true;
-        }
-    }
-    EmitDebugLine("CHANGE_FBBS1 " + run.OldExt + " " + run.ArcExt + " ." + cvt_ext);
-    Screen().SetAction(6);
+namespace {
 
-    const std::string diz_file = config.HomeDir + "MRVDIZ." + run.NodeSuffix;
-    const bool is_diz = FileExists(diz_file);
-    const bool picture = run.ArcExt == ".GIF" || run.ArcExt == ".PCX";
-    const bool new_desc = is_diz || !run.PicDesc.empty();
-    const std::string key = UpperCase(run.ArcName + run.OldExt);
-    const std::string new_ext = ext_chg ? "." + cvt_ext : run.OldExt;
-    const std::string new_name = run.ArcName + new_ext;
-    EmitDebugLine(ext_chg ? "ExtChg : TRUE" : "ExtChg : FALSE");
-    EmitDebugLine(is_diz ? "IsDiz  : TRUE" : "IsDiz  : FALSE");
-    if (ext_chg) LogConvertedTo(cvt_ext);
-    if ((config.cfg.EftDoor & 1) && run.RunMode == OneFile) return true;
+// What the upload's entry becomes.
+struct EntryChange {
+    std::string key;       // the name as uploaded, upper case: how the entry is found
+    std::string new_ext;   // the extension the entry is to carry
+    std::string new_name;  // name and new extension
+    std::string diz_file;  // the work file with the description found for the upload
+    bool ext_chg = false;  // the conversion changed the extension
+    bool is_diz = false;   // the work file is there
+    bool picture = false;  // a GIF or PCX, whose description goes in front of the old one
+};
 
-    // The list in use: FILES.BBS, or the private list.
+// The list to read first.
+struct ListChoice {
+    std::string name;
+    bool is_private = false;
+    std::optional<bool> finished;  // set when no list is to be changed: the answer of the whole update
+};
+
+// A list read under the directory's lock, with the line of the entry.
+struct HeldList {
+    std::string name;
+    std::string bytes;
+    std::vector<ListLine> lines;
+    int match = -1;  // the entry's line, -1 when it is not listed
+};
+
+// FILES.BBS when it can be opened; the private list when FILES.BBS is not
+// there. A FILES.BBS that is there but may not be read leaves the upload
+// not checked; without either list there is nothing to update.
+ListChoice ChooseList() {
+    const ConfigState& config = Checker().config;
+    const std::string& dir = Checker().run.ArcDir;
     const std::string files_bbs = config.cfg.FilesBbsName.str();
     const std::string private_list = config.cfg.PFilesBbsName.str();
-    std::string list_name = files_bbs;
-    bool using_private = false;
-    auto opened = OpenWithRetry(run.ArcDir + files_bbs, OpenMode::ReadOnly);
-    if (!opened) {
-        if (opened.error() == DosError::AccessDenied) {
-            LogLine("! ==Unable to open " + run.ArcDir + files_bbs + " for reading==");
-            MarkNotChecked(run.ArcDir + files_bbs + " could not be read");
-            return false;
-        }
-        if (opened.error() != DosError::FileNotFound || private_list.empty()) return true;
-        EmitDebugLine(run.ArcDir + private_list + " updaten");
-        list_name = private_list;
-        using_private = true;
-    } else {
+    auto opened = OpenWithRetry(dir + files_bbs, OpenMode::ReadOnly);
+    if (opened) {
         opened->close();
+        return {files_bbs, false, std::nullopt};
     }
-    Screen().SetAction(6);
-    // From the read to the new list in place, no other node changes a list
-    // of this directory.
-    auto update = ListUpdate::Begin(run.ArcDir);
-    if (!update) return NotLocked();
-    std::string bytes = update->read(list_name).value_or(std::string());
-    std::vector<ListLine> lines = WholeLines(bytes);
-    int match = FindEntry(lines, key);
-    if (match < 0 && !private_list.empty() && !using_private) {
-        EmitDebugLine(run.ArcDir + private_list + " updaten");
-        list_name = private_list;
-        using_private = true;
-        bytes = update->read(list_name).value_or(std::string());
-        lines = WholeLines(bytes);
-        match = FindEntry(lines, key);
+    if (opened.error() == DosError::AccessDenied) {
+        LogLine("! ==Unable to open " + dir + files_bbs + " for reading==");
+        MarkNotChecked(dir + files_bbs + " could not be read");
+        return {{}, false, false};
     }
+    if (opened.error() != DosError::FileNotFound || private_list.empty()) return {{}, false, true};
+    EmitDebugLine(dir + private_list + " updaten");
+    return {private_list, true, std::nullopt};
+}
 
-    if (!new_desc) {
-        if (match < 0) {
-            EmitDebugLine("NotGlobal/NotTheSame, OldExt = " + run.OldExt);
-            const std::string target = private_list.empty() ? files_bbs : private_list;
-            std::string listed = target == list_name ? bytes : update->read(target).value_or(std::string());
-            EndLastLine(listed);
-            listed += DosListLine(new_name + Blanks((run.ArcName + run.ArcExt).size()) + config.cfg.DummyDescription.str()) + "\r\n";
-            return ReplaceList(*update, target, listed);
-        }
-        EmitDebugLine("NotGlobal/TheSame, OldExt = " + run.OldExt);
-        if (!ext_chg) return true;  // the extension over itself: nothing changes
-        const std::size_t at = lines[static_cast<std::size_t>(match)].offset + run.ArcName.size();
-        if (new_ext.size() == run.OldExt.size()) {
-            // The extension written over the old one: only those bytes change.
-            bytes.replace(at, new_ext.size(), new_ext);
-            return ReplaceList(*update, list_name, bytes);
-        }
-        // Extensions of different length: the line is written anew with
-        // its old description, so that no byte is left over or overwritten.
+// Reads the chosen list and finds the entry; an entry not in FILES.BBS is
+// looked for in the private list.
+HeldList ReadEntryList(ListUpdate& update, const ListChoice& choice, const std::string& key) {
+    const std::string private_list = Checker().config.cfg.PFilesBbsName.str();
+    HeldList list{choice.name, update.read(choice.name).value_or(std::string()), {}, -1};
+    list.lines = WholeLines(list.bytes);
+    list.match = FindEntry(list.lines, key);
+    if (list.match < 0 && !private_list.empty() && !choice.is_private) {
+        EmitDebugLine(Checker().run.ArcDir + private_list + " updaten");
+        list.name = private_list;
+        list.bytes = update.read(list.name).value_or(std::string());
+        list.lines = WholeLines(list.bytes);
+        list.match = FindEntry(list.lines, key);
     }
+    return list;
+}
 
+// Without a new description: an unlisted upload is added with the dummy
+// description to the private list (FILES.BBS when there is none); a listed
+// one only has its extension changed, in place when the new one is as long.
+// Nothing when the entry's line has to be written anew (an extension of
+// another length).
+std::optional<bool> KeepDescription(ListUpdate& update, HeldList& list, const EntryChange& change) {
+    const ConfigState& config = Checker().config;
+    const RunState& run = Checker().run;
+    if (list.match < 0) {
+        EmitDebugLine("NotGlobal/NotTheSame, OldExt = " + run.OldExt);
+        const std::string private_list = config.cfg.PFilesBbsName.str();
+        const std::string target = private_list.empty() ? config.cfg.FilesBbsName.str() : private_list;
+        std::string listed = target == list.name ? list.bytes : update.read(target).value_or(std::string());
+        EndLastLine(listed);
+        listed += DosListLine(change.new_name + Blanks((run.ArcName + run.ArcExt).size()) +
+                              config.cfg.DummyDescription.str()) +
+                  "\r\n";
+        return ReplaceList(update, target, listed);
+    }
+    EmitDebugLine("NotGlobal/TheSame, OldExt = " + run.OldExt);
+    if (!change.ext_chg) return true;  // the extension over itself: nothing changes
+    const std::size_t at = list.lines[static_cast<std::size_t>(list.match)].offset + run.ArcName.size();
+    if (change.new_ext.size() == run.OldExt.size()) {
+        // The extension written over the old one: only those bytes change.
+        list.bytes.replace(at, change.new_ext.size(), change.new_ext);
+        return ReplaceList(update, list.name, list.bytes);
+    }
+    // Extensions of different length: the line is written anew with
+    // its old description, so that no byte is left over or overwritten.
+    return std::nullopt;
+}
+
+// The list with the entry written anew: the lines before it as they were,
+// the entry with its new description (the work file's lines, the picture
+// description, the old text or the dummy), then the rest of the list
+// without the old description's continuation lines.
+bool WriteEntryAnew(ListUpdate& update, const HeldList& list, const EntryChange& change) {
+    const ConfigState& config = Checker().config;
+    RunState& run = Checker().run;
+    const std::vector<ListLine>& lines = list.lines;
+    const int match = list.match;
     std::string out;
-    out.reserve(bytes.size() + 1024);
+    out.reserve(list.bytes.size() + 1024);
     const std::size_t copied = match < 0 ? lines.size() : static_cast<std::size_t>(match);
     for (std::size_t i = 0; i < copied; ++i) out += lines[i].raw;
     // A new entry behind a last line without line end starts a line of its own.
     EndLastLine(out);
     Entry entry;
     if (match >= 0) {
-        entry = ReadEntry(std::string(lines[static_cast<std::size_t>(match)].text), key);
+        entry = ReadEntry(std::string(lines[static_cast<std::size_t>(match)].text), change.key);
     } else {
         entry.padding = Blanks((run.ArcName + run.ArcExt).size());
     }
     bool entry_written = false;
     const char marker = static_cast<char>(config.cfg.LongDescChar);
-    if (is_diz) {
+    if (change.is_diz) {
         EmitDebugLine("IsDiz/TheSame, OldExt = " + run.OldExt);
         // The new lines in the style of the entry's own: its marker, or
         // blanks to the same column.
         const std::size_t next = static_cast<std::size_t>(match) + 1;
         const std::string prefix =
             ContinuationPrefix(match >= 0 && next < lines.size() ? lines[next].text : std::string_view(), marker);
-        if (auto diz = LineFile::OpenForRead(diz_file)) {
+        if (auto diz = LineFile::OpenForRead(change.diz_file)) {
             (void)diz->ReadLine();  // the header line
             while (!diz->eof()) {
                 const std::string line = diz->ReadLine().value_or("");
                 if (!entry_written) {
-                    out += DosListLine(new_name + entry.padding + entry.counter + line) + "\r\n";
+                    out += DosListLine(change.new_name + entry.padding + entry.counter + line) + "\r\n";
                     entry_written = true;
                 } else if (!line.empty() && line != config.cfg.DizTag.view()) {
                     out += DosListLine(prefix + line) + "\r\n";
                 }
             }
         }
-        (void)Dos().remove_file(diz_file);
+        (void)Dos().remove_file(change.diz_file);
     }
     if (!entry_written) {
         if (match >= 0) {
@@ -274,20 +293,20 @@ bool CHANGE_FBBS1() {
             // only, or an extension of another length) the old text stays.
             if (text.empty()) {
                 text = entry.old_text;
-            } else if (picture) {
+            } else if (change.picture) {
                 text += " " + entry.old_text;
             }
-            out += DosListLine(new_name + entry.padding + entry.counter + text) + "\r\n";
+            out += DosListLine(change.new_name + entry.padding + entry.counter + text) + "\r\n";
         } else {
             EmitDebugLine("NoDiz/NotTheSame, OldExt = " + run.OldExt);
             const std::string text = run.PicDesc.empty() ? config.cfg.DummyDescription.str() : run.PicDesc;
             const std::size_t used = (run.ArcName + run.OldExt).size();
             run.PicDesc = std::string(used < 14 ? 14 - used : 0, ' ') + text;
-            out += DosListLine(new_name + run.PicDesc) + "\r\n";
+            out += DosListLine(change.new_name + run.PicDesc) + "\r\n";
         }
     }
     if (match >= 0) {
-        bool skipping = is_diz;
+        bool skipping = change.is_diz;
         const bool debug = DebugLinesWanted();
         for (std::size_t i = static_cast<std::size_t>(match) + 1; i < lines.size(); ++i) {
             if (debug) EmitDebugLine("Rest abtippen, OldExt = " + run.OldExt);
@@ -297,7 +316,58 @@ bool CHANGE_FBBS1() {
             out += lines[i].raw;
         }
     }
-    return ReplaceList(*update, list_name, out);
+    return ReplaceList(update, list.name, out);
+}
+
+}  // namespace
+
+bool CHANGE_FBBS1() {
+    const ConfigState& config = Checker().config;
+    const RunState& run = Checker().run;
+    EmitDebugLine("CHANGE_FBBS1 ??");
+    EmitDebugLine("BaseMode: " + std::to_string(config.cfg.BaseMode));
+    if (IsBase(16) || IsBase(32) || !(config.cfg.BaseFlags & base_flag::UpdateBase)) return true;
+    // The RA 2.00 file database comes with its own work; its FILES.BBS is
+    // renewed only when so configured.
+    const std::string cvt_ext = config.CvtPack.Extension.str();
+    EntryChange change;
+    change.ext_chg = ConversionChangesName();
+    if (config.cfg.BaseMode == base_mode::Ra200) {
+        // The file database first; an entry it could not take keeps the
+        // upload as it is.
+        if (!UpdLastFileDesc()) return false;
+        if (!config.cfg.RenewFilesBbsRa2) {
+            if (change.ext_chg) LogConvertedTo(cvt_ext);
+            return true;
+        }
+    }
+    EmitDebugLine("CHANGE_FBBS1 " + run.OldExt + " " + run.ArcExt + " ." + cvt_ext);
+    Screen().SetAction(6);
+
+    change.diz_file = config.HomeDir + "MRVDIZ." + run.NodeSuffix;
+    change.is_diz = FileExists(change.diz_file);
+    change.picture = run.ArcExt == ".GIF" || run.ArcExt == ".PCX";
+    const bool new_desc = change.is_diz || !run.PicDesc.empty();
+    change.key = UpperCase(run.ArcName + run.OldExt);
+    change.new_ext = change.ext_chg ? "." + cvt_ext : run.OldExt;
+    change.new_name = run.ArcName + change.new_ext;
+    EmitDebugLine(change.ext_chg ? "ExtChg : TRUE" : "ExtChg : FALSE");
+    EmitDebugLine(change.is_diz ? "IsDiz  : TRUE" : "IsDiz  : FALSE");
+    if (change.ext_chg) LogConvertedTo(cvt_ext);
+    if ((config.cfg.EftDoor & 1) && run.RunMode == OneFile) return true;
+
+    const ListChoice choice = ChooseList();
+    if (choice.finished) return *choice.finished;
+    Screen().SetAction(6);
+    // From the read to the new list in place, no other node changes a list
+    // of this directory.
+    auto update = ListUpdate::Begin(run.ArcDir);
+    if (!update) return NotLocked();
+    HeldList list = ReadEntryList(*update, choice, change.key);
+    if (!new_desc) {
+        if (const auto kept = KeepDescription(*update, list, change)) return *kept;
+    }
+    return WriteEntryAnew(*update, list, change);
 }
 
 void SAVE_FBBS() {

@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 
 #include "config/side_lists.h"
+#include "editor/main_menu.h"
+#include "editor/option_pages.h"
+#include "tests/editor/row_cursor.h"
 #include "tests/support/board_records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_drives.h"
@@ -93,18 +96,45 @@ protected:
         }
         FAIL() << "the screen never showed \"" << text << "\":\n" << screen();
     }
-    // Keys by their tmux names ("Enter", "Down", "Escape"), one at a time
-    // with a pause, so that Esc is never read as the start of an Alt key.
+    // Keys by their tmux names ("Enter", "Down", "Escape"), sent as they
+    // come; only after Esc a pause, so that Esc is never read together with
+    // the next key as an Alt key. The editor reads what waits in order: the
+    // test waits for a screen where it checks one.
     void keys(std::initializer_list<std::string> names) {
+        std::vector<std::string> batch{"send-keys"};
         for (const auto& k : names) {
-            tmux({"send-keys", k});
+            batch.push_back(k);
+            if (k != "Escape") continue;
+            tmux(batch);
+            batch.resize(1);
             std::this_thread::sleep_for(120ms);
         }
+        if (batch.size() > 1) tmux(batch);
     }
-    void type(const std::string& text) {
-        tmux({"send-keys", "-l", text});
-        std::this_thread::sleep_for(120ms);
+    void type(const std::string& text) { tmux({"send-keys", "-l", text}); }
+    // Down or Up to the row labelled label of a menu or page.
+    void to(test::RowCursor& rows, std::string_view label) {
+        const int steps = rows.steps_to(label);
+        std::vector<std::string> batch{"send-keys"};
+        for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) batch.push_back(steps > 0 ? "Down" : "Up");
+        if (batch.size() > 1) tmux(batch);
     }
+    test::RowCursor main_menu() { return test::RowCursor(MainMenuItems()); }
+    // From the main menu: "Externe Programme", then item.
+    void open_external_program(test::RowCursor& menu, std::string_view item) {
+        to(menu, "Externe Programme");
+        keys({"Enter"});
+        test::RowCursor programs(ExternalProgramsItems());
+        to(programs, item);
+        keys({"Enter"});
+    }
+    void open_packer_editor() {
+        test::RowCursor menu = main_menu();
+        open_external_program(menu, "Pack Programme");
+        wait_for("Packer-Einstellungen");
+    }
+
+    EditorState labels_;  // the state the page rows are described over; only their labels are used
     int exit_code() {
         for (int i = 0; i < 100 && !host_exists("exit"); ++i) std::this_thread::sleep_for(50ms);
         const std::string code = read_host("exit");
@@ -116,25 +146,38 @@ protected:
 
 TEST_F(MrvcfgTerminal, ASysopSetsUpSavesLoadsAndLeaves) {
     start();
+    test::RowCursor menu = main_menu();
     // The Global page: noise off.
+    to(menu, "Allgemeine Optionen");
     keys({"Enter"});
     wait_for("Krach machen");
-    keys({"Down", "Down", "Enter", "Escape"});
+    test::RowCursor global(MakeGlobalPage(labels_).rows);
+    to(global, "Krach machen");
+    keys({"Enter", "Escape"});
     // Check options: a check depth of 3.
-    keys({"Down", "Enter", "Up", "Enter", "BSpace"});
+    to(menu, "Check-Optionen");
+    keys({"Enter"});
+    test::RowCursor checks(MakeCheckOptionsPage(labels_).rows);
+    to(checks, "Check Tiefe :");
+    keys({"Enter", "BSpace"});
     type("3");
     keys({"Enter"});
     wait_for("Check Tiefe :       3");
     keys({"Escape"});
     // Directories: the virus directory typed in lower case.
-    keys({"Down", "Down", "Down", "Down", "Enter", "Up", "Up", "Up", "Enter", "BSpace"});
+    to(menu, "Verzeichnisse");
+    keys({"Enter"});
+    test::RowCursor dirs(MakeDirectoriesPage(labels_).rows);
+    to(dirs, "Vir-Dir");
+    keys({"Enter", "BSpace"});
     type("c:\\bbs\\vir");
     keys({"Enter"});
     wait_for("Vir-Dir  : C:\\BBS\\VIR");
     keys({"Escape"});
     wait_for("*");
     // Saved under a name typed in lower case.
-    keys({"Down", "Down", "Down", "Down", "Down", "Enter", "BSpace"});
+    to(menu, "Speichere CFG-Datei");
+    keys({"Enter", "BSpace"});
     type("node2");
     keys({"Enter"});
     wait_for("CFG gespeichert als :  NODE2.CFG");
@@ -152,13 +195,19 @@ TEST_F(MrvcfgTerminal, ASysopSetsUpSavesLoadsAndLeaves) {
 
     // Loaded back; a change left with the question answered no.
     start();
-    keys({"Up", "Up", "Up", "Enter"});
+    test::RowCursor menu_again = main_menu();
+    to(menu_again, "Lese CFG-Datei");
+    keys({"Enter"});
     wait_for("NODE2.CFG");
     keys({"Enter"});
     wait_for("NODE2.CFG geladen.");
     keys({"Enter"});
     wait_for("CFG : NODE2");
-    keys({"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Enter", "Down", "Down", "Enter", "Escape", "Escape"});
+    to(menu_again, "Allgemeine Optionen");
+    keys({"Enter"});
+    test::RowCursor global_again(MakeGlobalPage(labels_).rows);
+    to(global_again, "Krach machen");
+    keys({"Enter", "Escape", "Escape"});
     wait_for("Konfiguration speichern ?");
     keys({"n"});
     EXPECT_EQ(exit_code(), 0);
@@ -166,7 +215,10 @@ TEST_F(MrvcfgTerminal, ASysopSetsUpSavesLoadsAndLeaves) {
 
     // A change, and the question answered with Enter: saved as the default.
     start();
-    keys({"Enter", "Down", "Enter", "Escape", "Escape"});
+    keys({"Enter"});  // the Global page, the first item
+    test::RowCursor global_last(MakeGlobalPage(labels_).rows);
+    to(global_last, "Zoomende Fenster");
+    keys({"Enter", "Escape", "Escape"});
     wait_for("Konfiguration speichern ?");
     keys({"Enter"});
     wait_for("Wie soll die Cfg-Datei heissen ?");
@@ -252,8 +304,7 @@ TEST_F(MrvcfgTerminal, HomeAndEndUnderTmuxWithAnXtermTerm) {
 TEST_F(MrvcfgTerminal, PackerEditorSavesEveryKindOfField) {
     write_host("c/mrv/MORVANTE.PKI", PackerFileLayout());
     start();
-    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Enter", "Down", "Enter"});
-    wait_for("Packer-Einstellungen");
+    open_packer_editor();
     const std::string program = "C:\\TOOLS\\PACKERS\\ARJ\\ARJ.EXE";
     keys({"Down", "Enter", "BSpace"});
     type(program);
@@ -291,21 +342,31 @@ TEST_F(MrvcfgTerminal, PackerEditorSavesEveryKindOfField) {
 // default configuration.
 TEST_F(MrvcfgTerminal, ScannerPageFieldsReachTheRecord) {
     start();
-    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Enter", "Enter"});
+    test::RowCursor menu = main_menu();
+    open_external_program(menu, "Viren Scanner");
     wait_for("Virus-Scanner");
     const std::string more(70, 'Z');
-    keys({"Down", "Enter"});
+    test::RowCursor page(MakeScannerPage(labels_).rows);
+    to(page, "Scan Par");
+    keys({"Enter"});
     for (int i = 0; i < 6; ++i) keys({"Right"});  // behind "/NOMEM"
     type(" " + more);
-    keys({"Enter", "Down", "Enter", "BSpace"});
+    keys({"Enter"});
+    to(page, "Virus ELvl 1");
+    keys({"Enter", "BSpace"});
     type("300");
     keys({"Enter"});
     wait_for("erlaubt sind 0 bis 255");
-    keys({"Down", "Enter", "BSpace"});
+    to(page, "Virus ELvl 2");
+    keys({"Enter", "BSpace"});
     type("99");
-    keys({"Enter", "Down", "Down", "Down", "Down", "Enter"});
+    keys({"Enter"});
+    to(page, "Booten bei Virus");
+    keys({"Enter"});
     wait_for("LogOut bei Virus : \xE2\x96\xA0");
-    keys({"Escape", "Escape", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Enter"});  // item 7 -> 12
+    keys({"Escape", "Escape"});
+    to(menu, "Speichere Default");
+    keys({"Enter"});
     wait_for("O.K.!");
     keys({"Enter", "Escape"});
     EXPECT_EQ(exit_code(), 0);
@@ -332,7 +393,9 @@ TEST_F(MrvcfgTerminal, AreaEditorKeepsAllAreasOfTheBoard) {
     };
     write_host("c/mrv/MORVANTE.ARE", are({201, 255}));
     start("RA=C:\\\\RA");
-    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Enter", "IC"});
+    test::RowCursor menu = main_menu();
+    to(menu, "File-Base");
+    keys({"Enter", "IC"});
     wait_for("Area-Konfiguration");
     keys({"Space"});
     wait_for("   1\xE2\x94\x82 \xE2\x96\xA0 \xE2\x94\x82" "Area 1 ");
@@ -367,7 +430,12 @@ TEST_F(MrvcfgTerminal, ColourEditorSavesTheTable) {
 TEST_F(MrvcfgTerminal, ACrcEntryOfTenMillionBytesIsReadBack) {
     write_host("c/up/BIG.BIN", std::string(10000000, 'b'));
     start("", host("c/up"));
-    keys({"Down", "Down", "Down", "Down", "Down", "Enter", "Down", "Down", "Down", "Down", "Down", "Enter"});
+    test::RowCursor menu = main_menu();
+    to(menu, "Verzeichnisse");
+    keys({"Enter"});
+    test::RowCursor dirs(MakeDirectoriesPage(labels_).rows);
+    to(dirs, "Add CRC");
+    keys({"Enter"});
     wait_for("BIG.BIN");
     keys({"Enter"});
     wait_for("Added: C:\\UP\\BIG.BIN");
@@ -395,8 +463,7 @@ TEST_F(MrvcfgTerminal, AFailedSaveInAReadOnlyDirectoryKeepsTheEditsAndTheOldFile
     write_host("c/mrv/MORVANTE.PKI", PackerFileLayout());
     chmod(host("c/mrv").c_str(), 0555);
     start("", "", as_user);
-    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Enter", "Down", "Enter"});
-    wait_for("Packer-Einstellungen");
+    open_packer_editor();
     keys({"Enter", "BSpace"});
     type("lzh");
     keys({"Enter", "Escape"});

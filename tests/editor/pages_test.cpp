@@ -10,6 +10,7 @@
 #include "editor/crc_list.h"
 #include "editor/main_menu.h"
 #include "editor/option_pages.h"
+#include "tests/editor/row_cursor.h"
 #include "tests/support/board_records.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_drives.h"
@@ -38,6 +39,12 @@ protected:
     void up(int n = 1) {
         for (int i = 0; i < n; ++i) script_->ext(kUp);
     }
+    // Moves the cursor's page to the row labelled label.
+    void to(test::RowCursor& rows, std::string_view label) {
+        const int steps = rows.steps_to(label);
+        steps >= 0 ? down(steps) : up(-steps);
+    }
+    test::RowCursor main_menu() { return test::RowCursor(MainMenuItems()); }
     void type(std::string_view text) { script_->text(text); }
     void ext(int scan) { script_->ext(scan); }
     void shot() { script_->snapshot(); }
@@ -60,7 +67,8 @@ protected:
 };
 
 TEST_F(Editor, GlobalPageCyclesTogglesAndKeepsSemaphoresWithMultiLine) {
-    down(3);
+    test::RowCursor page(MakeGlobalPage(state_).rows);
+    to(page, "Verstecke DAT");
     keys({kEnter});
     shot();
     keys({kEnter});
@@ -68,15 +76,15 @@ TEST_F(Editor, GlobalPageCyclesTogglesAndKeepsSemaphoresWithMultiLine) {
     keys({kEnter});
     shot();
     // Semaphores stay off while MultiLine is off; MultiLine off clears them.
-    down(5);
+    to(page, "Semaphoren benutzen");
     keys({kEnter});
     shot();
-    up();
+    to(page, "MultiLine-Check");
     keys({kEnter});
-    down();
+    to(page, "Semaphoren benutzen");
     keys({kEnter});
     shot();
-    up();
+    to(page, "MultiLine-Check");
     keys({kEnter, kEsc});
     GlobalPage(state_);
     EXPECT_TRUE(shows(0, "Verstecke DAT     OS2"));
@@ -97,11 +105,12 @@ TEST_F(Editor, GlobalPagePortDialogZoomAndAnsi) {
     GlobalPage(state_);
     EXPECT_FALSE(state_.CfgChanged);
     Toolkit().ZoomOn = true;
-    down();
+    test::RowCursor page(MakeGlobalPage(state_).rows);
+    to(page, "Zoomende Fenster");
     keys({kEnter});  // zoom off, at once
-    down(4);
+    to(page, "Com-Port");
     keys({kEnter, '5', '9', kEsc});
-    down();
+    to(page, "ANSI zum User?");
     keys({kEnter, kEnter, kEsc});  // Auto -> ASCII -> ANSI
     GlobalPage(state_);
     EXPECT_EQ(cfg().ZoomWindows, 0);
@@ -112,7 +121,11 @@ TEST_F(Editor, GlobalPagePortDialogZoomAndAnsi) {
 
 TEST_F(Editor, CheckDepthRefusesTooDeepAndEscKeepsIt) {
     const std::uint8_t before = cfg().CheckDepth;
-    up();  // row 10
+    auto depth_row = [&] {
+        test::RowCursor page(MakeCheckOptionsPage(state_).rows);
+        to(page, "Check Tiefe :");
+    };
+    depth_row();
     keys({kEnter, kBackspace});
     type("300");
     keys({kEnter});  // refused: the field is edited again
@@ -122,17 +135,19 @@ TEST_F(Editor, CheckDepthRefusesTooDeepAndEscKeepsIt) {
     CheckOptionsPage(state_);
     EXPECT_EQ(cfg().CheckDepth, before);
     EXPECT_TRUE(shows(0, "Nicht \x81" "bernommen: 300 - erlaubt sind 0 bis 254"));
-    up();
+    depth_row();
     keys({kEnter, kBackspace});
     type("254");
     keys({kEnter, kEsc});
     CheckOptionsPage(state_);
     EXPECT_EQ(cfg().CheckDepth, 254);
-    up();
+    depth_row();
     keys({kEnter, '7', kEsc, kEsc});
     CheckOptionsPage(state_);
     EXPECT_EQ(cfg().CheckDepth, 254);
-    keys({kEnter, kEsc});  // row 1: the virus scan off
+    test::RowCursor page(MakeCheckOptionsPage(state_).rows);
+    to(page, "Viren scannen");
+    keys({kEnter, kEsc});  // the virus scan off
     CheckOptionsPage(state_);
     EXPECT_EQ(cfg().VirusScan, 0);
 }
@@ -140,6 +155,8 @@ TEST_F(Editor, CheckDepthRefusesTooDeepAndEscKeepsIt) {
 TEST_F(Editor, ConversionPackerCyclesThroughNamedRows) {
     for (std::size_t row : {3u, 4u, 6u, 7u, 8u, 9u}) state_.config.packers.rows[row] = PackerEntry{};
     cfg().CvtPackIndex = 1;
+    test::RowCursor page(MakeRepackPage(state_).rows);
+    to(page, "Umpacken nach");
     for (int i = 0; i < 4; ++i) {
         keys({kEnter});
         shot();
@@ -169,16 +186,18 @@ TEST_F(Editor, AConversionPackerNotOnThePathIsSaidAndStaysChosen) {
 }
 
 TEST_F(Editor, RejectNumbersAndHackFlags) {
+    test::RowCursor page(MakeRejectPage(state_).rows);
+    to(page, "GIF W");
     keys({kEnter, kBackspace});
     type("640");
     keys({kEnter});
-    down(6);
+    to(page, "MOD P");
     const std::uint16_t patterns = cfg().MinModPatterns;
     keys({kEnter, kBackspace});
     type("99999");
     keys({kEnter});
     shot();
-    down();
+    to(page, "HackFlags");
     keys({kEnter, kEnter});  // the hack flag window, flag 1
     type("abc");
     keys({kEnter});
@@ -193,18 +212,20 @@ TEST_F(Editor, RejectNumbersAndHackFlags) {
 }
 
 TEST_F(Editor, DescriptionNamesAreUpperCasedAndChecked) {
+    test::RowCursor page(MakeDescriptionsPage(state_).rows);
+    to(page, "FILES.BBS :");
     keys({kEnter, kBackspace});
     type("files.lst");
     keys({kEnter});
-    down();
+    to(page, "PFILES.BBS :");
     keys({kEnter, kBackspace});
     type("a b");
     keys({kEnter});
     shot();
     keys({kEnter});
-    down(3);
+    to(page, "DownLoadCounter Start");
     keys({kEnter, kBackspace, kEnter});  // an empty counter character keeps the old one
-    up(5);  // row 5 -> 1 -> 17: the tag line
+    to(page, "Tagline f\x81r neue DIZ");
     keys({kEnter});
     type(" X");
     keys({kEnter, kEsc});
@@ -219,8 +240,10 @@ TEST_F(Editor, DescriptionNamesAreUpperCasedAndChecked) {
 TEST_F(Editor, DirectoriesTypedPickedAndTheDrive) {
     write_host("c/mrv/logo.txt", "logo");
     cfg().VirDir = "C:\\OLD";
+    test::RowCursor page(MakeDirectoriesPage(state_).rows);
+    to(page, "Banner");
     keys({kEnter, kEnter});  // the picker starts in HomeDir; LOGO.TXT is its first entry
-    up(3);                   // Vir-Dir
+    to(page, "Vir-Dir");
     keys({kEnter, kBackspace});
     type("c:\\bbs\\nope");
     keys({kEnter});
@@ -228,9 +251,9 @@ TEST_F(Editor, DirectoriesTypedPickedAndTheDrive) {
     keys({kEnter, kEnter, kBackspace});
     type("c:\\bbs\\vir\\");
     keys({kEnter});
-    down();  // Bad-Dir: emptied
+    to(page, "Bad-Dir");  // emptied
     keys({kEnter, kBackspace, kEnter});
-    down();  // Tmp-Drv.: C D Z; Right, Enter takes D
+    to(page, "Tmp-Drv.");  // C D Z; Right, Enter takes D
     keys({kEnter});
     script_->ext(kRight);
     keys({kEnter, kEsc});
@@ -242,7 +265,8 @@ TEST_F(Editor, DirectoriesTypedPickedAndTheDrive) {
     EXPECT_EQ(cfg().BadDir.view(), "");
     EXPECT_EQ(cfg().TmpDrive.view(), "D:");
     // Esc in the drive window keeps the drive.
-    up();
+    test::RowCursor again(MakeDirectoriesPage(state_).rows);
+    to(again, "Tmp-Drv.");
     keys({kEnter});
     script_->ext(kRight);
     keys({kEsc, kEsc});
@@ -256,7 +280,8 @@ TEST_F(Editor, DirectoriesTypedPickedAndTheDrive) {
 // mrvcfg --set and the checker's command line take it, never under Z:.
 TEST_F(Editor, AHostPathTypedIsStoredUnderTheDriveThatMapsIt) {
     make_host_dir("d/vir");
-    up(3);  // Vir-Dir
+    test::RowCursor page(MakeDirectoriesPage(state_).rows);
+    to(page, "Vir-Dir");
     keys({kEnter, kBackspace});
     type(host("d/vir"));
     keys({kEnter, kEsc});
@@ -267,7 +292,8 @@ TEST_F(Editor, AHostPathTypedIsStoredUnderTheDriveThatMapsIt) {
 TEST_F(Editor, FileBaseAndOneDoorOnly) {
     setenv("SBBS", "C:\\SBBS", 1);
     write_host("c/sbbs/FLSEARCH.BBS", test::FlSearchBytes("Uploads", "C:\\UP") + test::FlSearchBytes("", ""));
-    down(3);
+    test::RowCursor bases(MakeFileBasePage(state_).rows);
+    to(bases, "SBBS 1.16");
     keys({kEnter, 'r'});  // Ins, and "r" whose upper case is its code, opens the area editor
     shot();
     keys({kEsc, kEsc});
@@ -277,8 +303,10 @@ TEST_F(Editor, FileBaseAndOneDoorOnly) {
     EXPECT_TRUE(shows(0, " Area-Konfiguration : "));
     EXPECT_TRUE(shows(0, "   1\xB3   \xB3Uploads"));
     EXPECT_TRUE(shows(0, "   2\xB3   \xB3[Unused]"));
+    test::RowCursor doors(MakeFileDoorPage(state_).rows);
+    to(doors, "Eft 2.00+");
     keys({kEnter});
-    down();
+    to(doors, "Xfd 3.00+");
     keys({kEnter});
     shot();
     keys({kEsc});
@@ -289,8 +317,11 @@ TEST_F(Editor, FileBaseAndOneDoorOnly) {
 }
 
 TEST_F(Editor, SettingsBoxMarksAChangeAtOnce) {
-    keys({kEnter});  // the Global page
-    down();
+    test::RowCursor menu = main_menu();
+    to(menu, "Allgemeine Optionen");
+    keys({kEnter});
+    test::RowCursor page(MakeGlobalPage(state_).rows);
+    to(page, "Zoomende Fenster");
     keys({kEnter, kEsc});
     shot();
     keys({kEsc, 'n'});  // leave; the question is answered no
@@ -306,7 +337,8 @@ TEST_F(Editor, SettingsBoxMarksAChangeAtOnce) {
 TEST_F(Editor, SaveUnderANewNameInUpperCase) {
     cfg().ComPort = 3;
     state_.CfgChanged = true;
-    down(10);
+    test::RowCursor menu = main_menu();
+    to(menu, "Speichere CFG-Datei");
     keys({kEnter, kBackspace});
     type("node2");
     keys({kEnter, kEnter, kEsc});
@@ -319,7 +351,8 @@ TEST_F(Editor, SaveUnderANewNameInUpperCase) {
 
 TEST_F(Editor, EscOrAnEmptyNameSavesNothing) {
     state_.CfgChanged = true;
-    down(10);
+    test::RowCursor menu = main_menu();
+    to(menu, "Speichere CFG-Datei");
     keys({kEnter, kEsc, kEnter, kBackspace, kEnter, kEnter, kBackspace});
     type("a.b");
     keys({kEnter, kEnter, kEsc, 'n'});
@@ -330,9 +363,17 @@ TEST_F(Editor, EscOrAnEmptyNameSavesNothing) {
 }
 
 TEST_F(Editor, LeavingAsksAndSavesWithEnter) {
-    keys({kEnter, kEnter, kEsc, kEsc});  // the Global page: the colour editor opened and left
-    down();
-    keys({kEnter, kEnter, kEsc});  // Check options: the virus scan off
+    test::RowCursor menu = main_menu();
+    to(menu, "Allgemeine Optionen");
+    keys({kEnter});
+    test::RowCursor global(MakeGlobalPage(state_).rows);
+    to(global, "Farb-Konfig");
+    keys({kEnter, kEsc, kEsc});  // the colour editor opened and left
+    to(menu, "Check-Optionen");
+    keys({kEnter});
+    test::RowCursor checks(MakeCheckOptionsPage(state_).rows);
+    to(checks, "Viren scannen");
+    keys({kEnter, kEsc});  // the virus scan off
     keys({kEsc, kEnter, kEnter, kEnter});  // leave: save? yes; the name as it was; the box
     MainMenu(state_);
     CfgRecord expected = CfgRecord::Defaults();
@@ -344,7 +385,8 @@ TEST_F(Editor, SaveDefaultAndAFailedSave) {
     state_.CfgName = "NODE2";
     state_.config.CfgFileName = "C:\\MRV\\NODE2.CFG";
     state_.CfgChanged = true;
-    up();  // item 12
+    test::RowCursor menu = main_menu();
+    to(menu, "Speichere Default");
     keys({kEnter, kEnter, kEsc});
     MainMenu(state_);
     EXPECT_EQ(read_host("c/mrv/MORVANTE.CFG"), Bytes(cfg()));
@@ -355,7 +397,8 @@ TEST_F(Editor, SaveDefaultAndAFailedSave) {
     cfg().ComPort = 6;
     state_.CfgChanged = true;
     make_host_dir("c/mrv/MORVANTE.$$$");
-    up();
+    test::RowCursor again = main_menu();
+    to(again, "Speichere Default");
     keys({kEnter});
     shot();
     keys({kEnter, kEsc, kEnter, kEnter});
@@ -374,7 +417,8 @@ TEST_F(Editor, LoadAnotherConfiguration) {
     other.BaseMode = 3;  // a value no editor writes: named after loading
     write_host("c/mrv/NODE3.CFG", Bytes(other));
     write_host("c/mrv/BROKEN.CFG", std::string(100, 'x'));
-    down(9);
+    test::RowCursor menu = main_menu();
+    to(menu, "Lese CFG-Datei");
     keys({kEnter, kEsc});  // the picker cancelled: nothing changes
     keys({kEnter});
     script_->ext(kDown);  // BROKEN.CFG, NODE3.CFG
@@ -400,22 +444,23 @@ TEST_F(Editor, ScannerPageLevelsSwitchesAndLongParameters) {
     const std::string params(100, 'P');
     cfg().ScannerParams = params;
     cfg().VirusLevel1 = 1;
-    down(2);  // row 3
+    test::RowCursor page(MakeScannerPage(state_).rows);
+    to(page, "Virus ELvl 1");
     keys({kEnter, kBackspace});
     type("300");
     keys({kEnter});
     shot();
-    down();
+    to(page, "Virus ELvl 2");
     keys({kEnter, kBackspace});
     type("42");
     keys({kEnter});
-    down(4);  // row 8: booting on, logging out follows
+    to(page, "Booten bei Virus");  // booting on, logging out follows
     keys({kEnter});
     shot();
-    down();  // row 9: logging out off, booting follows
+    to(page, "LogOut bei Virus");  // logging out off, booting follows
     keys({kEnter});
     shot();
-    up(7);  // row 2: Esc keeps the whole text, Enter stores the edit
+    to(page, "Scan Par");  // Esc keeps the whole text, Enter stores the edit
     keys({kEnter});
     ext(kEnd);
     type("X");
@@ -723,7 +768,8 @@ TEST_F(Editor, ColourGridSaveAndNo) {
     ext(kDown);
     shot();
     keys({kEnter});
-    up();  // item 17
+    test::RowCursor items(ColourItems());
+    to(items, "Farben speichern");
     keys({kEnter, kEsc});
     ColourPage(state_);
     ColourTable expected;
@@ -737,7 +783,8 @@ TEST_F(Editor, ColourGridSaveAndNo) {
     // A blinking colour: the cursor starts inside the grid; Enter without a
     // move keeps the colour. A change answered "no" is dropped.
     state_.config.colours.attr[2] = 0x9E;
-    down(2);
+    test::RowCursor again(ColourItems());
+    to(again, "Fenster Inhalt");
     keys({kEnter, kEnter});
     keys({kEnter});
     ext(kLeft);
