@@ -1,6 +1,7 @@
 #include "platform/host_clock.h"
 
 #include "base/dos_datetime.h"
+#include "platform/time_source.h"
 
 namespace mrv {
 
@@ -23,10 +24,10 @@ std::time_t HostTimeFromPacked(std::uint32_t packed) {
     return mktime(&tm);
 }
 
-std::uint32_t NowPacked() { return PackedFromHostTime(std::time(nullptr)); }
+std::uint32_t NowPacked() { return PackedFromHostTime(ActiveTimeSource().wall_now()); }
 
 DosDateTime LocalNow() {
-    const std::time_t t = std::time(nullptr);
+    const std::time_t t = ActiveTimeSource().wall_now();
     struct tm tm {};
     localtime_r(&t, &tm);
     return DosDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};

@@ -1,9 +1,7 @@
 #include "platform/process_info.h"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
-#include <thread>
 
 #include <unistd.h>
 
@@ -21,7 +19,5 @@ bool ProcessMayBeAlive(int pid) {
     if (pid <= 0) return true;
     return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
-
-void SleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace mrv

@@ -11,7 +11,4 @@ std::string HostName();
 // False only when the process certainly does not exist on this host.
 bool ProcessMayBeAlive(int pid);
 
-// Waits, for the polls of node waiting.
-void SleepMilliseconds(int ms);
-
 }  // namespace mrv

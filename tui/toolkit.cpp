@@ -1,7 +1,7 @@
 #include "tui/toolkit.h"
 
 #include "platform/pc_hardware.h"
-#include "platform/process_info.h"
+#include "platform/time_source.h"
 
 namespace mrv {
 

@@ -8,13 +8,12 @@
 #include "common/files/read_rest.h"
 #include "common/log/log_file.h"
 #include "platform/dos_filesystem.h"
-#include "platform/process_info.h"
+#include "platform/time_source.h"
 
 namespace mrv {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRetryMs = 250;
 constexpr int kQuietWaitMs = 1000;
 constexpr std::size_t kMaxDescLines = 20;
@@ -58,7 +57,7 @@ FdbLayout JudgeFdbLayout(std::uint64_t idx_size, std::uint64_t hdr_size) {
 }
 
 std::optional<FdbFiles> OpenFdbFiles(const FdbPaths& paths, FdbAccess access, FdbOpenError& failed) {
-    const auto start = Clock::now();
+    const auto start = ActiveTimeSource().steady_now();
     bool told = false;
     for (;;) {
         if (auto files = TryOpen(paths, access, failed)) {
@@ -67,7 +66,7 @@ std::optional<FdbFiles> OpenFdbFiles(const FdbPaths& paths, FdbAccess access, Fd
         }
         const bool held = failed.error == DosError::AccessDenied && Dos().held_open(failed.path).value_or(false);
         if (!held) return std::nullopt;
-        const auto waited = Clock::now() - start;
+        const auto waited = ActiveTimeSource().steady_now() - start;
         if (waited >= std::chrono::seconds(ListWaitSeconds())) {
             LogLine("! " + failed.path + " is open in another program: gave up after " +
                     std::to_string(ListWaitSeconds()) + " s");

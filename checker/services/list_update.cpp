@@ -17,7 +17,7 @@
 #include "common/log/log_file.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_filesystem.h"
-#include "platform/process_info.h"
+#include "platform/time_source.h"
 
 namespace mrv {
 
@@ -35,13 +35,13 @@ constexpr const char* kGoAgain = "Here we go again ! ;)";
 // waits for.
 class Wait {
 public:
-    explicit Wait(std::string what) : what_(std::move(what)), start_(Clock::now()) {}
+    explicit Wait(std::string what) : what_(std::move(what)), start_(ActiveTimeSource().steady_now()) {}
     ~Wait() {
         if (told_) Screen().SetMessie(kGoAgain);
     }
     // False when the limit has passed or a cancel ended the wait.
     bool again(int pause_ms) {
-        const auto waited = Clock::now() - start_;
+        const auto waited = ActiveTimeSource().steady_now() - start_;
         if (waited >= std::chrono::seconds(ListWaitSeconds())) {
             LogLine("! " + what_ + ": gave up after " + std::to_string(ListWaitSeconds()) + " s");
             return false;

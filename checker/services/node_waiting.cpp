@@ -19,6 +19,7 @@
 #include "platform/fatal_signals.h"
 #include "platform/host_clock.h"
 #include "platform/process_info.h"
+#include "platform/time_source.h"
 
 namespace mrv {
 
@@ -93,7 +94,8 @@ std::string DescribeHolder(std::string_view text) {
 long long AgeSeconds(std::string_view path) {
     const auto packed = Dos().get_file_time(path);
     if (!packed) return 0;
-    const long long age = static_cast<long long>(std::time(nullptr)) - static_cast<long long>(HostTimeFromPacked(*packed));
+    const long long age =
+        static_cast<long long>(ActiveTimeSource().wall_now()) - static_cast<long long>(HostTimeFromPacked(*packed));
     return age > 0 ? age : 0;
 }
 

@@ -21,7 +21,7 @@
 #include "platform/fatal_signals.h"
 #include "platform/host_clock.h"
 #include "platform/pc_hardware.h"
-#include "platform/process_info.h"
+#include "platform/time_source.h"
 
 namespace mrv {
 

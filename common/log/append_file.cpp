@@ -1,23 +1,22 @@
 #include "common/log/append_file.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "common/files/line_file.h"
 #include "common/run_error.h"
+#include "platform/time_source.h"
 
 namespace mrv {
 
 namespace {
 constexpr int kBusyRetries = 200;
-constexpr auto kBusyPause = std::chrono::milliseconds(10);
+constexpr int kBusyPauseMs = 10;
 }  // namespace
 
 std::uint16_t AppendToFile(std::string_view dos_path, std::string_view bytes) {
     auto file = LineFile::OpenForAppend(dos_path);
     for (int i = 0; i < kBusyRetries && !file && file.error() == DosError::AccessDenied; ++i) {
-        std::this_thread::sleep_for(kBusyPause);
+        SleepMilliseconds(kBusyPauseMs);
         file = LineFile::OpenForAppend(dos_path);
     }
     if (!file) return code_of(file.error());

@@ -1,57 +1,44 @@
 // "/BASE" through the real morvante, on boards whose areas keep FILES.BBS
 // lists: SuperBBS (FLSEARCH.BBS) and RemoteAccess 1.11 (FILES.RA). The
 // boards' records are written here from their layouts.
-#include <chrono>
-#include <thread>
-
 #include "config/cfg_record.h"
+#include "platform/host_clock.h"
 #include "tests/support/board_records.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_drives.h"
+#include "tests/support/checker_board.h"
 
 namespace mrv {
 namespace {
 
-class BaseMode : public test::TempDrives {
+class BaseMode : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        make_host_dir("c/mrv");
+        CheckerBoard::SetUp();
         make_host_dir("c/work");
         write_host("c/src/readme.txt", "hello\n");
-        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
     }
     enum class Scanner { Installed, Missing };
     void config(std::uint8_t base_mode, Scanner scanner = Scanner::Installed) {
-        CfgRecord cfg = CfgRecord::Defaults();
+        CfgRecord cfg = defaults();
         cfg.BaseMode = base_mode;
-        cfg.ScannerPath = scanner == Scanner::Missing ? "C:\\NOPE\\SCAN.EXE" : *fs().dos_path_of_host(std::string(TOOLS_DIR) + "/scan");
-        const auto bytes = cfg.Encode();
-        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
+        if (scanner == Scanner::Missing) cfg.ScannerPath = "C:\\NOPE\\SCAN.EXE";
+        write_config(cfg);
     }
     void zip(const std::string& rel) {
         make_host_dir(rel.substr(0, rel.rfind('/')));
-        ASSERT_EQ(test::RunProgram("/usr/bin/zip", {"-q", host(rel), "readme.txt"}, {}, host("c/src")).exit_code, 0);
+        CheckerBoard::zip(rel, {"readme.txt"});
     }
     void arj(const std::string& rel, const std::vector<std::string>& members = {"readme.txt"}) {
         make_host_dir(rel.substr(0, rel.rfind('/')));
-        std::vector<std::string> args = {"a", "-y", host(rel)};
-        args.insert(args.end(), members.begin(), members.end());
-        ASSERT_EQ(test::RunProgram("/usr/bin/arj", args, {}, host("c/src")).exit_code, 0);
+        CheckerBoard::arj(rel, members);
     }
-    test::ProgramRun run(std::map<std::string, std::string> board_env) {
-        std::map<std::string, std::string> env = {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
-                                                  {"MRV_HOME", host("c/mrv")},
-                                                  {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
-                                                  {"PATH", "/usr/bin:/bin"},
-                                                  {"SBBS", ""},
-                                                  {"RA", ""}};
-        for (auto& [k, v] : board_env) env[k] = v;
-        return test::RunProgram(MORVANTE_BIN, {"/BASE", "/N:1"}, env, host("c/work"));
+    // A base-mode run, with the board variables given (the others empty).
+    test::ProgramRun run(std::map<std::string, std::string> board_vars) {
+        board_vars.try_emplace("SBBS", "");
+        board_vars.try_emplace("RA", "");
+        return run_morvante({"/BASE", "/N:1"}, board_env(Drives::CAndD, board_vars), "c/work");
     }
     std::string log() { return read_host("c/mrv/MRVHK001.LOG"); }
     void forget_log() { std::remove(host("c/mrv/MRVHK001.LOG").c_str()); }
-    std::uint32_t time_of(const char* dos_path) { return fs().get_file_time(dos_path).value_or(0); }
 };
 
 // Three areas of a SuperBBS board (a new ARJ, a new ZIP, an area checked
@@ -128,7 +115,7 @@ TEST_F(SuperBbsBoard, NewArchivesAreCheckedConvertedAndListed) {
 TEST_F(SuperBbsBoard, ASecondRunTouchesNothing) {
     ASSERT_EQ(run().exit_code, 0);
     // The date unit of the lists rewritten by the first run passes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    test::WaitPastDateUnit(NowPacked());
     const char* const files[] = {"C:\\SBBS\\FILES\\ARJ\\NEW.ZIP", "C:\\SBBS\\FILES\\ARJ\\FILES.BBS",
                                  "C:\\FILES\\ZIP\\NEW.ZIP", "C:\\FILES\\ZIP\\FILES.BBS", "C:\\FILES\\OLD\\FILES.BBS"};
     std::vector<std::uint32_t> before;

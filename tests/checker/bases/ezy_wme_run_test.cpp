@@ -8,8 +8,7 @@
 #include "config/cfg_record.h"
 #include "tests/support/board_records.h"
 #include "tests/support/picture_fixtures.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_drives.h"
+#include "tests/support/checker_board.h"
 
 namespace mrv {
 namespace {
@@ -24,39 +23,29 @@ using test::PutPascal;
 using test::PutU32;
 using test::WmeRecord;
 
-class EzyWmeBase : public test::TempDrives {
+class EzyWmeBase : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        make_host_dir("c/mrv");
+        CheckerBoard::SetUp();
         make_host_dir("c/work");
         write_host("c/src/readme.txt", "hello\n");
-        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
     }
     void config(std::uint8_t base_mode) {
-        CfgRecord cfg = CfgRecord::Defaults();
+        CfgRecord cfg = defaults();
         cfg.BaseMode = base_mode;
         cfg.BaseFlags |= base_flag::GifDesc;
-        cfg.ScannerPath = *fs().dos_path_of_host(std::string(TOOLS_DIR) + "/scan");
-        const auto bytes = cfg.Encode();
-        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
+        write_config(cfg);
     }
     void pack(const std::string& rel, const std::vector<std::string>& members = {"readme.txt"}) {
         make_host_dir(rel.substr(0, rel.rfind('/')));
-        const bool arj = rel.ends_with(".ARJ");
-        std::vector<std::string> args = arj ? std::vector<std::string>{"a", "-y"} : std::vector<std::string>{"-q"};
-        args.push_back(host(rel));
-        args.insert(args.end(), members.begin(), members.end());
-        ASSERT_EQ(test::RunProgram(arj ? "/usr/bin/arj" : "/usr/bin/zip", args, {}, host("c/src")).exit_code, 0);
+        if (rel.ends_with(".ARJ")) {
+            arj(rel, members);
+        } else {
+            zip(rel, members);
+        }
     }
     test::ProgramRun run(const std::string& var, const std::string& value) {
-        return test::RunProgram(MORVANTE_BIN, {"/BASE", "/N:1"},
-                                {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
-                                 {"MRV_HOME", host("c/mrv")},
-                                 {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
-                                 {"PATH", "/usr/bin:/bin"},
-                                 {var, value}},
-                                host("c/work"));
+        return run_morvante({"/BASE", "/N:1"}, board_env(Drives::CAndD, {{var, value}}), "c/work");
     }
     std::string log() { return read_host("c/mrv/MRVHK001.LOG"); }
     std::uint32_t size_of(const std::string& rel) { return static_cast<std::uint32_t>(read_host(rel).size()); }

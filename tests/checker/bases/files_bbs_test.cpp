@@ -1,5 +1,8 @@
 #include "checker/bases/files_bbs.h"
 
+#include <chrono>
+#include <utility>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +10,7 @@
 #include "common/log/log_file.h"
 #include "config/packer_table.h"
 #include "tests/support/checker_fixture.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/temp_drives.h"
 #include "tests/support/tied_fork.h"
 
@@ -136,13 +140,13 @@ TEST_F(FilesBbs, ListHeldByAnotherNodeIsNeverLost) {
 TEST_F(FilesBbs, AReaderIsWaitedForUpToTheLimit) {
     const struct {
         const char* name;
-        int hold_ms;
+        int hold_ms;  // 0: for good
         const char* limit_seconds;
         bool changed;
         const char* logged;
     } cases[] = {
         {"reader leaves in time", 1500, "10", true, "  ! C:\\UP\\FILES.BBS is open in another program: waiting up to 10 s"},
-        {"reader stays", 4000, "2", false, "! C:\\UP\\FILES.BBS is open in another program: gave up after 2 s"},
+        {"reader stays", 0, "2", false, "! C:\\UP\\FILES.BBS is open in another program: gave up after 2 s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +160,7 @@ TEST_F(FilesBbs, AReaderIsWaitedForUpToTheLimit) {
         if (reader == 0) {
             auto f = Dos().open("C:\\UP\\FILES.BBS", OpenMode::ReadOnly);  // shared
             (void)!write(ready[1], f ? "y" : "n", 1);
-            usleep(static_cast<useconds_t>(c.hold_ms) * 1000);
+            pause();  // until it is ended
             _exit(0);
         }
         char ok = 0;
@@ -164,9 +168,19 @@ TEST_F(FilesBbs, AReaderIsWaitedForUpToTheLimit) {
         close(ready[0]);
         close(ready[1]);
         ASSERT_EQ(ok, 'y');
-        EXPECT_EQ(CHANGE_FBBS1(), c.changed);
-        kill(reader, SIGKILL);
-        waitpid(reader, nullptr, 0);
+        bool ended = false;
+        const auto end_reader = [reader, &ended] {
+            if (std::exchange(ended, true)) return;
+            kill(reader, SIGKILL);
+            waitpid(reader, nullptr, 0);
+        };
+        {
+            test::ManualClockScope time;
+            if (c.hold_ms) time.clock().at(std::chrono::milliseconds(c.hold_ms), end_reader);
+            EXPECT_EQ(CHANGE_FBBS1(), c.changed);
+            EXPECT_GE(time.clock().elapsed(), std::chrono::milliseconds(c.changed ? c.hold_ms : 2000));
+        }
+        end_reader();
         std::string expected = kList;
         if (c.changed) expected.replace(expected.find("foo.arj") + 3, 4, ".ZIP");
         EXPECT_EQ(read_host("c/up/FILES.BBS"), expected);

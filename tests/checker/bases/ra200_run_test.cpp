@@ -4,13 +4,10 @@
 // (tests/support/ra200_board.h), independent of the project's record code.
 #include <zlib.h>
 
-#include <chrono>
-#include <thread>
-
 #include "config/cfg_record.h"
+#include "platform/host_clock.h"
+#include "tests/support/checker_board.h"
 #include "tests/support/ra200_board.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_drives.h"
 
 namespace mrv {
 namespace {
@@ -27,29 +24,27 @@ std::uint32_t Crc(const std::string& text) {
     return static_cast<std::uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
 }
 
-class Ra200Board : public test::TempDrives {
+class Ra200Board : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        make_host_dir("c/mrv");
+        CheckerBoard::SetUp();
         make_host_dir("c/work");
         write_host("c/src/readme.txt", "hello\n");
         write_host("c/src/FILE_ID.DIZ", kDizText);
-        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
-        CfgRecord cfg = CfgRecord::Defaults();  // ZIP is the target; FILE_ID.DIZ is read
+        CfgRecord cfg = defaults();  // ZIP is the target; FILE_ID.DIZ is read
         cfg.BaseMode = 2;
         cfg.RenewFilesBbsRa2 = 0;
-        cfg.ScannerPath = *fs().dos_path_of_host(std::string(TOOLS_DIR) + "/scan");
-        const auto bytes = cfg.Encode();
-        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
+        write_config(cfg);
         // Archiver 1 is ZIP, 2 ARJ, 7 a packer the checker has no row for.
         write_host("c/ra/CONFIG.RA", ra::ConfigRa("C:\\RA\\FDB", {"ZIP", "ARJ", "", "", "", "", "XYZ"}));
     }
     void arj(const std::string& rel, bool with_diz) {
         make_host_dir(rel.substr(0, rel.rfind('/')));
-        std::vector<std::string> args = {"a", "-y", host(rel), "readme.txt"};
-        if (with_diz) args.push_back("FILE_ID.DIZ");
-        ASSERT_EQ(test::RunProgram("/usr/bin/arj", args, {}, host("c/src")).exit_code, 0);
+        if (with_diz) {
+            CheckerBoard::arj(rel, {"readme.txt", "FILE_ID.DIZ"});
+        } else {
+            CheckerBoard::arj(rel, {"readme.txt"});
+        }
     }
     // The database of area n: index and header records side by side.
     struct Entry {
@@ -72,21 +67,16 @@ protected:
     std::string txt(int n) { return read_host("c/ra/fdb/txt/FDB" + std::to_string(n) + ".TXT"); }
 
     std::map<std::string, std::string> env() {
-        return {{"MRV_DRIVES", "C=" + host("c")}, {"MRV_HOME", host("c/mrv")},
-                {"MRV_CLAMAV_DB", host("c/db/test.hdb")}, {"PATH", "/usr/bin:/bin"},
-                {"RA", "C:\\RA"}, {"MRV_LIST_WAIT", "20"}};
+        return board_env(Drives::C, {{"RA", "C:\\RA"}, {"MRV_LIST_WAIT", "20"}});
     }
-    test::ProgramRun base(int node = 1) {
-        return test::RunProgram(MORVANTE_BIN, {"/BASE", "/N:" + std::to_string(node)}, env(), host("c/work"));
-    }
+    test::ProgramRun base(int node = 1) { return run_morvante({"/BASE", "/N:" + std::to_string(node)}, env(), "c/work"); }
     test::ProgramRun single(const std::string& dos_path, std::map<std::string, std::string> extra = {}) {
         auto e = env();
         for (auto& [k, v] : extra) e[k] = v;
-        return test::RunProgram(MORVANTE_BIN, {dos_path, "/N:1"}, e, host("c/work"));
+        return run_morvante({dos_path, "/N:1"}, e, "c/work");
     }
     std::string log(int node = 1) { return read_host("c/mrv/MRVHK00" + std::to_string(node) + ".LOG"); }
     void forget_log() { std::remove(host("c/mrv/MRVHK001.LOG").c_str()); }
-    std::uint32_t time_of(const std::string& dos_path) { return fs().get_file_time(dos_path).value_or(0); }
     std::uint32_t size_of(const std::string& rel) { return static_cast<std::uint32_t>(read_host(rel).size()); }
 
     // Every entry is whole in both files, with the same name and pointer,
@@ -183,7 +173,7 @@ TEST_F(Ra200Board, BaseModeChecksConvertsAndEntersNewArchives) {
     EXPECT_NE(text.find("\xFE 5 Files found and processed."), std::string::npos) << text;
 
     // A second run finds everything recorded and changes nothing.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    test::WaitPastDateUnit(NowPacked());
     const std::string all = idx(300) + hdr(300) + txt(300);
     forget_log();
     ASSERT_EQ(base().exit_code, 0) << log();

@@ -1,10 +1,13 @@
 #include "checker/drivers/files_bbs_area.h"
 
+#include <chrono>
+
 #include "checker/bases/area_dir.h"
 #include "checker/services/check_database.h"
 #include "checker/state/run_state.h"
 #include "platform/host_clock.h"
 #include "tests/support/checker_fixture.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/temp_drives.h"
 
 namespace mrv {
@@ -150,6 +153,13 @@ TEST_F(FastNewScan, AListOfThisVeryMomentIsReadAgainNextTime) {
     (void)DAT_S_BBS(dates);
     ASSERT_TRUE(Checker().run.DescListTime);
     EXPECT_EQ(HostTimeFromPacked(*Checker().run.DescListTime), HostTimeFromPacked(now) - 2);
+
+    // Once the unit has passed, the list's own date is kept.
+    test::ManualClockScope time;
+    time.clock().advance(std::chrono::seconds(2));
+    NewScanDates later{now, std::nullopt};
+    (void)DAT_S_BBS(later);
+    EXPECT_EQ(Checker().run.DescListTime, now);
 }
 
 }  // namespace

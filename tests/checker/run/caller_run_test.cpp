@@ -11,40 +11,26 @@
 #include "config/cfg_record.h"
 #include "config/colour_table.h"
 #include "tests/support/caller_terminal.h"
+#include "tests/support/checker_board.h"
 #include "tests/support/pty_screen.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_drives.h"
 
 namespace mrv {
 namespace {
 
-const char kEicar[] = "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
-
-class CallerRun : public test::TempDrives {
+class CallerRun : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
+        CheckerBoard::SetUp();
         if (!test::PtyAvailable()) GTEST_SKIP() << "python3-pyte is not installed";
-        make_host_dir("c/mrv");
-        make_host_dir("c/up");
         write_host("c/src/README.TXT", "hello\n");
-        write_host("c/src/EICAR.COM", kEicar);
-        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
-        zip("c/up/FOO.ZIP", "README.TXT");
-        cfg_ = CfgRecord::Defaults();  // COM port 1, ANSI detected
-        cfg_.ScannerPath = *fs().dos_path_of_host(TOOLS_DIR) + "\\SCAN";
-    }
-    void zip(const std::string& rel, const std::string& member) {
-        ASSERT_EQ(test::RunProgram("/usr/bin/zip", {"-q", host(rel), member}, {}, host("c/src")).exit_code, 0);
+        write_host("c/src/EICAR.COM", test::kEicar);
+        zip("c/up/FOO.ZIP", {"README.TXT"});
+        cfg_ = defaults();  // COM port 1, ANSI detected
     }
     test::CallerRun run(test::CallerOptions o, const std::vector<std::string>& args = {"FOO.ZIP"}) {
-        const auto bytes = cfg_.Encode();
-        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
+        write_config(cfg_);
         o.cwd = host("c/up");
-        o.env = {{"MRV_DRIVES", "C=" + host("c")},
-                 {"MRV_HOME", host("c/mrv")},
-                 {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
-                 {"PATH", "/usr/bin:/bin"}};
+        o.env = board_env(Drives::C);
         return test::RunWithCaller(MORVANTE_BIN, args, o);
     }
     std::string log() { return read_host("c/mrv/MORVANTE.LOG"); }
@@ -131,7 +117,7 @@ TEST_F(CallerRun, ACallerWhoGoesAwayChangesNothing) {
     // The caller hangs up once the action screen is there: on a pty, on
     // the door's own terminal (SIGHUP), on a socket; and one that stops
     // reading. The upload is checked and converted as without a caller.
-    zip("c/up/BAR.ZIP", "README.TXT");
+    zip("c/up/BAR.ZIP", {"README.TXT"});
     struct Case {
         const char* name;
         test::CallerOptions options;
@@ -168,7 +154,7 @@ TEST_F(CallerRun, LogoutOnVirusHangsUpTheSocket) {
         cfg_.AnsiMode = 0;
         std::remove(host("c/mrv/MORVANTE.LOG").c_str());
         std::remove(host("c/up/EVIL.VIR").c_str());
-        zip("c/up/EVIL.ZIP", "EICAR.COM");
+        zip("c/up/EVIL.ZIP", {"EICAR.COM"});
         test::CallerOptions o;
         o.link = "socket";
         const auto r = run(o, {"EVIL.ZIP"});

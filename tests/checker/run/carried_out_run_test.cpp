@@ -12,42 +12,20 @@
 #include <map>
 
 #include "config/cfg_record.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_drives.h"
+#include "tests/support/checker_board.h"
 
 namespace mrv {
 namespace {
 
-const char kEicar[] = "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
-
-class CarriedOut : public test::TempDrives {
+class CarriedOut : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        make_host_dir("c/mrv");
-        make_host_dir("c/up");
+        CheckerBoard::SetUp();
         write_host("c/src/README.TXT", "hello\n");
-        write_host("c/src/EICAR.COM", kEicar);
-        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
-        env_ = {{"MRV_DRIVES", "C=" + host("c")},
-                {"MRV_HOME", host("c/mrv")},
-                {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
-                {"PATH", "/usr/bin:/bin"}};
+        write_host("c/src/EICAR.COM", test::kEicar);
     }
-    void make(const std::string& tool, const std::vector<std::string>& args) {
-        const auto r = test::RunProgram(tool, args, {}, host("c/src"));
-        ASSERT_EQ(r.exit_code, 0) << r.output;
-    }
-    test::ProgramRun run(const std::vector<std::string>& args) {
-        return test::RunProgram(MORVANTE_BIN, args, env_, host("c/up"));
-    }
-    void write_config(const CfgRecord& r) {
-        const auto bytes = r.Encode();
-        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
-    }
-    std::string log() { return host_exists("c/mrv/MRVHK001.LOG") ? read_host("c/mrv/MRVHK001.LOG") : ""; }
-
-    std::map<std::string, std::string> env_;
+    test::ProgramRun run(const std::vector<std::string>& args) { return run_morvante(args, board_env(Drives::C)); }
+    std::string log() { return read_if_there("c/mrv/MRVHK001.LOG"); }
 };
 
 TEST_F(CarriedOut, ARefusedUploadIsPutAwayUnderAFreeNameOrLocked) {
@@ -129,8 +107,7 @@ TEST_F(CarriedOut, ARefusedUploadIsPutAwayUnderAFreeNameOrLocked) {
         make_host_dir("c/mrv");
         make_host_dir("c/vir");
         planted.clear();
-        CfgRecord cfg = CfgRecord::Defaults();
-        cfg.ScannerPath = *fs().dos_path_of_host(TOOLS_DIR) + "\\SCAN";
+        CfgRecord cfg = defaults();
         cfg.ScanAlways = 1;
         c.prepare(cfg);
         write_config(cfg);

@@ -12,40 +12,24 @@
 #include "config/packer_table.h"
 #include "config/side_lists.h"
 #include "tests/support/picture_fixtures.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_drives.h"
+#include "tests/support/checker_board.h"
 
 namespace mrv {
 namespace {
 
 constexpr std::uint32_t kOldDate = 0x1EE76000;  // 7 Jul 1995
 
-class Content : public test::TempDrives {
+class Content : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        make_host_dir("c/mrv");
-        make_host_dir("c/up");
+        CheckerBoard::SetUp();
         write_host("c/src/README.TXT", "the program's own text\r\n");
-        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
         write_host("c/mrv/MYBOARD.NFO", "Call the Morvante board!\r\n");
-        cfg_ = CfgRecord::Defaults();
-        cfg_.ScannerPath = *fs().dos_path_of_host(TOOLS_DIR) + "\\SCAN";
-    }
-    // Runs a real tool in c/src.
-    void make(const std::string& tool, const std::vector<std::string>& args) {
-        const auto r = test::RunProgram(tool, args, {}, host("c/src"));
-        ASSERT_EQ(r.exit_code, 0) << tool << "\n" << r.output;
+        cfg_ = defaults();
     }
     test::ProgramRun run(const std::vector<std::string>& args) {
-        const auto bytes = cfg_.Encode();
-        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
-        return test::RunProgram(MORVANTE_BIN, args,
-                                {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
-                                 {"MRV_HOME", host("c/mrv")},
-                                 {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
-                                 {"PATH", "/usr/bin:/bin"}},
-                                host("c/up"));
+        write_config(cfg_);
+        return run_morvante(args, board_env());
     }
     // The members of an archive, as lsar lists them.
     std::set<std::string> members(const std::string& rel) {
@@ -71,7 +55,6 @@ protected:
         std::remove(host("c/mrv/MORVANTE.LOG").c_str());
         std::remove(host("c/mrv/MORVANTE.DEB").c_str());
     }
-    std::uint32_t dos_time(const std::string& dos_path) { return fs().get_file_time(dos_path).value_or(0); }
     static std::string line_of(const std::string& name_ext) {
         std::string head = "  \x10 " + name_ext;
         head.append(54 - name_ext.size(), '.');
@@ -147,7 +130,7 @@ TEST_F(Content, ATargetFormatArchiveIsChangedByItsOwnPacker) {
         EXPECT_TRUE(holds(rel, "README.TXT"));
         EXPECT_FALSE(holds(rel, "BBSLIST.TXT"));
         EXPECT_EQ(members(rel).count("MYBOARD.NFO"), 1u);  // under its name alone, no host path
-        EXPECT_EQ(dos_time(std::string("C:\\UP\\FOO.") + row.name), kOldDate);
+        EXPECT_EQ(time_of(std::string("C:\\UP\\FOO.") + row.name), kOldDate);
         const std::string deb = debug();
         EXPECT_TRUE(Has(deb, "UID : not DoneUnwant")) << deb;
         EXPECT_TRUE(Has(deb, "CHKFILE : UNWANTED"));
@@ -239,8 +222,8 @@ TEST_F(Content, TheBannerCommentAndTheDates) {
     ASSERT_EQ(run({"*.*"}).exit_code, 0);
     EXPECT_TRUE(Has(test::RunProgram("/usr/bin/unzip", {"-z", host("c/up/FOO.ZIP")}, {}).output, "Checked by the Morvante board"));
     EXPECT_TRUE(Has(test::RunProgram("/usr/bin/arj", {"l", host("c/up/BAR.ARJ")}, {}).output, "Checked by the Morvante board"));
-    EXPECT_EQ(dos_time("C:\\UP\\FOO.ZIP"), kOldDate);
-    EXPECT_EQ(dos_time("C:\\UP\\BAR.ARJ"), kOldDate);
+    EXPECT_EQ(time_of("C:\\UP\\FOO.ZIP"), kOldDate);
+    EXPECT_EQ(time_of("C:\\UP\\BAR.ARJ"), kOldDate);
 
     // TouchFiles (here "/T:+"): the archive carries the date of its check.
     std::remove(host("c/up/MV-UAC.DAT").c_str());

@@ -7,8 +7,7 @@
 
 #include "config/cfg_record.h"
 #include "tests/support/picture_fixtures.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_drives.h"
+#include "tests/support/checker_board.h"
 
 namespace mrv {
 namespace {
@@ -17,16 +16,12 @@ const std::string kTag = "This DIZ was inserted by Morvante :)";
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class Descriptions : public test::TempDrives {
+class Descriptions : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        make_host_dir("c/mrv");
-        make_host_dir("c/up");
+        CheckerBoard::SetUp();
         write_host("c/src/README.TXT", "the program's own text\r\n");
-        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
-        cfg_ = CfgRecord::Defaults();  // ZIP is the target; FILE_ID.DIZ and DESC.SDI are read
-        cfg_.ScannerPath = *fs().dos_path_of_host(TOOLS_DIR) + "\\SCAN";
+        cfg_ = defaults();  // ZIP is the target; FILE_ID.DIZ and DESC.SDI are read
     }
     // Packs the named files of c/src into c/up/<upload> with the real tool
     // of its extension.
@@ -45,20 +40,13 @@ protected:
         }
         args.push_back(host("c/up/" + upload));
         args.insert(args.end(), files.begin(), files.end());
-        const auto r = test::RunProgram(tool, args, {}, host("c/src"));
-        ASSERT_EQ(r.exit_code, 0) << tool << "\n" << r.output;
+        make(tool, args);
     }
     test::ProgramRun run(const std::vector<std::string>& args) {
-        const auto bytes = cfg_.Encode();
-        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
+        write_config(cfg_);
         std::remove(host("c/mrv/MORVANTE.DEB").c_str());
         std::remove(host("c/mrv/MORVANTE.LOG").c_str());
-        return test::RunProgram(MORVANTE_BIN, args,
-                                {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
-                                 {"MRV_HOME", host("c/mrv")},
-                                 {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
-                                 {"PATH", "/usr/bin:/bin"}},
-                                host("c/up"));
+        return run_morvante(args, board_env());
     }
     // A member of a ZIP archive, byte for byte ("" when it is not there).
     std::string member(const std::string& rel, const std::string& name) {

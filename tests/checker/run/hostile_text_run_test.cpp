@@ -8,26 +8,19 @@
 #include <optional>
 
 #include "config/cfg_record.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_drives.h"
+#include "tests/support/checker_board.h"
 
 namespace mrv {
 namespace {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class HostileText : public test::TempDrives {
+class HostileText : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        make_host_dir("c/mrv");
-        make_host_dir("c/up");
+        CheckerBoard::SetUp();
         write_host("c/src/README.TXT", "the program's own text\r\n");
-        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
-        cfg_ = CfgRecord::Defaults();
-        cfg_.ScannerPath = *fs().dos_path_of_host(TOOLS_DIR) + "\\SCAN";
-        const auto bytes = cfg_.Encode();
-        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
+        write_config(defaults());
     }
     // c/up/<upload> as a ZIP of README.TXT and, when diz is given, a
     // FILE_ID.DIZ of those bytes.
@@ -39,20 +32,11 @@ protected:
             args.push_back("FILE_ID.DIZ");
         }
         std::remove(host("c/up/" + name).c_str());
-        ASSERT_EQ(test::RunProgram("/usr/bin/zip", args, {}, host("c/src")).exit_code, 0);
+        make("/usr/bin/zip", args);
     }
-    test::ProgramRun run(const std::vector<std::string>& args) {
-        return test::RunProgram(MORVANTE_BIN, args,
-                                {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
-                                 {"MRV_HOME", host("c/mrv")},
-                                 {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
-                                 {"PATH", "/usr/bin:/bin"}},
-                                host("c/up"));
-    }
+    test::ProgramRun run(const std::vector<std::string>& args) { return run_morvante(args, board_env()); }
     std::string list() { return read_host("c/up/FILES.BBS"); }
     std::string log() { return read_host("c/mrv/MORVANTE.LOG"); }
-
-    CfgRecord cfg_;
 };
 
 TEST_F(HostileText, ADescriptionCannotForgeAnEntry) {

@@ -7,36 +7,21 @@
 
 #include "config/cfg_record.h"
 #include "config/packer_table.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_drives.h"
+#include "tests/support/checker_board.h"
 
 namespace mrv {
 namespace {
 
-class Morvante : public test::TempDrives {
+class Morvante : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        make_host_dir("c/mrv");
-        make_host_dir("c/up");
+        CheckerBoard::SetUp();
         write_host("c/src/readme.txt", "hello\n");
-        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
         zip("c/up/foo.zip");
     }
-    void zip(const std::string& rel) {
-        ASSERT_EQ(test::RunProgram("/usr/bin/zip", {"-q", host(rel), "readme.txt"}, {}, host("c/src")).exit_code, 0);
-    }
+    void zip(const std::string& rel) { CheckerBoard::zip(rel, {"readme.txt"}); }
     test::ProgramRun run(const std::vector<std::string>& args, const std::map<std::string, std::string>& extra_env = {}) {
-        std::map<std::string, std::string> env = {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
-                                                  {"MRV_HOME", host("c/mrv")},
-                                                  {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
-                                                  {"PATH", "/usr/bin:/bin"}};
-        for (const auto& [name, value] : extra_env) env[name] = value;
-        return test::RunProgram(MORVANTE_BIN, args, env, host("c/up"));
-    }
-    void write_config(const CfgRecord& r, std::string_view name = "c/mrv/MORVANTE.CFG") {
-        const auto bytes = r.Encode();
-        write_host(name, std::string(bytes.begin(), bytes.end()));
+        return run_morvante(args, board_env(Drives::CAndD, extra_env));
     }
 };
 

@@ -18,66 +18,40 @@
 #include "base/dos_datetime.h"
 #include "config/cfg_record.h"
 #include "config/packer_table.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_drives.h"
+#include "tests/support/checker_board.h"
 
 namespace mrv {
 namespace {
 
-const char kEicar[] = "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
-
-class Nested : public test::TempDrives {
+class Nested : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        make_host_dir("c/mrv");
-        make_host_dir("c/up");
-        make_host_dir("d");
+        CheckerBoard::SetUp();
         write_host("c/src/README.TXT", "hello\n");
-        write_host("c/src/EICAR.COM", kEicar);
-        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
-        env_ = {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
-                {"MRV_HOME", host("c/mrv")},
-                {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
-                {"PATH", "/usr/bin:/bin"}};
+        write_host("c/src/EICAR.COM", test::kEicar);
+        env_ = board_env();
     }
-    // Runs a real packer in c/src (or the directory given).
-    void make(const std::string& tool, const std::vector<std::string>& args, const std::string& dir = "c/src") {
-        const auto r = test::RunProgram(tool, args, {}, host(dir));
-        ASSERT_EQ(r.exit_code, 0) << tool << ": " << r.output;
-    }
+    // A ZIP of members of c/src (or the directory given).
     void zip(const std::string& rel, const std::vector<std::string>& members, const std::string& dir = "c/src") {
         std::vector<std::string> args{"-q", "-r", host(rel)};
         args.insert(args.end(), members.begin(), members.end());
         make("/usr/bin/zip", args, dir);
-    }
-    void arj(const std::string& rel, const std::vector<std::string>& members) {
-        std::vector<std::string> args{"a", "-y", host(rel)};
-        args.insert(args.end(), members.begin(), members.end());
-        make("/usr/bin/arj", args);
     }
     void lha(const std::string& rel, const std::vector<std::string>& members) {
         std::vector<std::string> args{"-aq", host(rel)};
         args.insert(args.end(), members.begin(), members.end());
         make("/usr/bin/lha", args);
     }
-    test::ProgramRun run(const std::vector<std::string>& args) {
-        return test::RunProgram(MORVANTE_BIN, args, env_, host("c/up"));
-    }
+    test::ProgramRun run(const std::vector<std::string>& args) { return run_morvante(args, env_); }
     // The defaults, the scanner the checker would find on its own, and the
     // work directory on D:.
     CfgRecord defaults() {
-        CfgRecord r = CfgRecord::Defaults();
-        r.ScannerPath = *fs().dos_path_of_host(TOOLS_DIR) + "\\SCAN";
+        CfgRecord r = CheckerBoard::defaults();
         r.TmpDrive = "D:";
         return r;
     }
-    void write_config(const CfgRecord& r) {
-        const auto bytes = r.Encode();
-        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
-    }
     void write_packers(const PackerTable& table) { write_host("c/mrv/MORVANTE.PKI", EncodePackerFile(table)); }
-    std::string log() { return host_exists("c/mrv/MRVHK001.LOG") ? read_host("c/mrv/MRVHK001.LOG") : ""; }
+    std::string log() { return read_if_there("c/mrv/MRVHK001.LOG"); }
     void clear_log() { std::remove(host("c/mrv/MRVHK001.LOG").c_str()); }
     // An archive's log line up to its result; an inner archive's stands
     // two blanks further in for every level below the upload.
@@ -159,7 +133,7 @@ TEST_F(Nested, OneArchivePerUploadEachMemberOnce) {
     const std::uint32_t moved = dir_at + static_cast<std::uint32_t>(evil.size());
     for (int i = 0; i < 4; ++i) gap[end_at + evil.size() + 16 + static_cast<std::size_t>(i)] = static_cast<char>(moved >> (8 * i));
     // V.COM twice: the virus first, a clean copy behind it (W.COM renamed).
-    write_host("c/src/V.COM", kEicar);
+    write_host("c/src/V.COM", test::kEicar);
     write_host("c/src/W.COM", "clean");
     zip("c/src/TWICE.ZIP", {"V.COM", "W.COM"});
     std::string twice = bytes_of("c/src/TWICE.ZIP");

@@ -24,9 +24,8 @@
 #include "platform/host_clock.h"
 #include "tests/support/board_records.h"
 #include "tests/support/ra200_board.h"
-#include "tests/support/run_program.h"
+#include "tests/support/checker_board.h"
 #include "tests/support/tied_fork.h"
-#include "tests/support/temp_drives.h"
 
 namespace mrv {
 namespace {
@@ -36,33 +35,18 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-class Nodes : public test::TempDrives {
+class Nodes : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        make_host_dir("c/mrv");
-        make_host_dir("c/up");
+        CheckerBoard::SetUp();
         write_host("c/src/README.TXT", "hello\n");
         write_host("c/src/SETUP.EXE", "MZ a harmless program");  // makes the scan run
-        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
-        env_ = {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
-                {"MRV_HOME", host("c/mrv")},
-                {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
-                {"PATH", "/usr/bin:/bin"}};
-        cfg_ = CfgRecord::Defaults();
-        cfg_.ScannerPath = *fs().dos_path_of_host(TOOLS_DIR) + "\\SCAN";
+        env_ = board_env();
+        cfg_ = defaults();
     }
-    void write_config() {
-        const auto bytes = cfg_.Encode();
-        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
-    }
-    void arj(const std::string& rel) {
-        const auto r = test::RunProgram("/usr/bin/arj", {"a", "-y", host(rel), "README.TXT", "SETUP.EXE"}, {}, host("c/src"));
-        ASSERT_EQ(r.exit_code, 0) << r.output;
-    }
-    test::ProgramRun run(const std::vector<std::string>& args) {
-        return test::RunProgram(MORVANTE_BIN, args, env_, host("c/up"));
-    }
+    void write_config() { CheckerBoard::write_config(cfg_); }
+    void arj(const std::string& rel) { CheckerBoard::arj(rel, {"README.TXT", "SETUP.EXE"}); }
+    test::ProgramRun run(const std::vector<std::string>& args) { return run_morvante(args, env_); }
     int start(const std::vector<std::string>& args, const std::string& output = "out.txt") {
         return test::StartProgram(MORVANTE_BIN, args, env_, host("c/up"), host(output));
     }
@@ -142,7 +126,7 @@ protected:
     std::string log(int node = 1) {
         char name[32];
         std::snprintf(name, sizeof name, "c/mrv/MRVHK%03X.LOG", node);
-        return host_exists(name) ? read_host(name) : "";
+        return read_if_there(name);
     }
 
     std::map<std::string, std::string> env_;

@@ -10,8 +10,7 @@
 #include <fstream>
 
 #include "config/cfg_record.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_drives.h"
+#include "tests/support/checker_board.h"
 
 namespace mrv {
 namespace {
@@ -105,22 +104,13 @@ std::string UnixLinkField() {
     return ExtraBlock(0x756e, data + "/etc/passwd");
 }
 
-class RealUploads : public test::TempDrives {
+class RealUploads : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        make_host_dir("c/mrv");
-        make_host_dir("c/up");
-        make_host_dir("d");
+        CheckerBoard::SetUp();
         write_host("c/src/README.TXT", "the program's own text\r\n");
-        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
-        cfg_ = CfgRecord::Defaults();  // ZIP is the target; FILE_ID.DIZ is read
-        cfg_.ScannerPath = *fs().dos_path_of_host(TOOLS_DIR) + "\\SCAN";
+        cfg_ = defaults();  // ZIP is the target; FILE_ID.DIZ is read
         cfg_.TmpDrive = "D:";
-    }
-    void make(const std::string& tool, const std::vector<std::string>& args, const std::string& dir = "c/src") {
-        const auto r = test::RunProgram(tool, args, {}, host(dir));
-        ASSERT_EQ(r.exit_code, 0) << tool << ": " << r.output;
     }
     void zip(const std::string& rel, const std::vector<std::string>& members) {
         std::vector<std::string> args{"-q", host(rel)};
@@ -128,17 +118,11 @@ protected:
         make("/usr/bin/zip", args);
     }
     test::ProgramRun run(const std::vector<std::string>& args) {
-        const auto bytes = cfg_.Encode();
-        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
+        write_config(cfg_);
         std::remove(host("c/mrv/MORVANTE.LOG").c_str());
-        return test::RunProgram(MORVANTE_BIN, args,
-                                {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
-                                 {"MRV_HOME", host("c/mrv")},
-                                 {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
-                                 {"PATH", "/usr/bin:/bin"}},
-                                host("c/up"));
+        return run_morvante(args, board_env());
     }
-    std::string log() { return host_exists("c/mrv/MORVANTE.LOG") ? read_host("c/mrv/MORVANTE.LOG") : ""; }
+    std::string log() { return read_if_there("c/mrv/MORVANTE.LOG"); }
     // An archive's log line up to its result, indented by its level.
     static std::string line_of(const std::string& name, std::size_t indent = 0) {
         std::string head = "  " + std::string(indent, ' ') + "\x10 " + name;

@@ -12,31 +12,25 @@
 #include <unistd.h>
 
 #include "config/cfg_record.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_drives.h"
+#include "tests/support/checker_board.h"
 
 namespace mrv {
 namespace {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class RunFaults : public test::TempDrives {
+class RunFaults : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        make_host_dir("c/mrv");
-        make_host_dir("c/up");
-        make_host_dir("d");
+        CheckerBoard::SetUp();
         write_host("c/src/README.TXT", "the program's own text\r\n");
-        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
-        ASSERT_EQ(test::RunProgram("/usr/bin/zip", {"-q", host("c/up/FOO.ZIP"), "README.TXT"}, {}, host("c/src")).exit_code, 0);
+        zip("c/up/FOO.ZIP", {"README.TXT"});
         write_host("c/up/FILES.BBS", "FOO.ZIP      A tool\r\n");
-        cfg_ = CfgRecord::Defaults();
-        cfg_.ScannerPath = *fs().dos_path_of_host(TOOLS_DIR) + "\\SCAN";
+        cfg_ = defaults();
     }
     void TearDown() override {
         for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
-        TempDrives::TearDown();
+        CheckerBoard::TearDown();
     }
     // A tmpfs of that size on the host directory rel; false where this
     // process may not mount.
@@ -49,15 +43,10 @@ protected:
     bool remount_read_only(const std::string& rel) {
         return mount(nullptr, host(rel).c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
-    test::ProgramRun run(const std::map<std::string, std::string>& extra_env = {}, const std::string& home = "c/mrv") {
-        const auto bytes = cfg_.Encode();
-        if (!host_exists(home + "/MORVANTE.CFG")) write_host(home + "/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
-        std::map<std::string, std::string> env = {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
-                                                  {"MRV_HOME", host(home)},
-                                                  {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
-                                                  {"PATH", "/usr/bin:/bin"}};
-        for (const auto& [name, value] : extra_env) env[name] = value;
-        return test::RunProgram(MORVANTE_BIN, {"FOO.ZIP"}, env, host("c/up"));
+    test::ProgramRun run(std::map<std::string, std::string> extra_env = {}, const std::string& home = "c/mrv") {
+        if (!host_exists(home + "/MORVANTE.CFG")) write_config(cfg_, home + "/MORVANTE.CFG");
+        extra_env.try_emplace("MRV_HOME", host(home));
+        return run_morvante({"FOO.ZIP"}, board_env(Drives::CAndD, extra_env));
     }
     void expect_untouched(const std::string& zip) {
         EXPECT_EQ(read_host("c/up/FOO.ZIP"), zip);

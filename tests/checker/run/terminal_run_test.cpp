@@ -9,21 +9,20 @@
 
 #include "config/cfg_record.h"
 #include "tests/support/pty_screen.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_drives.h"
+#include "tests/support/checker_board.h"
 
 namespace mrv {
 namespace {
 
-class Terminal : public test::TempDrives {
+class Terminal : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
+        CheckerBoard::SetUp();
         socket_ = "mrvtest" + std::to_string(getpid());
     }
     void TearDown() override {
         tmux({"kill-server"});
-        TempDrives::TearDown();
+        CheckerBoard::TearDown();
     }
     test::ProgramRun tmux(std::vector<std::string> args) {
         args.insert(args.begin(), {"-L", socket_, "-f", "/dev/null"});
@@ -34,13 +33,9 @@ protected:
 
 TEST_F(Terminal, ActionScreenOfARealRun) {
     if (access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
-    make_host_dir("c/mrv");
-    make_host_dir("c/up");
     write_host("c/src/readme.txt", "hello\n");
-    ASSERT_EQ(test::RunProgram("/usr/bin/zip", {"-q", host("c/up/foo.zip"), "readme.txt"}, {}, host("c/src")).exit_code, 0);
-    write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
-    const auto record = CfgRecord::Defaults().Encode();  // ZoomWindows on
-    write_host("c/mrv/MORVANTE.CFG", std::string(record.begin(), record.end()));
+    zip("c/up/foo.zip", {"readme.txt"});
+    write_config(CfgRecord::Defaults());  // ZoomWindows on
     const std::string command = "env TERM=xterm-256color MRV_CLAMAV_DB=" + host("c/db/test.hdb") +
                                 " MRV_DRIVES=C=" + host("c") + " MRV_HOME=" + host("c/mrv") +
                                 " " + MORVANTE_BIN + " " + host("c/up/foo.zip") + " /N:3";
@@ -72,37 +67,23 @@ TEST_F(Terminal, ActionScreenOfARealRun) {
 
 // A board with one upload and the default record (ZoomWindows on, as a
 // sysop's first record is), the checker run in a pseudo terminal.
-class TerminalRun : public test::TempDrives {
+class TerminalRun : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
+        CheckerBoard::SetUp();
         if (!test::PtyAvailable()) GTEST_SKIP() << "python3-pyte is not installed";
-        make_host_dir("c/mrv");
-        make_host_dir("c/up");
         write_host("c/src/readme.txt", "hello\n");
-        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
         zip("c/up/foo.zip");
         write_config(CfgRecord::Defaults());
     }
-    void zip(const std::string& rel) {
-        ASSERT_EQ(test::RunProgram("/usr/bin/zip", {"-q", host(rel), "readme.txt"}, {}, host("c/src")).exit_code, 0);
-    }
-    void write_config(const CfgRecord& r) {
-        const auto bytes = r.Encode();
-        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
-    }
+    void zip(const std::string& rel) { CheckerBoard::zip(rel, {"readme.txt"}); }
     // xterm in a UTF-8 locale unless the options say otherwise.
     test::PtyOptions options(std::vector<std::string> steps, int cols = 80, int rows = 25) {
         test::PtyOptions o;
         o.cols = cols;
         o.rows = rows;
         o.cwd = host("c/up");
-        o.env = {{"TERM", "xterm"},
-                 {"LANG", "C.UTF-8"},
-                 {"MRV_DRIVES", "C=" + host("c")},
-                 {"MRV_HOME", host("c/mrv")},
-                 {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
-                 {"PATH", "/usr/bin:/bin"}};
+        o.env = board_env(Drives::C, {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}});
         o.steps = std::move(steps);
         return o;
     }

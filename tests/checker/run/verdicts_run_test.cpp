@@ -13,56 +13,20 @@
 #include "config/cfg_record.h"
 #include "config/packer_table.h"
 #include "platform/dos_name.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_drives.h"
+#include "tests/support/checker_board.h"
 
 namespace mrv {
 namespace {
 
-const char kEicar[] = "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
-
-class Verdicts : public test::TempDrives {
+class Verdicts : public test::CheckerBoard {
 protected:
     void SetUp() override {
-        TempDrives::SetUp();
-        make_host_dir("c/mrv");
-        make_host_dir("c/up");
+        CheckerBoard::SetUp();
         write_host("c/src/README.TXT", "hello\n");
-        write_host("c/src/EICAR.COM", kEicar);
-        write_host("c/db/test.hdb", "44d88612fea8a8f36de82e1278abb02f:68:Test.EICAR.MRV\n");
-        env_ = {{"MRV_DRIVES", "C=" + host("c") + ";D=" + host("d")},
-                {"MRV_HOME", host("c/mrv")},
-                {"MRV_CLAMAV_DB", host("c/db/test.hdb")},
-                {"PATH", "/usr/bin:/bin"}};
+        write_host("c/src/EICAR.COM", test::kEicar);
+        env_ = board_env();
     }
-    // Runs a real packer in c/src.
-    void make(const std::string& tool, const std::vector<std::string>& args) {
-        const auto r = test::RunProgram(tool, args, {}, host("c/src"));
-        ASSERT_EQ(r.exit_code, 0) << r.output;
-    }
-    void zip(const std::string& rel, const std::vector<std::string>& members) {
-        std::vector<std::string> args{"-q", "-r", host(rel)};
-        args.insert(args.end(), members.begin(), members.end());
-        make("/usr/bin/zip", args);
-    }
-    void arj(const std::string& rel, const std::vector<std::string>& members) {
-        std::vector<std::string> args{"a", "-y", host(rel)};
-        args.insert(args.end(), members.begin(), members.end());
-        make("/usr/bin/arj", args);
-    }
-    test::ProgramRun run(const std::vector<std::string>& args) {
-        return test::RunProgram(MORVANTE_BIN, args, env_, host("c/up"));
-    }
-    // The defaults, with the scanner the checker would find on its own.
-    CfgRecord defaults() {
-        CfgRecord r = CfgRecord::Defaults();
-        r.ScannerPath = *fs().dos_path_of_host(TOOLS_DIR) + "\\SCAN";
-        return r;
-    }
-    void write_config(const CfgRecord& r) {
-        const auto bytes = r.Encode();
-        write_host("c/mrv/MORVANTE.CFG", std::string(bytes.begin(), bytes.end()));
-    }
+    test::ProgramRun run(const std::vector<std::string>& args) { return run_morvante(args, env_); }
     std::string log() { return read_host("c/mrv/MRVHK001.LOG"); }
     void clear_log() { std::remove(host("c/mrv/MRVHK001.LOG").c_str()); }
     // The upload directory as the host sees it: names, contents, times.
@@ -275,8 +239,8 @@ TEST_F(Verdicts, DisguisedArchivesAreCheckedForWhatTheyAre) {
 
 TEST_F(Verdicts, TheScanCoversEverythingUnpacked) {
     // Defaults: ScannerSubdirs and ScanAlways off.
-    write_host("c/src/SUB/DEEP/EICAR.COM", kEicar);
-    write_host("c/src/x.com.", kEicar);  // DOS reads the name as X.COM
+    write_host("c/src/SUB/DEEP/EICAR.COM", test::kEicar);
+    write_host("c/src/x.com.", test::kEicar);  // DOS reads the name as X.COM
     const struct {
         const char* name;
         std::vector<std::string> members;

@@ -16,6 +16,7 @@
 #include "platform/dos_filesystem.h"
 #include "platform/fatal_signals.h"
 #include "platform/process_info.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/temp_drives.h"
 #include "tests/support/tied_fork.h"
 
@@ -25,7 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Another node: a process that holds a DOS file open for writing for a
-// while, then ends.
+// while, then ends (or until it is ended).
 pid_t HoldFor(const std::string& dos_path, int ms, OpenMode mode = OpenMode::ReadWrite) {
     int ready[2];
     if (pipe(ready) != 0) return -1;
@@ -61,39 +62,45 @@ protected:
     static double SecondsSince(Clock::time_point start) {
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
+    // Ends another node's process: its files close with it.
+    static void End(pid_t other) {
+        kill(other, SIGKILL);
+        waitpid(other, nullptr, 0);
+    }
 };
 
 TEST_F(NodeWaiting, WithoutMultiLineAccessDeniedComesAtOnce) {
-    const pid_t other = HoldFor("C:\\UP\\FILES.BBS", 1500);
+    const pid_t other = HoldFor("C:\\UP\\FILES.BBS", 30000);
     ASSERT_GT(other, 0);
+    test::ManualClockScope time;
     EXPECT_EQ(OpenWithRetry("C:\\UP\\FILES.BBS", OpenMode::ReadOnly).error(), DosError::AccessDenied);
     EXPECT_EQ(DeleteWithRetry("C:\\UP\\FILES.BBS").error(), DosError::AccessDenied);
-    waitpid(other, nullptr, 0);
+    EXPECT_EQ(time.clock().pauses(), 0);
+    End(other);
 }
 
 TEST_F(NodeWaiting, WithMultiLineTheOpenWaitsForTheOtherNode) {
     Checker().config.cfg.MultiLine = 1;
-    const pid_t other = HoldFor("C:\\UP\\FILES.BBS", 1200);
+    const pid_t other = HoldFor("C:\\UP\\FILES.BBS", 30000);
     ASSERT_GT(other, 0);
-    const auto start = Clock::now();
+    test::ManualClockScope time;
+    time.clock().at(std::chrono::milliseconds(1200), [other] { End(other); });
     EXPECT_TRUE(OpenWithRetry("C:\\UP\\FILES.BBS", OpenMode::ReadOnly));
-    EXPECT_GE(SecondsSince(start), 1.0);
-    waitpid(other, nullptr, 0);
+    EXPECT_GE(time.clock().elapsed(), std::chrono::milliseconds(1200));
 }
 
 TEST_F(NodeWaiting, CancelEndsTheWait) {
     Checker().config.cfg.MultiLine = 1;
     const pid_t other = HoldFor("C:\\UP\\FILES.BBS", 30000);
     ASSERT_GT(other, 0);
-    std::thread sysop([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    test::ManualClockScope time;
+    time.clock().at(std::chrono::milliseconds(1500), [] {
         InstallCancelSignals();
         std::raise(SIGINT);
     });
     EXPECT_EQ(DeleteWithRetry("C:\\UP\\FILES.BBS").error(), DosError::AccessDenied);
-    sysop.join();
-    kill(other, SIGKILL);
-    waitpid(other, nullptr, 0);
+    EXPECT_GE(time.clock().elapsed(), std::chrono::milliseconds(1500));
+    End(other);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGHUP, SIG_DFL);
@@ -134,6 +141,12 @@ public:
     void release() {
         if (go_ >= 0) close(go_);
         go_ = -1;
+    }
+    // Releases the semaphore and waits until the node has let it go.
+    void release_and_wait() {
+        release();
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
     bool held() const { return held_; }
 
@@ -220,40 +233,40 @@ TEST_F(Semaphores, ALiveHolderIsWaitedForAndNamed) {
         OtherNode other("C:\\UP\\MRVDO.DIR");
         ASSERT_TRUE(other.held());
         EXPECT_TRUE(LookAtSemaphore("C:\\UP\\MRVDO.DIR").live);
-        std::thread later([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-            other.release();
-        });
-        const auto start = Clock::now();
+        test::ManualClockScope time;
+        time.clock().at(std::chrono::milliseconds(1200), [&other] { other.release_and_wait(); });
         WaitSemaphore("C:\\UP\\MRVDO.DIR");
-        EXPECT_GE(SecondsSince(start), 1.0);
-        later.join();
+        EXPECT_GE(time.clock().elapsed(), std::chrono::milliseconds(1200));
         EXPECT_EQ(read_host("c/up/MRVDO.DIR"), SemaphoreHolderText() + "\r\n");
         EXPECT_NE(log().find("  ! Waiting for C:\\UP\\MRVDO.DIR, held by node 7 (process "), std::string::npos) << log();
         ReleaseSemaphore("C:\\UP\\MRVDO.DIR");
     }
     write_host("c/up/MRVDO.DIR", "");
-    std::thread dos_node([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        std::remove(host("c/up/MRVDO.DIR").c_str());
-    });
-    const auto start = Clock::now();
+    test::ManualClockScope time;
+    time.clock().at(std::chrono::milliseconds(1200), [this] { std::remove(host("c/up/MRVDO.DIR").c_str()); });
     WaitSemaphore("C:\\UP\\MRVDO.DIR");
-    EXPECT_GE(SecondsSince(start), 1.0);
-    dos_node.join();
+    EXPECT_GE(time.clock().elapsed(), std::chrono::milliseconds(1200));
     EXPECT_TRUE(host_exists("c/up/MRVDO.DIR"));
 }
 
 TEST_F(Semaphores, ASignalDuringTheWaitEndsTheRunAndLeavesTheHolderItsFile) {
     OtherNode other("C:\\UP\\MRVDO.DIR");
     ASSERT_TRUE(other.held());
+    int waiting[2];
+    ASSERT_EQ(pipe(waiting), 0);
     const pid_t waiter = test::ForkTied();
     if (waiter == 0) {
         InstallCancelSignals();
+        // The node tells when its wait has begun: its first pause.
+        test::ManualClockScope time;
+        time.clock().at(std::chrono::milliseconds(1), [&waiting] { (void)!write(waiting[1], "w", 1); });
         WaitSemaphore("C:\\UP\\MRVDO.DIR");  // ends the run
         _exit(99);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    close(waiting[1]);
+    char c = 0;
+    ASSERT_EQ(read(waiting[0], &c, 1), 1);
+    close(waiting[0]);
     kill(waiter, SIGTERM);
     int status = 0;
     waitpid(waiter, &status, 0);
