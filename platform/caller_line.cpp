@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "base/cp437.h"
 #include "platform/fatal_signals.h"
 
 namespace mrv {
@@ -74,6 +76,74 @@ bool IsControllingTerminal(int fd) {
     return sid != -1 && sid == getsid(0);
 }
 
+// A descriptor number as a setting or a drop file writes it: decimal
+// digits only, 0..65535.
+std::optional<int> DescriptorNumber(std::string_view digits) {
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const int fd = std::stoi(std::string(digits));
+    return fd <= 65535 ? std::optional<int>(fd) : std::nullopt;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// The caller's descriptor from a DOOR32.SYS drop file: line 1 the comm type
+// (0 local, 1 serial, 2 telnet), line 2 the comm or socket handle, which a
+// Linux BBS hands its door as an inherited descriptor. Only the first 4 KiB
+// of the file are read; the rest of it is the BBS's business.
+std::optional<int> Door32Descriptor(const std::string& path, std::string* error) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = ErrnoText(path.c_str(), errno);
+        return std::nullopt;
+    }
+    std::string text(4096, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    text.resize(got);
+    std::string_view lines[2];
+    std::string_view rest = text;
+    for (auto& line : lines) {  // CR LF as DOS writes it, or LF alone
+        const std::size_t end = rest.find('\n');
+        std::string_view text_line = rest.substr(0, end);
+        if (!text_line.empty() && text_line.back() == '\r') text_line.remove_suffix(1);
+        line = TrimBlanks(text_line);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    if (lines[0] == "0") {
+        *error = path + ": a local session (comm type 0) has no caller's line";
+        return std::nullopt;
+    }
+    if (lines[0] != "1" && lines[0] != "2") {
+        *error = path + ": no DOOR32.SYS comm type (0, 1 or 2) on its first line";
+        return std::nullopt;
+    }
+    const auto handle = DescriptorNumber(lines[1]);
+    if (!handle) *error = path + ": no comm or socket handle on its second line";
+    return handle;
+}
+
+// The caller's terminal shows UTF-8 when MRV_CALLER_CHARSET says so.
+std::optional<bool> CallerWantsUtf8(std::string* error) {
+    const char* value = std::getenv("MRV_CALLER_CHARSET");
+    const std::string name = value ? value : "";
+    if (name.empty() || name == "cp437" || name == "CP437") return false;
+    if (name == "utf-8" || name == "UTF-8" || name == "utf8") return true;
+    *error = "MRV_CALLER_CHARSET=\"" + name + "\" is neither cp437 nor utf-8";
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string CallerLineVariable(int port) { return "MRV_COM" + std::to_string(port); }
@@ -87,24 +157,29 @@ bool IsStdioLine(std::string_view setting) { return setting == "stdio"; }
 
 std::unique_ptr<CallerLine> CallerLine::Open(std::string_view setting, std::string* error) {
     std::unique_ptr<CallerLine> line(new CallerLine());
+    const auto utf8 = CallerWantsUtf8(error);
+    if (!utf8) return nullptr;
+    line->utf8_ = *utf8;
     std::string why;
     if (IsStdioLine(setting)) {
         line->in_fd_ = OwnDescriptor(STDIN_FILENO, O_RDONLY, &line->in_socket_, &why);
         if (line->in_fd_ >= 0) line->out_fd_ = OwnDescriptor(STDOUT_FILENO, O_WRONLY, &line->out_socket_, &why);
         line->hangup_is_loss_ = true;
-    } else if (setting.substr(0, 3) == "fd:") {
-        const std::string digits(setting.substr(3));
-        char* end = nullptr;
-        errno = 0;
-        const long fd = digits.empty() ? -1 : std::strtol(digits.c_str(), &end, 10);
-        if (digits.empty() || *end != '\0' || errno != 0 || fd < 0 || fd > 65535 ||
-            digits.find_first_not_of("0123456789") != std::string::npos) {
-            *error = "\"" + std::string(setting) + "\" names no descriptor";
-            return nullptr;
+    } else if (setting.substr(0, 3) == "fd:" || setting.substr(0, 7) == "door32:") {
+        std::optional<int> fd;
+        if (setting.substr(0, 3) == "fd:") {
+            fd = DescriptorNumber(setting.substr(3));
+            if (!fd) {
+                *error = "\"" + std::string(setting) + "\" names no descriptor";
+                return nullptr;
+            }
+        } else {
+            fd = Door32Descriptor(std::string(setting.substr(7)), error);
+            if (!fd) return nullptr;
         }
-        line->in_fd_ = OwnDescriptor(static_cast<int>(fd), O_RDWR, &line->in_socket_, &why);
+        line->in_fd_ = OwnDescriptor(*fd, O_RDWR, &line->in_socket_, &why);
         if (line->in_fd_ >= 0 && !line->in_socket_ && !isatty(line->in_fd_)) {
-            why = "descriptor " + digits + " is neither a socket nor a terminal";
+            why = "descriptor " + std::to_string(*fd) + " is neither a socket nor a terminal";
             close(line->in_fd_);
             line->in_fd_ = -1;
         }
@@ -123,7 +198,7 @@ std::unique_ptr<CallerLine> CallerLine::Open(std::string_view setting, std::stri
         }
         line->out_fd_ = line->in_fd_;
     } else {
-        *error = "\"" + std::string(setting) + "\" is no device path, fd:N or stdio";
+        *error = "\"" + std::string(setting) + "\" is no device path, fd:N, door32:PATH or stdio";
         return nullptr;
     }
     if (line->in_fd_ < 0 || line->out_fd_ < 0) {
@@ -218,8 +293,12 @@ bool CallerLine::carrier() {
     return true;
 }
 
-bool CallerLine::write(std::string_view bytes, int limit_ms) {
+bool CallerLine::write(std::string_view cp437, int limit_ms) {
     if (!carrier()) return false;
+    // A UTF-8 terminal gets each CP437 character as UTF-8; the escape
+    // sequences and line controls are ASCII and pass as they are.
+    const std::string converted = utf8_ ? Cp437ToUtf8(cp437, Controls::Keep) : std::string();
+    std::string_view bytes = utf8_ ? std::string_view(converted) : cp437;
     const auto deadline = Clock::now() + std::chrono::milliseconds(limit_ms);
     while (!bytes.empty()) {
         ssize_t n = out_socket_ ? send(out_fd_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL)

@@ -23,7 +23,11 @@ enum class HangUpOutcome {
 //   a device path   a serial device or a pseudo terminal, opened without
 //                   becoming its controlling terminal;
 //   "fd:N"          descriptor N inherited from the BBS (socket or terminal);
+//   "door32:PATH"   the descriptor a DOOR32.SYS drop file names (its comm
+//                   type 1 or 2 and its comm or socket handle);
 //   "stdio"         standard input and output.
+// What is written is CP437; with MRV_CALLER_CHARSET=utf-8 the caller's
+// terminal gets it as UTF-8.
 // The line never blocks the program: every write has a time limit, and a
 // line that fails, hangs up or takes nothing in time is marked gone (its
 // reason kept) and takes no more writes. Terminal settings are changed to a
@@ -50,7 +54,7 @@ public:
     bool carrier();
     // Sends every byte within limit_ms; false (the line gone) on an error,
     // a hang-up or the time limit.
-    bool write(std::string_view bytes, int limit_ms);
+    bool write(std::string_view cp437, int limit_ms);
     // Waits at most wait_ms for a byte from the caller (also ends early on
     // a hang-up); true when one waits.
     bool wait_for_data(int wait_ms);
@@ -78,6 +82,7 @@ private:
     bool out_socket_ = false;
     bool hangup_is_loss_ = false;
     bool device_opened_ = false;  // a device path opened here, not inherited
+    bool utf8_ = false;           // the caller's terminal shows UTF-8, not CP437
     std::string gone_;
     bool settings_saved_ = false;
     std::string saved_settings_;  // the terminal's settings as found (struct termios)

@@ -2,6 +2,7 @@
 #include "platform/caller_line.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -59,7 +60,7 @@ TEST(CallerLine, SettingsThatNameNoLine) {
         std::string setting;
         std::string error;
     } cases[] = {
-        {"COM1", "is no device path, fd:N or stdio"},
+        {"COM1", "is no device path, fd:N, door32:PATH or stdio"},
         {"fd:", "names no descriptor"},
         {"fd:-1", "names no descriptor"},
         {"fd:3x", "names no descriptor"},
@@ -107,6 +108,82 @@ TEST(CallerLine, SocketCarriesBytesAndLosesCarrierWhenTheCallerCloses) {
     // A write to a closed socket neither kills the program (SIGPIPE) nor waits.
     EXPECT_FALSE(line->write("more", 1000));
     EXPECT_FALSE(line->gone_reason().empty());
+}
+
+// A DOOR32.SYS drop file in a temp directory of its own.
+struct DropFile {
+    explicit DropFile(const std::string& text) {
+        char dir_template[] = "/tmp/mrv-door32-XXXXXX";
+        dir = mkdtemp(dir_template);
+        path = dir + "/DOOR32.SYS";
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+    }
+    ~DropFile() {
+        unlink(path.c_str());
+        rmdir(dir.c_str());
+    }
+    std::string setting() const { return "door32:" + path; }
+    std::string dir, path;
+};
+
+TEST(CallerLine, Door32DropFileNamesTheCallersSocket) {
+    SocketPair pair;
+    const std::string handle = std::to_string(pair.fds[1]);
+    const std::string rest = "\r\n38400\r\nMystic 1.12\r\n1\r\nJo \"Sysop\" Doe\r\nJo\r\n255\r\n60\r\n1\r\n1\r\n";
+    for (const std::string& text : {"2\r\n" + handle + rest, "1\n " + handle + " \n"}) {
+        SCOPED_TRACE(text);
+        DropFile drop(text);
+        std::string error;
+        auto line = CallerLine::Open(drop.setting(), &error);
+        ASSERT_NE(line, nullptr) << error;
+        EXPECT_EQ(line->kind(), CallerLineKind::Socket);
+        EXPECT_TRUE(line->write("\xB2\r\n", 1000));
+        char buf[8] = {};
+        EXPECT_EQ(read(pair.fds[0], buf, sizeof buf), 3);
+    }
+
+    struct Case {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"0\r\n0\r\n", "a local session (comm type 0) has no caller's line"},
+        {"telnet\r\n5\r\n", "no DOOR32.SYS comm type"},
+        {"", "no DOOR32.SYS comm type"},
+        {"2\r\n", "no comm or socket handle on its second line"},
+        {"2\r\n-1\r\n", "no comm or socket handle on its second line"},
+        {"2\r\n99999999\r\n", "no comm or socket handle on its second line"},
+        {"2\r\n4000\r\n", "descriptor 4000 is not open"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DropFile drop(c.text);
+        std::string error;
+        EXPECT_EQ(CallerLine::Open(drop.setting(), &error), nullptr);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_EQ(CallerLine::Open("door32:/nonexistent/DOOR32.SYS", &error), nullptr);
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+TEST(CallerLine, AUtf8CallerGetsTheCp437TextAsUtf8AndTheSequencesAsTheyAre) {
+    SocketPair pair;
+    std::string error;
+    setenv("MRV_CALLER_CHARSET", "utf-8", 1);
+    auto line = CallerLine::Open(pair.setting(), &error);
+    ASSERT_NE(line, nullptr) << error;
+    EXPECT_TRUE(line->write("\xC9\xCD\x1B[1;33mPr\x81" "fe\r\n", 1000));
+    const std::string want = "\u2554\u2550\x1B[1;33mPr\u00FC" "fe\r\n";
+    char buf[64] = {};
+    EXPECT_EQ(read(pair.fds[0], buf, sizeof buf), static_cast<ssize_t>(want.size()));
+    EXPECT_EQ(std::string(buf, want.size()), want);
+
+    setenv("MRV_CALLER_CHARSET", "latin1", 1);
+    EXPECT_EQ(CallerLine::Open(pair.setting(), &error), nullptr);
+    EXPECT_NE(error.find("MRV_CALLER_CHARSET=\"latin1\" is neither cp437 nor utf-8"), std::string::npos) << error;
+    unsetenv("MRV_CALLER_CHARSET");
 }
 
 TEST(CallerLine, ACallerWhoStopsReadingCostsTheWriteLimitOnce) {
