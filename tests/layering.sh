@@ -3,9 +3,10 @@
 # outside platform/. Layers, lowest first:
 #   base/  <  platform/  <  common/ (with common/files/ < common/log/)  <  config/
 #   <  tui/  <  exec/  <  checker/ editor/
-# Inside checker/, lowest first: state/ (the run's state) < screens/ <
-# services/ (not-checked, run end, check database, node waiting, list
-# update, result line) < bases/ (the file-base records and writers) <
+# Inside checker/, lowest first: state/ (the run's state) and beside it
+# screens/ (told what to show, they read no run state) < services/
+# (not-checked, run end, check database, node waiting, list update, result
+# line) < bases/ (the file-base records and writers) <
 # archive/ and checks/ (the archive steps and the checks, one layer) <
 # drivers/ (the command line, configuration, the upload and base drivers).
 # formats/ (readers of archive headers, pure functions of bytes) may use base/
@@ -32,7 +33,7 @@ allowed() {  # folder -> include prefixes it may use
     tui) echo "base/|platform/|common/|config/|tui/" ;;
     exec) echo "base/|platform/|common/|config/|tui/|exec/" ;;
     checker/state) echo "$below_checker|checker/state/" ;;
-    checker/screens) echo "$below_checker|checker/(state|screens)/" ;;
+    checker/screens) echo "$below_checker|checker/screens/" ;;
     checker/services) echo "$below_checker|checker/(state|screens|services)/" ;;
     checker/bases) echo "$below_checker|checker/(state|screens|services|bases)/" ;;
     checker/archive|checker/checks) echo "$below_checker|checker/(state|screens|services|bases|archive|checks)/" ;;

@@ -27,9 +27,6 @@ namespace mrv {
 
 namespace {
 
-constexpr int kPictureAction = 3;  // " GIF/PCX/MOD-Datei "
-constexpr int kDizAction = 2;      // " Lese/Schreibe DIZ "
-
 std::string WorkDir() {
     const ConfigState& config = Checker().config;
     return config.cfg.TmpDrive.str().substr(0, 1) + ":" + Checker().run.TmpDirName;
@@ -61,7 +58,7 @@ void DescribeSingleFile(bool& low_res) {
     };
     for (const Kind& kind : kKinds) {
         if (ext != kind.ext || !(config.cfg.BaseFlags & kind.flag)) continue;
-        Screen().SetAction(kPictureAction);
+        Screen().SetAction(action::kPicture);
         run.PicDesc = kind.describe(file);
         if (kind.too_low && kind.too_low(run.PicDesc)) {
             low_res = true;
@@ -121,7 +118,7 @@ void GETDESC(bool& low_res) {
         source_path = WorkDir() + "\\DESC.SDI";
     }
     if (!source_path.empty()) {
-        Screen().SetAction(kDizAction);
+        Screen().SetAction(action::kDescription);
         if (const auto source = ReadSource(source_path)) {
             DizReadRules rules;
             rules.filter = config.cfg.HiBitFilter != 0;
@@ -186,7 +183,7 @@ void PrepareDiz(const PackerEntry& row) {
     const bool converted = !cvt.Extension.empty() && !cvt.PackProgram.empty() && run.OldExt != "." + cvt.Extension.str();
     std::string target = PreparedDizFile();
     if (converted) {
-        Screen().SetAction(kDizAction);
+        Screen().SetAction(action::kDescription);
         target = WorkDir() + "\\FILE_ID.DIZ";
     }
     bool failed = false;

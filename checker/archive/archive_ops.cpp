@@ -279,7 +279,7 @@ void JudgeTestOrUnpack(std::uint16_t code, const PackerEntry& row, bool test, En
 
 void CRCCHECK(std::string_view path, const PackerEntry& row, Enciphered enciphered) {
     EmitDebugLine("CHKFILE : CRC");
-    Screen().SetAction(4);
+    Screen().SetAction(action::kUnpack);
     if (const auto code = RunChecked(row.UnpackProgram.view(), row.TestParams.str() + " " + std::string(path))) {
         JudgeTestOrUnpack(*code, row, true, enciphered);
     }

@@ -26,6 +26,7 @@
 #include "checker/services/node_waiting.h"
 #include "checker/services/not_checked.h"
 #include "checker/services/run_end.h"
+#include "checker/services/shown_archive_of.h"
 #include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
@@ -101,7 +102,7 @@ void ConversionFailed() {
 // leaves nothing behind, its temp files included.
 void PackAnew(CheckState& c) {
     RunState& run = Run();
-    Screen().SetAction(10);
+    Screen().SetAction(action::kConvert);
     EmitDebugLine("CHKFILE : CVT");
     const std::string target = TargetPath();
     const bool same_name = UpperCase(run.ArcDir + run.ArcName + run.OldExt) == UpperCase(target);
@@ -194,7 +195,7 @@ bool FinishConversion(CheckState& c, std::string& path) {
         LeaveStageForNextRun();
         return true;
     }
-    Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+    Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
     KnownNames().AddName(run.ArcName + run.ArcExt);  // the walk must not check the new archive again
     return true;
 }
@@ -231,7 +232,7 @@ void ChangeArchive(CheckState& c, const std::string& path) {
     // A password-protected archive gets no advertisement.
     if (allowed() && config.cfg.AddInsert && !c.InsDone && !config.cfg.InsertFile.empty() && !run.PasswordFlag) {
         EmitDebugLine("CHKFILE : INSERT");
-        Screen().SetAction(8);
+        Screen().SetAction(action::kInsert);
         // A missing insert file is the sysop's to mend, not the upload's
         // fault; packers disagree on it (PKZIP has "nothing to do"), so it
         // is named here and no packer runs.
@@ -249,7 +250,7 @@ void ChangeArchive(CheckState& c, const std::string& path) {
         const std::string diz = config.HomeDir + "FILE_ID.DIZ";
         const std::string prepared = config.HomeDir + "MRVODIZ." + run.NodeSuffix;
         WaitSemaphore(semaphore);
-        Screen().SetAction(2);
+        Screen().SetAction(action::kDescription);
         Screen().SetMessie("Inserting FILE_ID.DIZ");
         const Status erased = Dos().remove_file(diz);
         EmitDebugLine("INSERT DIZ Old Erase Error(" + std::to_string(code_of(erased.error())) + ") : " + diz);
@@ -264,7 +265,7 @@ void ChangeArchive(CheckState& c, const std::string& path) {
     }
     if (allowed() && config.cfg.StampBanner && !config.cfg.BannerFile.empty() && !pk.CommentParams.empty()) {
         EmitDebugLine("CHKFILE : LOGO");
-        Screen().SetAction(11);
+        Screen().SetAction(action::kLogo);
         PackerExit e;
         if (pk.CommentFilePrefix.view() == "<") {
             e = RunPacker("COMMAND.COM", " /C " + pk.PackProgram.str() + " " + pk.CommentParams.str() + " " + path + " <" +
@@ -295,7 +296,7 @@ void RefuseTwoFormats(const std::string& formats) {
 }  // namespace
 
 void CleanWorkDir() {
-    Screen().SetAction(9);
+    Screen().SetAction(action::kCleanTempDir);
     SelectDrive(TmpDrive()[0]);
     Must(Dos().change_dir(TmpDrive() + "\\"), "CHKFILE cd \\");
     // Everything, whatever its attributes and names (also names no DOS
@@ -362,7 +363,7 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
         path = TargetPath();
         c.Converted = c.UnwDone = c.InsDone = true;
     }
-    Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+    Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
     Screen().SetMessie("Checking archive");
     ++run.ProcessedCount;
     run.MemLowFlag = false;
@@ -396,7 +397,7 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
         }
         if (inspected && !c.Pk.UnpackProgram.empty() && c.NeedUnpack) {
             if (!run.SfxUnpacked) {
-                Screen().SetAction(4);
+                Screen().SetAction(action::kUnpack);
                 PrepareWorkDir();
                 UNPACKFILE(path, c.Pk, config.CvtPack, inspection.enciphered ? Enciphered::Yes : Enciphered::No);
                 // Whatever the packer let through: no link may lead out of
@@ -433,7 +434,7 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                     // Archives inside the archive, each in a directory of its own.
                     c.Depth = 1;
                     OPENINARC(c, run.TmpDirName + "\\", "");
-                    Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+                    Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
                     Screen().SetMessie("Checking archive");
                     Must(Dos().change_dir(WorkDir()), "CHKFILE cd work");
                     if (ScanOn() && config.cfg.ScannerSubdirs && !IsNotChecked() && NeedsScan(WorkDir())) {
@@ -559,7 +560,7 @@ void NormalCvt(const std::string& path_in) {
     RunState& run = Run();
     ConfigState& config = Config();
     if (EscHit()) CANCELLESC(false);
-    Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+    Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
     run.SfxUnpacked = run.PasswordFlag = run.BadFlag = run.VirusFlag = run.NothingForMeFlag = false;
     BeginCheck();
     BeginUnpackTotals(TmpDrive()[0]);
@@ -614,7 +615,7 @@ void NormalCvt(const std::string& path_in) {
     }
     AbandonStage();  // nothing staged outlives the check that made it
     (void)Dos().remove_file(PreparedDizFile());  // not taken into the archive (a virus, not checked)
-    Screen().SetAction(12);
+    Screen().SetAction(action::kSearchWait);
     ReleaseSemaphore(run.ArcDir + "MRVDO.DIR");
     EndCheck();
     if (EscHit()) CANCELLESC(false);

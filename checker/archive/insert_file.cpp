@@ -15,10 +15,6 @@
 
 namespace mrv {
 
-namespace {
-constexpr int kInsertAction = 8;  // " Werbung einlegen "
-}
-
 void INSERTINDIR(std::string_view dir, CheckState& c) {
     const ConfigState& config = Checker().config;
     const RunState& run = Checker().run;
@@ -32,7 +28,7 @@ void INSERTINDIR(std::string_view dir, CheckState& c) {
     const bool repacked = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && run.AvSecured);
     if (UpperCase(run.ArcExt) == "." + target_ext && !repacked) return;
 
-    Screen().SetAction(kInsertAction);
+    Screen().SetAction(action::kInsert);
     EmitDebugLine("INSERTINDIR");
     const std::string insert = config.cfg.InsertFile.str();
     const DosPathParts parts = SplitDosPath(insert);

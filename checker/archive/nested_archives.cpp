@@ -11,6 +11,7 @@
 #include "checker/archive/virus_scan.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/services/not_checked.h"
+#include "checker/services/shown_archive_of.h"
 #include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/log/log_file.h"
@@ -159,7 +160,7 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
     const auto open_line = [&] {
         if (line_open) return;
         line_open = c.Reported = true;
-        Screen().ShowDiskLabel(name, ext);
+        Screen().ShowDiskLabel(name, ext, ShownArchiveOf(run));
         Screen().SetMessie("Inserted archive");
         ++run.InnerArchiveCount;
         OpenInnerLine(c, display_name);
@@ -203,7 +204,7 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
     if (!c.Cancel && inspection.outcome != Outcome::Sound) open_line();
     if (!c.Cancel && AcceptInspection(inspection, run.ArcDir + run.ArcName + run.ArcExt + display_name) &&
         (!content.zip_end || RoomForDeclared(content.zip_entries))) {
-        Screen().SetAction(4);
+        Screen().SetAction(action::kUnpack);
         const std::string params = flat ? c.NestPk.UnpackParams.str() : c.NestPk.UnpackDirParams.str();
         UnpackWatch watch(TmpDrive() + o);
         const ExecResult result = EXECWIN(c.NestPk.UnpackProgram.view(), params + " " + inner);
@@ -257,7 +258,7 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
         c.Cancel = c.Cancel || EscHit();
         if (!run.VirusFlag && !c.Cancel && !IsNotChecked()) OPENINARC(c, o + "\\", display + "\\" + name + ext);
     }
-    Screen().SetAction(9);
+    Screen().SetAction(action::kCleanTempDir);
     Must(Dos().change_dir(TmpDrive() + DropBackslash(dir)), "OPENINARC cd ..");
     if (config.cfg.ScannerSubdirs && !IsNotChecked() && !data_file) {
         MOIADir(o + "\\");
@@ -346,7 +347,7 @@ bool InOiaList(const std::string& path) {
 void DisposeOIADir() {
     auto& list = OiaList();
     if (list.empty()) return;
-    Screen().SetAction(9);
+    Screen().SetAction(action::kCleanTempDir);
     for (const auto& path : list) {
         EmitDebugLine("DisposeOIADir " + path);
         if (!Dos().remove_tree(TmpDrive() + DropBackslash(path))) LogLine("? troubles while erasing : " + path);

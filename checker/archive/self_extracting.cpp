@@ -17,6 +17,7 @@
 #include "checker/services/check_database.h"
 #include "checker/services/not_checked.h"
 #include "checker/services/run_end.h"
+#include "checker/services/shown_archive_of.h"
 #include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
@@ -106,9 +107,9 @@ void SlowMode(std::string path, int row) {
     RunState& run = Run();
     const PackerEntry& pk = Config().packers.rows[static_cast<std::size_t>(row)];
     Screen().ResetActions();
-    Screen().SetAction(1);
+    Screen().SetAction(action::kSfxConversion);
     CancelIfAsked();
-    Screen().SetAction(4);
+    Screen().SetAction(action::kUnpack);
     // The upload's line, so that a failure of the unpack is said of it.
     LogFileHead(run.ArcName + run.ArcExt, "");
     PrepareWorkDir();
@@ -173,7 +174,7 @@ void FastMode(DosFile& sfx, std::uint32_t image_end, std::uint32_t sfx_time, con
     RunState& run = Run();
     const PackerEntry& pk = Config().packers.rows[static_cast<std::size_t>(row)];
     Screen().ResetActions();
-    Screen().SetAction(1);
+    Screen().SetAction(action::kSfxConversion);
     LogFileHead(run.ArcName + run.ArcExt, "");
     const std::string ext = pk.Extension.str();
     EmitDebugLine("SFX : " + ext);
@@ -261,7 +262,7 @@ void CHECKSFX(const std::string& path) {
     RunState& run = Run();
     CancelIfAsked();
     EmitDebugLine("CHECKSFX : " + path);
-    Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+    Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
     auto file = Dos().open(path, OpenMode::ReadOnly);
     if (!file) {
         LogLine("  ! Error while opening " + path);

@@ -20,7 +20,6 @@ namespace mrv {
 
 namespace {
 
-constexpr int kUnwantedAction = 5;  // " Lösche Unerwünscht "
 constexpr std::uint16_t kNotEnoughMemory = 8;
 constexpr std::uint8_t kAllButVolume = attr::kAnyFile & ~attr::kVolume;
 
@@ -83,7 +82,7 @@ void KILLINDIR(std::string_view dir_in, CheckState& c) {
     const RunState& run = Checker().run;
     if (run.BadFlag || run.VirusFlag) return;
     EmitDebugLine("KILLINDIR");
-    Screen().SetAction(kUnwantedAction);
+    Screen().SetAction(action::kUnwanted);
     const std::string work_list = UnwantedWorkList();
     auto list = LineFile::OpenForRead(work_list);
     if (!list) {
@@ -120,7 +119,7 @@ void KILLINDIR(std::string_view dir_in, CheckState& c) {
 
 PackerExit UNWANTED1BY1(std::string_view path, const CheckState& c) {
     EmitDebugLine("UNWANTED1BY1");
-    Screen().SetAction(kUnwantedAction);
+    Screen().SetAction(action::kUnwanted);
     PackerExit last;
     auto list = LineFile::OpenForRead(UnwantedWorkList());
     if (!list) {
@@ -155,7 +154,7 @@ void RemoveUnwantedInArchive(std::string_view path_in, CheckState& c) {
     const PackerEntry& pk = c.Pk;
     const std::string path(path_in);
     EmitDebugLine("CHKFILE : UNWANTED");
-    Screen().SetAction(kUnwantedAction);
+    Screen().SetAction(action::kUnwanted);
     const std::string work_list = UnwantedWorkList();
     PackerExit exit;
     if (pk.ListChar == 0) {

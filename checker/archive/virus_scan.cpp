@@ -8,6 +8,7 @@
 #include "checker/checks/dispositions.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/services/not_checked.h"
+#include "checker/services/shown_archive_of.h"
 #include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
@@ -37,7 +38,7 @@ void ScannerFailed(const ExecResult& result) {
 }  // namespace
 
 void SCANFILE(std::string_view dir) {
-    Screen().SetAction(7);
+    Screen().SetAction(action::kVirusSearch);
     EmitDebugLine("SCANFILE : " + std::string(dir));
     ConfigState& config = Checker().config;
     RunState& run = Checker().run;
@@ -123,7 +124,7 @@ ProgramScan ScanProgramFile(std::string_view path) {
         MarkNotChecked(kNoScanner);
         return ProgramScan::NotChecked;
     }
-    Screen().SetAction(7);
+    Screen().SetAction(action::kVirusSearch);
     const ExecResult result = ScanExec(config.cfg.ScannerPath.view(), " " + std::string(path) + " " + config.cfg.ScannerParams.str());
     if (SwapFailure(result)) return ProgramScan::NotChecked;
     const std::uint16_t code = result.dos_exit_code();
@@ -145,8 +146,8 @@ void CHK_EXE_COM(std::string_view path) {
     ConfigState& config = Checker().config;
     RunState& run = Checker().run;
     Screen().ResetActions();
-    Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
-    Screen().SetAction(7);
+    Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
+    Screen().SetAction(action::kVirusSearch);
     run.BadFlag = run.VirusFlag = false;
     ++run.ProcessedCount;
     LogFileHead(run.ArcName + run.ArcExt, "");

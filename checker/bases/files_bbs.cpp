@@ -342,7 +342,7 @@ bool CHANGE_FBBS1() {
         }
     }
     EmitDebugLine("CHANGE_FBBS1 " + run.OldExt + " " + run.ArcExt + " ." + cvt_ext);
-    Screen().SetAction(6);
+    Screen().SetAction(action::kFileBase);
 
     change.diz_file = config.HomeDir + "MRVDIZ." + run.NodeSuffix;
     change.is_diz = FileExists(change.diz_file);
@@ -358,7 +358,7 @@ bool CHANGE_FBBS1() {
 
     const ListChoice choice = ChooseList();
     if (choice.finished) return *choice.finished;
-    Screen().SetAction(6);
+    Screen().SetAction(action::kFileBase);
     // From the read to the new list in place, no other node changes a list
     // of this directory.
     auto update = ListUpdate::Begin(run.ArcDir);

@@ -144,7 +144,7 @@ bool HasText(FdbFiles& files, std::size_t k, const std::string& text) {
 bool UPD_RA200(FdbFiles& files, const FdbPaths& paths, std::size_t k, std::size_t entries,
                const std::vector<std::string>& lines, bool ext_chg) {
     EmitDebugLine("UPD_RA200");
-    Screen().SetAction(6);
+    Screen().SetAction(action::kFileBase);
     const ConfigState& config = Checker().config;
     const RunState& run = Checker().run;
     std::optional<std::uint32_t> text_at;

@@ -63,7 +63,7 @@ bool AFTER_CNVT(std::string& path, PackerEntry& packer, bool change_list) {
     // names a file that is gone. The next run finishes the job.
     if (!listed) return false;
     if (config.cfg.DeleteOldArchives && run.ArcExt != TargetExt()) {
-        Screen().SetAction(9);
+        Screen().SetAction(action::kCleanTempDir);
         // A multiple-volume archive was converted whole: its volumes go with it.
         const std::vector<std::string> volumes = FurtherArjVolumes(path, path);
         const Status erased = Dos().remove_file(path);

@@ -21,8 +21,6 @@ namespace mrv {
 
 namespace {
 
-constexpr int kPictureAction = 3;  // " GIF/PCX/MOD-Datei "
-
 // What sets the three checks apart.
 struct Kind {
     const char* name;      // the debug name, "CHK_GIF"
@@ -58,7 +56,7 @@ void Check(const Kind& kind, std::string_view path) {
     };
     EmitDebugLine(kind.name);
     Screen().ResetActions();
-    Screen().SetAction(kPictureAction);
+    Screen().SetAction(action::kPicture);
     run.VirusFlag = run.BadFlag = false;
     ++run.ProcessedCount;
     run.PicDesc.clear();

@@ -16,6 +16,7 @@
 #include "checker/services/not_checked.h"
 #include "checker/services/result_line.h"
 #include "checker/services/run_end.h"
+#include "checker/services/shown_archive_of.h"
 #include "checker/state/run_state.h"
 #include "checker/state/upload_claim.h"
 #include "common/debug_hook.h"
@@ -63,7 +64,7 @@ std::string WithoutBackslash(std::string dir) {
     }
     Screen().SetMessie(text);
     LogLine("! " + text);
-    Screen().show_end_screen();
+    Screen().show_end_screen(ShownArchiveOf(Checker().run));
     ENDELOG(3);
 }
 
@@ -72,7 +73,7 @@ std::string WithoutBackslash(std::string dir) {
     const std::string text = path + " : " + what + ", not checked";
     Screen().SetMessie(text);
     LogLine("! " + text);
-    Screen().show_end_screen();
+    Screen().show_end_screen(ShownArchiveOf(Checker().run));
     ENDELOG(3);
 }
 
@@ -177,7 +178,7 @@ void EZY_GETNEWDIR(EzyBoard& board) {
 void EZY_UPD_FIDX(EzyBoard& board, const std::string& old_ext) {
     EmitDebugLine("EZY_UPD_FIDX");
     RunState& run = Checker().run;
-    Screen().SetAction(6);
+    Screen().SetAction(action::kFileBase);
     const std::string key = FfidxKey(run.ArcName, old_ext);
     const std::string path = IndexPath(board);
     auto file = OpenWithRetry(path, OpenMode::ReadWrite);
@@ -306,7 +307,7 @@ void ScanArea(EzyBoard& board, std::size_t area) {
         }
         run.ArcName = file.name;
         run.ArcExt = file.ext;
-        Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+        Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
         const std::string old_ext = run.ArcExt;
         if (EscPressed()) CANCELLESC(false);
         run.ArcDir = area_dir;
@@ -341,7 +342,7 @@ void ScanArea(EzyBoard& board, std::size_t area) {
         // next run tries it again.
         if (UploadNotChecked()) continue;
         if (run.ArcExt != old_ext) LogConverted();
-        Screen().SetAction(6);
+        Screen().SetAction(action::kFileBase);
         if (!WriteListRecord(list_path, k, entry, CheckedRecord(entry))) {
             TellDamage(list_path + " : record " + std::to_string(k + 1) + " (" + entry.FileName.str() +
                        ") changed or could not be written, not updated");
@@ -414,7 +415,7 @@ void DO_EZY() {
         TellNoAreaSelected("FILES.EZY");
         g_incomplete = true;
     }
-    Screen().show_end_screen();
+    Screen().show_end_screen(ShownArchiveOf(Checker().run));
     ENDELOG(g_incomplete ? 3 : 0);
 }
 

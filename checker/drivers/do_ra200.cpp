@@ -16,6 +16,7 @@
 #include "checker/services/not_checked.h"
 #include "checker/services/result_line.h"
 #include "checker/services/run_end.h"
+#include "checker/services/shown_archive_of.h"
 #include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
@@ -54,7 +55,7 @@ std::array<int, ConfigRaRecord::kArchivers> ReadRaArchivers() {
             Screen().SetMessie("Unable to open CONFIG.RA!\a");
             LogLine("! == Unable to open " + path + " ==");
         }
-        Screen().show_end_screen();
+        Screen().show_end_screen(ShownArchiveOf(Checker().run));
         ENDELOG(3);
     }
     return ArchiverMap(*record, config.packers);
@@ -280,7 +281,7 @@ void DORA200() {
         LogLine(text);
         all_read = false;
     }
-    Screen().show_end_screen();
+    Screen().show_end_screen(ShownArchiveOf(Checker().run));
     ENDELOG(all_read ? 0 : 3);
 }
 

@@ -18,6 +18,7 @@
 #include "checker/services/not_checked.h"
 #include "checker/services/result_line.h"
 #include "checker/services/run_end.h"
+#include "checker/services/shown_archive_of.h"
 #include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
@@ -84,7 +85,7 @@ std::optional<std::int32_t> WmeUpd(int area, std::int32_t rec_no, const std::str
     const RunState& run = Checker().run;
     const bool is_diz = FileExists(DizWorkFile());
     if (run.OldExt == run.ArcExt && !is_diz && run.PicDesc.empty()) return std::nullopt;
-    Screen().SetAction(6);
+    Screen().SetAction(action::kFileBase);
     const std::vector<std::string> lines = is_diz ? TakeDizLines() : std::vector<std::string>();
     const std::string list = ListName(area);
     const std::string path = config.BbsDir + list;
@@ -181,7 +182,7 @@ bool ScanList(int area, const std::string& area_name, const std::string& list_pa
         run.ArcName = entry.name;
         run.ArcExt = entry.ext;
         run.BaseDesc = entry.desc;
-        if (!(run.ArcName + run.ArcExt).empty()) Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+        if (!(run.ArcName + run.ArcExt).empty()) Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
         Screen().ShowStatusLine(run.BaseDesc[0]);
         EmitDebugLine("WmeGetFile (" + std::to_string(pos) + "): " + run.ArcDir + run.ArcName + run.ArcExt);
         if (EscPressed()) {
@@ -270,7 +271,7 @@ void DoWme() {
         const std::string text = "Couldn't read " + area_file + " : " + std::string(describe(areas.error()));
         Screen().SetMessie(text);
         LogLine("! " + text);
-        Screen().show_end_screen();
+        Screen().show_end_screen(ShownArchiveOf(run));
         ENDELOG(3);
     }
     if (areas->torn_area && *areas->torn_area <= kWmeAreas) {
@@ -325,7 +326,7 @@ void DoWme() {
         TellNoAreaSelected("FILEAREA.BBS");
         g_incomplete = true;
     }
-    Screen().show_end_screen();
+    Screen().show_end_screen(ShownArchiveOf(run));
     ENDELOG(g_incomplete ? 3 : 0);
 }
 

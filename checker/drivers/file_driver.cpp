@@ -18,6 +18,7 @@
 #include "checker/services/not_checked.h"
 #include "checker/services/result_line.h"
 #include "checker/services/run_end.h"
+#include "checker/services/shown_archive_of.h"
 #include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
@@ -226,7 +227,7 @@ void BPass() {
         const bool lost = !Dos().get_attributes(path);
         const std::string as_found = ShownPath(path);
         if (config.cfg.CvtPackIndex == 0 || run.ArcExt == target_ext) {
-            Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+            Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
             if (!lost) {
                 NormalCvt(path);
                 run.ArcExt = run.OldExt;
@@ -283,7 +284,7 @@ void BPass() {
         KeepUnfinished(list, unfinished);
     }
     RemoveTempListNote();  // the pass ends without ENDELOG
-    Screen().show_end_screen();
+    Screen().show_end_screen(ShownArchiveOf(run));
 }
 
 void DOFILE(const std::string& archive) {
@@ -299,7 +300,7 @@ void DOFILE(const std::string& archive) {
         LogLine("\xFE Nothing to do !");
         Screen().SetMessie("Nothing to do !");
     }
-    Screen().show_end_screen();
+    Screen().show_end_screen(ShownArchiveOf(Checker().run));
     ENDELOG(0);
 }
 

@@ -13,6 +13,7 @@
 #include "checker/services/not_checked.h"
 #include "checker/services/result_line.h"
 #include "checker/services/run_end.h"
+#include "checker/services/shown_archive_of.h"
 #include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
@@ -292,7 +293,7 @@ bool DAT_S_BBS(NewScanDates& dates) {
         TellNoAreaSelected(area_file);
         all_read = false;
     }
-    Screen().show_end_screen();
+    Screen().show_end_screen(ShownArchiveOf(Checker().run));
     ENDELOG(all_read ? 0 : 3);
 }
 

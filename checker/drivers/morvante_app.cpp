@@ -22,6 +22,7 @@
 #include "checker/screens/local_screens.h"
 #include "checker/services/not_checked.h"
 #include "checker/services/run_end.h"
+#include "checker/services/shown_archive_of.h"
 #include "checker/state/exit_codes.h"
 #include "checker/state/run_state.h"
 #include "common/debug_hook.h"
@@ -119,7 +120,7 @@ bool StandardOutputIsCallers(const std::vector<std::string>& params) {
     const std::string text = std::string("! ") + base + " (" + driver + ") is not available in this version: not checked.";
     Screen().write_line(text);
     LogLine(text);
-    Screen().show_end_screen();
+    Screen().show_end_screen(ShownArchiveOf(Checker().run));
     ENDELOG(3);
 }
 
@@ -149,6 +150,24 @@ void Dispatch() {
     const std::vector<std::string>& params = Checker().run.params;
     const std::size_t at = IsRunMode(OneFileA) ? 1 : 0;
     DOFILE(at < params.size() ? params[at] : std::string());
+}
+
+// What the screens show of this run, as the configuration and the command
+// line set it up.
+ScreenSetup ScreenSetupOf(const ConfigState& config, const RunState& run) {
+    ScreenSetup setup;
+    setup.colours = config.colours;
+    setup.com_port = config.cfg.ComPort;
+    setup.ansi_mode = config.cfg.AnsiMode;
+    setup.base_run = run.RunMode == Base;
+    setup.base_mode = config.cfg.BaseMode;
+    setup.eft_cell = run.RunMode == OneFile && (config.cfg.EftDoor & 1);
+    setup.xfd_cell = (run.RunMode == OneFile || run.RunMode == WildCard) && (config.cfg.XfdDoor & 1);
+    setup.node_suffix = run.NodeSuffix;
+    if (config.cfg.CvtPackIndex != 0 && config.cfg.CvtPackIndex < PackerTable::kRows) {
+        setup.convert_extension = config.packers.rows[config.cfg.CvtPackIndex].Extension.str();
+    }
+    return setup;
 }
 
 }  // namespace
@@ -234,6 +253,7 @@ int RunMorvante(int argc, char** argv) {
         CheckTmpDrive();
         // What a run of this node that ended early left behind comes first.
         RecoverUnfinishedWork();
+        TellScreens(ScreenSetupOf(Checker().config, run));
         Screen().show_action_screen();
         if (EscPressed()) CANCELLESC(true);
         Dispatch();

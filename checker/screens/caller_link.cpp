@@ -5,7 +5,6 @@
 
 #include "checker/screens/checker_screen.h"
 #include "checker/screens/local_screens.h"
-#include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/log/log_file.h"
 
@@ -25,7 +24,7 @@ constexpr std::uint8_t kAnsiColour[8] = {30, 34, 32, 36, 31, 35, 33, 37};
 // The caller's status row.
 constexpr const char* kRemoteStatus = "Ihr Upload wird gepr\x81" "ft - bitte warten ...";
 
-std::uint8_t Role(ColourTable::Role role) { return Checker().config.colours[role]; }
+std::uint8_t Role(ColourTable::Role role) { return ScreensSetup().colours[role]; }
 
 char Frame(int i) { return kRemoteFrameChars[i]; }
 
@@ -66,12 +65,11 @@ void PlainBox(std::string_view text) {
 }
 
 // The archive last shown to a plain-text caller goes into the counts.
-void CountShownArchive() {
-    const RunState& run = Checker().run;
+void CountShownArchive(const ShownArchive& shown) {
     CallerLinkState& c = Caller();
-    if (run.VirusFlag) {
+    if (shown.infected) {
         ++c.VirCount;
-    } else if (run.BadFlag) {
+    } else if (shown.bad) {
         ++c.BadCount;
     }
 }
@@ -108,11 +106,11 @@ void RemoteActionWindow() {
     Put(15, 9, " Messie:", base);
     RemoteMessie("   ");
     const std::uint8_t inactive = Role(ColourTable::ActionInactive);
-    for (int first = 1; first <= 12; first += 3) {
+    for (int first = action::kFirst; first <= action::kLast; first += 3) {
         Put(16, 4 + ((first - 1) / 3 + 1),
             std::string(ActionName(first)) + ActionName(first + 1) + ActionName(first + 2), inactive);
     }
-    RemoteDiskLabel("MORVANTE", "EXE");
+    RemoteDiskLabel("MORVANTE", "EXE", ShownArchive{});
 }
 
 }  // namespace
@@ -148,10 +146,10 @@ bool IsAnsiAnswer(std::uint8_t first) {
 
 void DetectCaller() {
     CallerLinkState& c = Caller();
-    const RunState& run = Checker().run;
-    const std::uint8_t port = Checker().config.cfg.ComPort;
-    if (run.RunMode == Base) c.RemoteOn = false;
-    if (port == 0 || run.RunMode == Base) {
+    const ScreenSetup& setup = ScreensSetup();
+    const std::uint8_t port = setup.com_port;
+    if (setup.base_run) c.RemoteOn = false;
+    if (port == 0 || setup.base_run) {
         Say("Fossil-Actions disabled");
         return;
     }
@@ -172,7 +170,7 @@ void DetectCaller() {
     c.CarrierOn = c.line->carrier();
     if (c.CarrierOn) {
         Say("Carrier detected.");
-        const std::uint8_t mode = Checker().config.cfg.AnsiMode;
+        const std::uint8_t mode = setup.ansi_mode;
         if (mode == 0) {
             c.CallerAnsi = false;
         } else if (mode == 1) {
@@ -319,7 +317,7 @@ void RemoteMessie(std::string_view cp437) {
 
 void RemoteSetAction(int action) {
     CallerLinkState& c = Caller();
-    if (!c.RemoteOn || action < 1 || action > 12) return;
+    if (!c.RemoteOn || action < action::kFirst || action > action::kLast) return;
     if (c.CallerAnsi) {
         if (c.active_box != 0) DrawRemoteBox(c.active_box, Role(ColourTable::ActionDone));
         DrawRemoteBox(action, Role(ColourTable::ActionActive));
@@ -336,11 +334,11 @@ void RemoteSetAction(int action) {
 void RemoteResetActions() {
     CallerLinkState& c = Caller();
     if (!c.RemoteOn || !c.CallerAnsi) return;
-    for (int n = 1; n <= 12; ++n) DrawRemoteBox(n, Role(ColourTable::ActionInactive));
+    for (int n = action::kFirst; n <= action::kLast; ++n) DrawRemoteBox(n, Role(ColourTable::ActionInactive));
     c.active_box = 0;
 }
 
-void RemoteDiskLabel(std::string_view name, std::string_view extension) {
+void RemoteDiskLabel(std::string_view name, std::string_view extension, const ShownArchive& previous) {
     CallerLinkState& c = Caller();
     if (!c.RemoteOn) return;
     if (c.CallerAnsi) {
@@ -352,12 +350,11 @@ void RemoteDiskLabel(std::string_view name, std::string_view extension) {
     std::string out(static_cast<std::size_t>(c.PrefixLen), '\b');
     if (c.ActionLen != 0) {
         out.append(static_cast<std::size_t>(c.ActionLen), '\b');
-        CountShownArchive();
+        CountShownArchive(previous);
     }
     RemoteWrite(out);
-    const RunState& run = Checker().run;
     std::string counts;
-    if (run.ProcessedCount > 0) counts += "Done:" + std::to_string(run.ProcessedCount) + " ";
+    if (previous.done > 0) counts += "Done:" + std::to_string(previous.done) + " ";
     if (c.BadCount != 0) counts += "Bad:" + std::to_string(c.BadCount) + " ";
     if (c.VirCount != 0) counts += "Vir:" + std::to_string(c.VirCount) + " ";
     if (!counts.empty()) {
@@ -372,7 +369,7 @@ void RemoteDiskLabel(std::string_view name, std::string_view extension) {
     c.last_ext = extension;
 }
 
-void RemoteSummary() {
+void RemoteSummary(const ShownArchive& last) {
     CallerLinkState& c = Caller();
     if (!c.RemoteOn) return;
     if (c.CallerAnsi) {
@@ -382,8 +379,8 @@ void RemoteSummary() {
         return;
     }
     RemoteWrite(std::string(static_cast<std::size_t>(c.PrefixLen + c.ActionLen), '\b'));
-    CountShownArchive();
-    PlainBox("\xB2\xB2\xB1\xB1\xB0\xB0 [" + std::to_string(Checker().run.ProcessedCount) + "] files done   Bad : [" +
+    CountShownArchive(last);
+    PlainBox("\xB2\xB2\xB1\xB1\xB0\xB0 [" + std::to_string(last.done) + "] files done   Bad : [" +
              std::to_string(c.BadCount) + "]    Virus : [" + std::to_string(c.VirCount) + "] \xB0\xB0\xB1\xB1\xB2\xB2");
     RemoteWriteLn("");
     RemoteWriteLn("");

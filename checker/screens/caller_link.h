@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "checker/screens/screen_setup.h"
 #include "platform/caller_line.h"
 
 namespace mrv {
 
 // The caller's side of the action screen: while an upload is checked, the
 // caller who sent it watches the check on the line the COM port's setting
-// names (MRV_COM<n>): the action screen mirrored in ANSI colours, or one
+// names (MRV_COM<n>, the port of the screens' setup): the action screen mirrored in ANSI colours, or one
 // plain line per archive. Nothing the caller does or fails to do changes a
 // check: every write has a time limit, a lost line is logged once and the
 // check goes on without the caller.
@@ -69,8 +70,10 @@ void RemoteFlush();
 void RemoteMessie(std::string_view cp437);
 void RemoteSetAction(int action);
 void RemoteResetActions();
-void RemoteDiskLabel(std::string_view name, std::string_view extension);
-void RemoteSummary();
+// A new archive on the caller's disk picture; a plain-text caller's line
+// counts the one shown before it and the uploads done.
+void RemoteDiskLabel(std::string_view name, std::string_view extension, const ShownArchive& previous);
+void RemoteSummary(const ShownArchive& last);
 // Drops the caller: true when the line went down (or no caller was on).
 bool HangUp();
 

@@ -62,10 +62,10 @@ void CheckerScreen::show_action_screen() {
     AKTIONSCREEN2COM();
 }
 
-void CheckerScreen::show_end_screen() {
+void CheckerScreen::show_end_screen(const ShownArchive& last) {
     if (end_shown_) return;
     end_shown_ = true;
-    RemoteSummary();
+    RemoteSummary(last);
     LogCallerLoss();
     draw_end_screen();
 }
@@ -77,7 +77,7 @@ void CheckerScreen::SetMessie(std::string_view cp437) {
 }
 
 void CheckerScreen::SetAction(int action) {
-    if (action < 1 || action > 12) return;
+    if (action < action::kFirst || action > action::kLast) return;
     LogCallerLoss();
     draw_action(action);
     RemoteSetAction(action);
@@ -91,10 +91,10 @@ void CheckerScreen::ResetActions() {
 
 void CheckerScreen::ShowArcName(std::string_view cp437) { draw_arc_name(cp437); }
 
-void CheckerScreen::ShowDiskLabel(std::string_view name, std::string_view extension) {
+void CheckerScreen::ShowDiskLabel(std::string_view name, std::string_view extension, const ShownArchive& previous) {
     if (!extension.empty()) extension.remove_prefix(1);  // ".EXE" shows as "EXE"
     draw_disk_label(name, extension);
-    RemoteDiskLabel(name, extension);
+    RemoteDiskLabel(name, extension, previous);
 }
 
 void CheckerScreen::ShowStatusLine(std::string_view cp437) { draw_status_line(cp437); }

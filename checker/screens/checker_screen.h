@@ -6,7 +6,27 @@
 #include <string_view>
 #include <vector>
 
+#include "checker/screens/screen_setup.h"
+
 namespace mrv {
+
+// The twelve action boxes of the action screen, the numbers SetAction takes.
+namespace action {
+constexpr int kSfxConversion = 1;  // " SFX-Konvertierung "
+constexpr int kDescription = 2;    // " Lese/Schreibe DIZ "
+constexpr int kPicture = 3;        // " GIF/PCX/MOD-Datei "
+constexpr int kUnpack = 4;         // " Entpacke Archiv "
+constexpr int kUnwanted = 5;       // " Lösche Unerwünscht "
+constexpr int kFileBase = 6;       // " Erneuere FileBase "
+constexpr int kVirusSearch = 7;    // " Viren Suche "
+constexpr int kInsert = 8;         // " Werbung einlegen "
+constexpr int kCleanTempDir = 9;   // " Lösche temp. Verz. "
+constexpr int kConvert = 10;       // " Konvertiere "
+constexpr int kLogo = 11;          // " Logo stempeln "
+constexpr int kSearchWait = 12;    // " Suche/Warte "
+constexpr int kFirst = kSfxConversion;
+constexpr int kLast = kSearchWait;
+}  // namespace action
 
 // What the checker shows on its local screen. Without a terminal (under an
 // upload processor) only the running text is shown, on standard output as
@@ -32,12 +52,16 @@ public:
     // The action screen and what changes on it. Each also goes to the
     // caller when one is on line, with or without a local screen.
     void show_action_screen();  // AKTIONSCREEN: finds the caller first
-    void show_end_screen();     // ENDSCREEN: once; the caller's summary first
+    // ENDSCREEN: once; the caller's summary first, counting the archive
+    // shown last.
+    void show_end_screen(const ShownArchive& last);
     void SetMessie(std::string_view cp437);
     void SetAction(int action);
     void ResetActions();
     void ShowArcName(std::string_view cp437);
-    void ShowDiskLabel(std::string_view name, std::string_view extension);
+    // The archive now checked on the disk picture; the one shown before it
+    // (its verdict given by `previous`) goes into the caller's counts.
+    void ShowDiskLabel(std::string_view name, std::string_view extension, const ShownArchive& previous);
     void ShowStatusLine(std::string_view cp437);
 
 protected:

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "base/cp437.h"
-#include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/log/debug_file.h"
+#include "config/cfg_record.h"
 #include "platform/console.h"
 #include "tui/toolkit.h"
 
@@ -19,7 +19,7 @@ constexpr char kLight = '\xB0';  // ░
 constexpr int kBoxWidth = 21;
 constexpr int kMessieWidth = 53;
 
-const char* const kActionNames[12] = {
+const char* const kActionNames[action::kLast] = {
     " SFX-Konvertierung   ", " Lese/Schreibe DIZ   ", " GIF/PCX/MOD-Datei   ",
     " Entpacke Archiv     ", " L\x94sche Unerw\x81nscht  ", " Erneuere FileBase   ",
     " Viren Suche         ", " Werbung einlegen    ", " L\x94sche temp. Verz.  ",
@@ -54,16 +54,20 @@ constexpr int kActionTop = 4;
 }  // namespace
 
 std::string ActionModeWord() {
-    if (Checker().run.RunMode != Base) return "FILE";
+    const ScreenSetup& setup = ScreensSetup();
+    if (!setup.base_run) return "FILE";
     static const std::pair<std::uint8_t, const char*> kNames[] = {
-        {1, "RA11"}, {2, "RA20"}, {4, "RAFM"}, {8, "SBBS"}, {16, "EZY "}, {32, "WME "}};
+        {base_mode::Ra111, "RA11"},   {base_mode::Ra200, "RA20"},  {base_mode::Rafm120, "RAFM"},
+        {base_mode::Sbbs116, "SBBS"}, {base_mode::Ezy102, "EZY "}, {base_mode::Wme100, "WME "}};
     for (const auto& [bit, name] : kNames) {
-        if (Checker().config.cfg.BaseMode & bit) return name;
+        if (setup.base_mode & bit) return name;
     }
     return "FILE";
 }
 
-const char* ActionName(int action) { return action >= 1 && action <= 12 ? kActionNames[action - 1] : ""; }
+const char* ActionName(int action) {
+    return action >= action::kFirst && action <= action::kLast ? kActionNames[action - action::kFirst] : "";
+}
 
 const std::string& Banner() {
     static const std::string banner =
@@ -103,21 +107,18 @@ const std::array<std::string, 10>& LogoPicture() {
 }
 
 std::string StatusCells() {
-    const ConfigState& config = Checker().config;
-    const RunState& run = Checker().run;
+    const ScreenSetup& setup = ScreensSetup();
     std::string cells;
-    if (run.RunMode == OneFile && (config.cfg.EftDoor & 1)) cells += "\xB3" "EFT";
-    if ((run.RunMode == OneFile || run.RunMode == WildCard) && (config.cfg.XfdDoor & 1)) cells += "\xB3" "XFD";
+    if (setup.eft_cell) cells += "\xB3" "EFT";
+    if (setup.xfd_cell) cells += "\xB3" "XFD";
     if (Debug().DebugOn) cells += "\xB3" "DEB";
-    if (run.NodeSuffix != "000") {
-        std::string node = run.NodeSuffix;
+    if (setup.node_suffix != "000") {
+        std::string node = setup.node_suffix;
         node.erase(0, std::min(node.find_first_not_of('0'), node.size() - 1));
         cells += "\xB3N:" + node;
     }
-    cells += "\xB3P:" + std::to_string(config.cfg.ComPort);
-    if (config.cfg.CvtPackIndex != 0 && config.cfg.CvtPackIndex < PackerTable::kRows) {
-        cells += "\xB3" + config.packers.rows[config.cfg.CvtPackIndex].Extension.str();
-    }
+    cells += "\xB3P:" + std::to_string(setup.com_port);
+    if (!setup.convert_extension.empty()) cells += "\xB3" + setup.convert_extension;
     cells += "\xB3" "286" "\xB3" "OVR" "\xB3" "D";
     if (Toolkit().SoundOn) cells += "\xB3\x0E";
     return cells;
@@ -211,10 +212,10 @@ void LocalScreens::draw_action_screen() {
     put_in_action_window(1, 6, "\xDB\xDB" + std::string(10, '\xDC'),
                          static_cast<std::uint8_t>((shadow & 0xF0) | (base >> 4)));
     put_in_action_window(13, 6, " Messie:", base);
-    for (int n = 1; n <= 12; ++n) draw_box(n, Role(ColourTable::ActionInactive));
-    ShowDiskLabel("MORVANTE", ".EXE");
+    for (int n = action::kFirst; n <= action::kLast; ++n) draw_box(n, Role(ColourTable::ActionInactive));
+    ShowDiskLabel("MORVANTE", ".EXE", ShownArchive{});
     active_action_ = 0;
-    SetAction(12);
+    SetAction(action::kSearchWait);
 }
 
 void LocalScreens::draw_end_screen() {
@@ -260,7 +261,7 @@ void LocalScreens::draw_action(int action) {
 }
 
 void LocalScreens::draw_reset_actions() {
-    for (int n = 1; n <= 12; ++n) draw_box(n, Role(ColourTable::ActionInactive));
+    for (int n = action::kFirst; n <= action::kLast; ++n) draw_box(n, Role(ColourTable::ActionInactive));
     active_action_ = 0;
 }
 

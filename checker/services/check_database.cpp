@@ -9,6 +9,7 @@
 #include "checker/screens/checker_screen.h"
 #include "checker/services/list_update.h"
 #include "checker/services/node_waiting.h"
+#include "checker/services/shown_archive_of.h"
 #include "checker/state/run_state.h"
 #include "checker/state/upload_claim.h"
 #include "common/debug_hook.h"
@@ -105,7 +106,7 @@ void NoteDatRead(const std::string& bytes) { g_dat = {Checker().run.ArcDir, byte
 // that was checked under it.
 bool TakeCurrent() {
     const RunState& run = Checker().run;
-    Screen().ShowDiskLabel(run.ArcName, run.ArcExt);
+    Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
     if (!KnownNames().TakeName(run.ArcName + run.ArcExt)) return false;
     const std::string path = run.ArcDir + run.ArcName + run.ArcExt;
     switch (CompareIdentityMark(path)) {

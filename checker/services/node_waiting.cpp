@@ -241,7 +241,7 @@ void WaitSemaphore(std::string_view path) {
             continue;  // another node was quicker, or the holder came back
         }
         if (!waited) {
-            Screen().SetAction(12);
+            Screen().SetAction(action::kSearchWait);
             Screen().SetMessie(kWaitIgnore);
             waited = true;
         }

@@ -9,6 +9,7 @@
 #include "checker/services/list_update.h"
 #include "checker/services/node_waiting.h"
 #include "checker/services/not_checked.h"
+#include "checker/services/shown_archive_of.h"
 #include "checker/state/run_state.h"
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
@@ -75,7 +76,7 @@ void ENDELOG(int code) {
         }
     }
     ShowCursor();
-    Screen().show_end_screen();
+    Screen().show_end_screen(ShownArchiveOf(run));
 
     int exit_code = ExitCodeWithNotChecked(code);
     if ((run.BadFlag || run.VirusFlag) && (run.RunMode == OneFile || run.RunMode == OneFileA)) exit_code = 1;
@@ -92,7 +93,7 @@ void ENDELOG(int code) {
 
 void ENDE(int code) {
     EmitDebugLine("ENDE : Aufr\x84umen");
-    Screen().SetAction(9);
+    Screen().SetAction(action::kCleanTempDir);
     RunState& run = Checker().run;
     const ConfigState& config = Checker().config;
     const std::string drive = config.cfg.TmpDrive.str().substr(0, 1) + ":";

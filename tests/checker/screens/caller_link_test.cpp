@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "checker/screens/checker_screen.h"
-#include "checker/state/run_state.h"
 
 namespace mrv {
 namespace {
@@ -22,16 +21,16 @@ protected:
     void SetUp() override {
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_), 0);
         setenv("MRV_COM2", ("fd:" + std::to_string(fds_[1])).c_str(), 1);
-        Checker() = CheckerContext{};
-        Checker().run.RunMode = OneFile;
-        Checker().config.cfg.ComPort = 2;
-        Checker().config.cfg.AnsiMode = 0;
+        setup_ = ScreenSetup{};
+        setup_.com_port = 2;
+        setup_.ansi_mode = 0;
+        TellScreens(setup_);
         ResetCallerLink();
         Caller().query_wait_ms = 50;
     }
     void TearDown() override {
         ResetCallerLink();
-        Checker() = CheckerContext{};
+        TellScreens(ScreenSetup{});
         unsetenv("MRV_COM2");
         for (int fd : fds_) {
             if (fd >= 0) close(fd);
@@ -50,6 +49,7 @@ protected:
         return got;
     }
     int fds_[2] = {-1, -1};  // the caller's end, the checker's end
+    ScreenSetup setup_;
 };
 
 TEST_F(CallerLink, ColourSequences) {
@@ -67,7 +67,8 @@ TEST_F(CallerLink, DetectionWithAnsiModeAsked) {
         struct pollfd p {fds_[0], POLLIN, 0};
         if (poll(&p, 1, 5000) > 0 && read(fds_[0], buf, sizeof buf) > 0) (void)!write(fds_[0], "\x1B[24;80R", 8);
     });
-    Checker().config.cfg.AnsiMode = 2;
+    setup_.ansi_mode = 2;
+    TellScreens(setup_);
     DetectCaller();
     terminal.join();
     EXPECT_TRUE(Caller().FossilOn);
@@ -90,25 +91,26 @@ TEST_F(CallerLink, NoLineNoCarrierPortZeroAndBaseModeSendNothing) {
     struct Case {
         const char* name;
         int port;
-        std::uint8_t run_mode;
+        bool base_run;
         bool caller_closed;
     } cases[] = {
-        {"port 0", 0, OneFile, false},
-        {"base mode", 2, Base, false},
-        {"no line on port 3", 3, OneFile, false},
-        {"no carrier", 2, OneFile, true},
+        {"port 0", 0, false, false},
+        {"base mode", 2, true, false},
+        {"no line on port 3", 3, false, false},
+        {"no carrier", 2, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ResetCallerLink();
-        Checker().config.cfg.ComPort = static_cast<std::uint8_t>(c.port);
-        Checker().run.RunMode = c.run_mode;
+        setup_.com_port = static_cast<std::uint8_t>(c.port);
+        setup_.base_run = c.base_run;
+        TellScreens(setup_);
         if (c.caller_closed) shutdown(fds_[0], SHUT_RDWR);
         DetectCaller();
         AKTIONSCREEN2COM();
-        Screen().SetAction(4);
+        Screen().SetAction(action::kUnpack);
         Screen().SetMessie("Entpacke");
-        RemoteSummary();
+        RemoteSummary(ShownArchive{});
         EXPECT_FALSE(Caller().RemoteWanted);
         EXPECT_FALSE(Caller().RemoteOn);
         EXPECT_TRUE(HangUp());  // nothing to hang up
@@ -125,21 +127,15 @@ TEST_F(CallerLink, PlainTextCallerSeesOneLinePerArchive) {
     EXPECT_EQ(box.substr(0, 2 + 79), "\r\n\xD5" + std::string(77, '\xCD') + "\xB8");
     EXPECT_NE(box.find("\xB3\xDB\xDB"), std::string::npos);
 
-    RunState& run = Checker().run;
-    Screen().ShowDiskLabel("FOO", ".ZIP");
-    Screen().SetAction(4);
-    Screen().ShowDiskLabel("FOO", ".ZIP");  // the same archive: no new prefix
-    Screen().SetAction(7);
+    Screen().ShowDiskLabel("FOO", ".ZIP", ShownArchive{});
+    Screen().SetAction(action::kUnpack);
+    Screen().ShowDiskLabel("FOO", ".ZIP", ShownArchive{});  // the same archive: no new prefix
+    Screen().SetAction(action::kVirusSearch);
     EXPECT_EQ(received(), "[FOO.ZIP] -=> " " Entpacke Archiv     " + std::string(21, '\b') + " Viren Suche         ");
-    run.ProcessedCount = 1;
-    run.BadFlag = true;
-    Screen().ShowDiskLabel("BAR", ".ARJ");
+    Screen().ShowDiskLabel("BAR", ".ARJ", ShownArchive{.bad = true, .done = 1});
     EXPECT_EQ(received(), std::string(14 + 21, '\b') + "<Done:1 Bad:1>  [BAR.ARJ] -=> ");
-    run.ProcessedCount = 2;
-    run.BadFlag = false;
-    run.VirusFlag = true;
-    Screen().SetAction(7);
-    RemoteSummary();
+    Screen().SetAction(action::kVirusSearch);
+    RemoteSummary(ShownArchive{.infected = true, .done = 2});
     const std::string summary = received();
     EXPECT_EQ(summary.substr(0, 21 + 30 + 21), " Viren Suche         " + std::string(30 + 21, '\b'));
     EXPECT_NE(summary.find("\xB2\xB2\xB1\xB1\xB0\xB0 [2] files done   Bad : [1]    Virus : [1] \xB0\xB0\xB1\xB1\xB2\xB2"),
@@ -148,7 +144,9 @@ TEST_F(CallerLink, PlainTextCallerSeesOneLinePerArchive) {
 }
 
 TEST_F(CallerLink, AnsiCallerGetsPositionsAndColours) {
-    Checker().config.cfg.AnsiMode = 1;
+    setup_.ansi_mode = 1;
+    setup_.colours.attr[ColourTable::ActionActive] = 0x4E;  // the caller's colours are the setup's
+    TellScreens(setup_);
     DetectCaller();
     AKTIONSCREEN2COM();
     const std::string screen = received();
@@ -160,9 +158,9 @@ TEST_F(CallerLink, AnsiCallerGetsPositionsAndColours) {
     RemoteGotoXY(81, 1);
     EXPECT_EQ(received(), "");
 
-    const ColourTable& colours = Checker().config.colours;
-    Screen().SetAction(4);
-    Screen().SetAction(4);  // the same box twice stays running
+    const ColourTable& colours = setup_.colours;
+    Screen().SetAction(action::kUnpack);
+    Screen().SetAction(action::kUnpack);  // the same box twice stays running
     const std::string boxes = received();
     EXPECT_NE(boxes.find("\x1B[6;16H" + AnsiColour(colours[ColourTable::ActionActive]) + " Entpacke Archiv     "),
               std::string::npos);
@@ -171,7 +169,7 @@ TEST_F(CallerLink, AnsiCallerGetsPositionsAndColours) {
 
     Screen().SetMessie(std::string(60, 'x'));
     EXPECT_EQ(received(), "\x1B[9;24H" + AnsiColour(colours[ColourTable::ActionMessage]) + std::string(55, 'x'));
-    RemoteSummary();
+    RemoteSummary(ShownArchive{});
     EXPECT_EQ(received(), "\x1B[0;37;40m\x1B[2J\x1B[1;1H");
 }
 
@@ -181,7 +179,7 @@ TEST_F(CallerLink, ALostCallerIsNotWrittenToAgain) {
     (void)received();
     close(fds_[0]);
     fds_[0] = -1;
-    Screen().SetAction(4);
+    Screen().SetAction(action::kUnpack);
     EXPECT_FALSE(CallerOnLine());
     EXPECT_NE(Caller().line->gone_reason(), "");
     EXPECT_TRUE(HangUp());  // the line is down already

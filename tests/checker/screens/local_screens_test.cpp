@@ -1,6 +1,6 @@
 #include "checker/screens/local_screens.h"
 
-#include "checker/state/run_state.h"
+#include "config/cfg_record.h"
 #include "tests/support/scripted_console.h"
 
 namespace mrv {
@@ -10,14 +10,15 @@ class ActionScreen : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         script_ = std::make_unique<test::ConsoleScript>(GetParam());
-        Checker() = CheckerContext{};
-        Checker().run.NodeSuffix = "00a";
-        Checker().config.cfg.CvtPackIndex = 2;
-        Checker().config.cfg.ComPort = 0;
+        ScreenSetup setup;
+        setup.node_suffix = "00a";
+        setup.convert_extension = "ZIP";
+        setup.com_port = 0;
+        TellScreens(setup);
         UseColourTable(ColourTable{});
         screens_.show_action_screen();
     }
-    void TearDown() override { Checker() = CheckerContext{}; }
+    void TearDown() override { TellScreens(ScreenSetup{}); }
     static std::string Text(int x, int y, int len) {
         return Screen80().row_text(y).substr(static_cast<std::size_t>(x - 1), static_cast<std::size_t>(len));
     }
@@ -57,11 +58,11 @@ TEST_P(ActionScreen, Layout) {
 }
 
 TEST_P(ActionScreen, ActionsMessieAndNames) {
-    screens_.SetAction(4);
-    screens_.SetAction(4);
+    screens_.SetAction(action::kUnpack);
+    screens_.SetAction(action::kUnpack);
     EXPECT_EQ(Attr(3 + 13, 6), 0x74);  // the same box twice stays active
     EXPECT_EQ(Attr(3 + 55, 8), 0x14);  // box 12 done
-    screens_.SetAction(7);
+    screens_.SetAction(action::kVirusSearch);
     EXPECT_EQ(Attr(3 + 13, 6), 0x14);
     EXPECT_EQ(screens_.ActiveAction(), 7);
 
@@ -102,6 +103,28 @@ TEST(StartScreen, BoxAndTopOffset) {
     }
 }
 
+TEST(ActionScreenModeWord, NamesTheBoardOfABaseRun) {
+    const struct {
+        bool base_run;
+        std::uint8_t base_mode;
+        const char* word;
+    } cases[] = {
+        {false, base_mode::Sbbs116, "FILE"},
+        {true, base_mode::Sbbs116, "SBBS"},
+        {true, base_mode::Ezy102, "EZY "},
+        {true, base_mode::Ra111 | base_mode::Ra200, "RA11"},  // the lowest bit names it
+        {true, 0, "FILE"},
+    };
+    for (const auto& c : cases) {
+        ScreenSetup setup;
+        setup.base_run = c.base_run;
+        setup.base_mode = c.base_mode;
+        TellScreens(setup);
+        EXPECT_EQ(ActionModeWord(), c.word) << int{c.base_mode};
+    }
+    TellScreens(ScreenSetup{});
+}
+
 TEST(EndScreen, OnlyOnce) {
     test::ConsoleScript script;
     LocalScreens screens;
@@ -110,10 +133,10 @@ TEST(EndScreen, OnlyOnce) {
     screens.show_start_screen();
     screens.save_screen();
     screens.show_action_screen();
-    screens.show_end_screen();
+    screens.show_end_screen(ShownArchive{});
     EXPECT_EQ(Screen80().row_text(1).substr(0, 3), "dos");
     Screen80().write("x");
-    screens.show_end_screen();
+    screens.show_end_screen(ShownArchive{});
     EXPECT_EQ(Screen80().row_text(1).substr(0, 4), "dosx");
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "checker/screens/screen_setup.h"
+#include "checker/state/run_state.h"
+
+namespace mrv {
+
+// What the screens count of the archive on the disk picture: the verdict
+// the run holds for it now, and the uploads done so far.
+inline ShownArchive ShownArchiveOf(const RunState& run) {
+    return ShownArchive{.infected = run.VirusFlag, .bad = run.BadFlag, .done = run.ProcessedCount};
+}
+
+}  // namespace mrv
