@@ -1,6 +1,7 @@
 #include "checker/drivers/do_ezy.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/dos_path_text.h"
@@ -10,6 +11,7 @@
 #include "checker/bases/area_entry_checks.h"
 #include "checker/bases/board_file_bytes.h"
 #include "checker/bases/ezy_records.h"
+#include "checker/bases/ffidx_table.h"
 #include "checker/bases/held_upload.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/services/node_waiting.h"
@@ -42,6 +44,11 @@ struct EzyBoard {
     EzyPathTable paths;
     std::vector<FilesEzyRecord> areas;  // FILES.EZY up to max_areas
     bool index_damage_told = false;
+    // FFIDX.EZY as read for the area being walked, at its first archive not
+    // in the area's directory; read again for the next area, as the area's
+    // list is, so that files another node indexes meanwhile are found there.
+    std::optional<FfidxTable> index;
+    bool index_unusable = false;  // torn: not used in this area
 };
 
 // Set when something of the board could not be read or written: the run
@@ -163,13 +170,19 @@ void EZY_GETNEWDIR(EzyBoard& board) {
     EmitDebugLine("EZY_GETNEWDIR");
     RunState& run = Checker().run;
     const std::string key = FfidxKey(run.ArcName, run.ArcExt);
-    const std::string path = IndexPath(board);
-    const std::string index = MustRead(path);
-    if (!IndexUsable(board, path, index.size())) return;
-    const auto found = FindFfidxEntry(AsBytes(index), key);
+    if (!board.index && !board.index_unusable) {
+        const std::string path = IndexPath(board);
+        std::string index = MustRead(path);
+        if (IndexUsable(board, path, index.size())) {
+            board.index.emplace(std::move(index));
+        } else {
+            board.index_unusable = true;
+        }
+    }
+    if (!board.index) return;
+    const auto found = board.index->find(key);
     if (!found) return;
-    const auto record = FfidxRecord::Decode(AsBytes(index).subspan(*found * FfidxRecord::kSize, FfidxRecord::kSize));
-    const std::string dir = AreaDirOf(board, record->Area);
+    const std::string dir = AreaDirOf(board, found->area);
     if (!dir.empty()) run.ArcDir = dir;
 }
 
@@ -198,7 +211,13 @@ void EZY_UPD_FIDX(EzyBoard& board, const std::string& old_ext) {
     const auto bytes = record.Encode();
     if (!WriteInPlace(*file, static_cast<std::uint32_t>(*found * FfidxRecord::kSize), bytes)) {
         TellDamage(path + " could not be written: " + run.ArcName + old_ext + " not renamed in it");
+        board.index.reset();
+        return;
     }
+    // The index just read, with the new key, serves the area's further
+    // lookups.
+    std::copy(bytes.begin(), bytes.end(), index.begin() + static_cast<std::ptrdiff_t>(*found * FfidxRecord::kSize));
+    board.index.emplace(std::move(index));
 }
 
 // The conversion packer follows the area's archiver; an archiver this
@@ -262,6 +281,8 @@ void ScanArea(EzyBoard& board, std::size_t area) {
     const std::string name = record.AreaName.str();
     const std::string area_dir = AreaDirOf(board, area);
     SelectConversion(record.Archiver);
+    board.index.reset();
+    board.index_unusable = false;
 
     const std::string list_name = EzyListName(static_cast<unsigned>(area));
     const std::string list_path = board.base_dir + "\\" + list_name;
