@@ -9,8 +9,6 @@ namespace mrv {
 
 namespace {
 
-static_assert(FfidxRecord::Offset::Key == 0);
-
 // A key without the blanks and NUL bytes it is filled with at the end: two
 // keys match when these are equal.
 std::string_view WithoutFill(std::string_view text) {
@@ -18,49 +16,56 @@ std::string_view WithoutFill(std::string_view text) {
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
+// FNV-1a, its bits then mixed (keys that differ in one digit only must not
+// crowd into neighbouring slots).
 std::size_t HashOf(std::string_view key) {
-    std::uint32_t h = 2166136261u;  // FNV-1a
+    std::uint32_t h = 2166136261u;
     for (const char c : key) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
     return h;
 }
 
 }  // namespace
 
-FfidxTable::FfidxTable(std::string bytes) : bytes_(std::move(bytes)) {
-    bytes_.resize(records() * kRecord);
-    slots_.assign(std::bit_ceil(std::max<std::size_t>(16, records() * 2)), 0);
-    for (std::size_t r = 0; r < records(); ++r) {
-        if (static_cast<std::uint8_t>(bytes_[r * kRecord + FfidxRecord::Offset::Status]) == 0) insert(r);
+FfidxTable::FfidxTable(const std::vector<std::string>& keys) {
+    slots_.resize(std::bit_ceil(std::max<std::size_t>(16, keys.size() * 2)));
+    for (const std::string& key : keys) {
+        Slot& slot = slots_[slot_of(WithoutFill(key))];
+        slot.key = WithoutFill(key);
+        slot.used = true;
     }
-}
-
-std::string_view FfidxTable::stored_key(std::size_t record) const {
-    const char* at = bytes_.data() + record * kRecord + FfidxRecord::Offset::Key;
-    const std::size_t length = std::min<std::size_t>(static_cast<std::uint8_t>(at[0]), 12);
-    return WithoutFill({at + 1, length});
 }
 
 // The slot that holds the key, or the empty slot where it goes.
 std::size_t FfidxTable::slot_of(std::string_view key) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t s = HashOf(key) & mask;; s = (s + 1) & mask) {
-        if (slots_[s] == 0 || stored_key(slots_[s] - 1) == key) return s;
+        if (!slots_[s].used || slots_[s].key == key) return s;
     }
 }
 
-// Records are inserted in file order: a key already there keeps its first
-// record.
-void FfidxTable::insert(std::size_t record) {
-    const std::size_t s = slot_of(stored_key(record));
-    if (slots_[s] == 0) slots_[s] = static_cast<std::uint32_t>(record + 1);
+void FfidxTable::scan(std::span<const std::uint8_t> records, std::size_t first) {
+    constexpr std::size_t size = FfidxRecord::kSize;
+    for (std::size_t i = 0; i < records.size() / size; ++i) {
+        const std::uint8_t* at = records.data() + i * size;
+        if (at[FfidxRecord::Offset::Status] != 0) continue;
+        const std::size_t length = std::min<std::size_t>(at[FfidxRecord::Offset::Key], 12);
+        const std::string_view key = WithoutFill({reinterpret_cast<const char*>(at) + 1, length});
+        Slot& slot = slots_[slot_of(key)];
+        if (!slot.used || slot.hit) continue;  // not asked for, or an earlier record has it
+        const auto area = static_cast<std::uint16_t>(at[FfidxRecord::Offset::Area] | at[FfidxRecord::Offset::Area + 1] << 8);
+        slot.hit = Hit{first + i, area};
+    }
 }
 
+bool FfidxTable::knows(std::string_view key) const { return slots_[slot_of(WithoutFill(key))].used; }
+
 std::optional<FfidxTable::Hit> FfidxTable::find(std::string_view key) const {
-    const std::size_t s = slot_of(WithoutFill(key));
-    if (slots_[s] == 0) return std::nullopt;
-    const std::size_t record = slots_[s] - 1;
-    const auto* at = reinterpret_cast<const std::uint8_t*>(bytes_.data()) + record * kRecord;
-    return Hit{record, static_cast<std::uint16_t>(at[FfidxRecord::Offset::Area] | at[FfidxRecord::Offset::Area + 1] << 8)};
+    return slots_[slot_of(WithoutFill(key))].hit;
 }
 
 }  // namespace mrv

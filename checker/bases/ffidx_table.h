@@ -3,16 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace mrv {
 
-// FFIDX.EZY as read once, with a hash of its valid keys, so that looking up
-// a file name costs the same however many files the board indexes. A lookup
-// answers what a search from the first record would: the first valid record
-// whose key matches (FfidxKeyMatches).
+// Where FFIDX.EZY puts a known set of file keys (an area's list), found in
+// one pass over the index, so that looking up a file costs the same however
+// many files the board indexes, and the memory used follows the keys asked
+// for, not the index. A key's answer is what a search from the first record
+// gives: the first valid record whose key matches (FfidxKeyMatches).
 class FfidxTable {
 public:
     struct Hit {
@@ -20,20 +22,25 @@ public:
         std::uint16_t area = 0;
     };
 
-    // The index of the whole records of bytes (a torn tail is not looked at).
-    explicit FfidxTable(std::string bytes);
+    explicit FfidxTable(const std::vector<std::string>& keys);
 
+    // The next whole records of the index, in file order, from record
+    // `first` on; a torn tail is not looked at.
+    void scan(std::span<const std::uint8_t> records, std::size_t first);
+
+    // Whether the key was asked for, so that find answers for it.
+    bool knows(std::string_view key) const;
     std::optional<Hit> find(std::string_view key) const;
-    std::size_t records() const { return bytes_.size() / kRecord; }
 
 private:
-    static constexpr std::size_t kRecord = 16;
-    std::string_view stored_key(std::size_t record) const;
+    struct Slot {
+        std::string key;  // without its fill; empty slot: no entry
+        bool used = false;
+        std::optional<Hit> hit;
+    };
     std::size_t slot_of(std::string_view key) const;
-    void insert(std::size_t record);
 
-    std::string bytes_;
-    std::vector<std::uint32_t> slots_;  // record + 1; 0: empty
+    std::vector<Slot> slots_;
 };
 
 }  // namespace mrv
