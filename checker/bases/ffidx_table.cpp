@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 
 #include "checker/bases/ezy_records.h"
 
@@ -14,19 +15,6 @@ namespace {
 std::string_view WithoutFill(std::string_view text) {
     const auto end = text.find_last_not_of(std::string_view(" \0", 2));
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
-}
-
-// FNV-1a, its bits then mixed (keys that differ in one digit only must not
-// crowd into neighbouring slots).
-std::size_t HashOf(std::string_view key) {
-    std::uint32_t h = 2166136261u;
-    for (const char c : key) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    h ^= h >> 16;
-    h *= 0x85EBCA6Bu;
-    h ^= h >> 13;
-    h *= 0xC2B2AE35u;
-    h ^= h >> 16;
-    return h;
 }
 
 }  // namespace
@@ -43,7 +31,7 @@ FfidxTable::FfidxTable(const std::vector<std::string>& keys) {
 // The slot that holds the key, or the empty slot where it goes.
 std::size_t FfidxTable::slot_of(std::string_view key) const {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t s = HashOf(key) & mask;; s = (s + 1) & mask) {
+    for (std::size_t s = std::hash<std::string_view>{}(key) & mask;; s = (s + 1) & mask) {
         if (!slots_[s].used || slots_[s].key == key) return s;
     }
 }

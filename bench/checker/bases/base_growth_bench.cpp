@@ -14,7 +14,6 @@
 // median and range of the pairs' ratios.
 //   mrv_bench_base_growth [pairs] [morvante binary]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,11 +23,8 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "bench/checker/bases/timed_run.h"
 #include "checker/bases/ezy_records.h"
 #include "checker/bases/ra200_records.h"
 #include "config/cfg_record.h"
@@ -47,42 +43,9 @@ void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-struct RunTime {
-    double wall_ms = 0;
-    double cpu_ms = 0;
-    long max_rss_kib = 0;
-    int exit_code = -1;
-};
-
-// Runs a program with the extra environment, output thrown away.
-RunTime TimedRun(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const auto end = std::chrono::steady_clock::now();
-    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-    return {std::chrono::duration<double, std::milli>(end - start).count(), ms(usage.ru_utime) + ms(usage.ru_stime),
-            usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using mrv::bench::Median;
+using mrv::bench::RunTime;
+using mrv::bench::TimedRun;
 
 // One board of a row: a run, what to put back before it, and how many
 // uploads one run handles.
@@ -116,8 +79,8 @@ std::map<std::string, std::string> CommonBoard(const std::string& root, std::uin
 }
 
 std::string Numbered(char letter, std::size_t n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%c%07zu.ZIP", letter, n);
+    char name[32];
+    std::snprintf(name, sizeof name, "%c%07zu.ZIP", letter, n % 10000000);
     return name;
 }
 
@@ -238,6 +201,7 @@ bool Row(const char* title, const Board& small, const Board& large, int pairs) {
     PrintSize(large, fs_large);
     PrintRatio("wall", fs_small.wall, fs_large.wall);
     PrintRatio("cpu", fs_small.cpu, fs_large.cpu);
+    std::fflush(stdout);
     return true;
 }
 
