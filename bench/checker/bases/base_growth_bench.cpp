@@ -24,7 +24,7 @@
 #include <vector>
 
 
-#include "bench/checker/bases/timed_run.h"
+#include "bench/checker/bases/bench_runs.h"
 #include "checker/bases/ezy_records.h"
 #include "checker/bases/ra200_records.h"
 #include "config/cfg_record.h"
@@ -210,19 +210,9 @@ bool Row(const char* title, const Board& small, const Board& large, int pairs) {
 int main(int argc, char** argv) {
     const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     if (argc > 2) g_morvante = argv[2];
-    std::string tmpl = (fs::temp_directory_path() / "mrv-bench-growth.XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) return 1;
-    const std::string root = tmpl;
-    struct Cleanup {
-        std::string root;
-        ~Cleanup() {
-            if (!root.empty()) fs::remove_all(root);
-        }
-    } cleanup{root};
-    if (std::getenv("MRV_BENCH_KEEP")) {  // the boards stay, for a closer look
-        std::printf("Boards kept in %s\n", root.c_str());
-        cleanup.root.clear();
-    }
+    const mrv::bench::BoardRoot board_root("mrv-bench-growth");
+    if (board_root.path().empty()) return 1;
+    const std::string& root = board_root.path();
 
     // The upload of the RemoteAccess rows: a real ZIP.
     Write(root + "/src/README.TXT", "A new upload for the benchmark.\n");

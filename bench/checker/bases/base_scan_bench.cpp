@@ -24,7 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "bench/checker/bases/timed_run.h"
+#include "bench/checker/bases/bench_runs.h"
 #include "config/cfg_record.h"
 #include "platform/dos_filesystem.h"
 
@@ -108,19 +108,9 @@ void Compare(const char* title, const Contender& a, const Contender& b, int pair
 
 int main(int argc, char** argv) {
     const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    std::string tmpl = (fs::temp_directory_path() / "mrv-bench-base.XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) return 1;
-    const std::string root = tmpl;
-    struct Cleanup {
-        std::string root;
-        ~Cleanup() {
-            if (!root.empty()) fs::remove_all(root);
-        }
-    } cleanup{root};
-    if (std::getenv("MRV_BENCH_KEEP")) {  // the board stays, for a closer look
-        std::printf("Board kept in %s\n", root.c_str());
-        cleanup.root.clear();
-    }
+    const mrv::bench::BoardRoot board_root("mrv-bench-base");
+    if (board_root.path().empty()) return 1;
+    const std::string& root = board_root.path();
 
     // The board: FLSEARCH.BBS with 200 areas, all selected; in each area 100
     // archives listed in FILES.BBS and recorded in MV-UAC.DAT, whose date is

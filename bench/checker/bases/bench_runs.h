@@ -1,9 +1,13 @@
 #pragma once
 
-// Whole-program timing for the base-mode benchmarks: one run of a program
-// with its output thrown away, and the median of a series.
+// What the base-mode benchmarks share: the temporary directory of their
+// boards, one timed run of a program with its output thrown away, and the
+// median of a series.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +18,31 @@
 #include <unistd.h>
 
 namespace mrv::bench {
+
+// A new directory below the system's temporary directory, removed with all
+// it holds at the end, unless MRV_BENCH_KEEP is set (for a closer look).
+class BoardRoot {
+public:
+    explicit BoardRoot(const std::string& prefix) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + ".XXXXXX")).string();
+        if (!mkdtemp(tmpl.data())) return;
+        path_ = tmpl;
+        keep_ = std::getenv("MRV_BENCH_KEEP") != nullptr;
+        if (keep_) std::printf("Boards kept in %s\n", path_.c_str());
+    }
+    ~BoardRoot() {
+        if (!path_.empty() && !keep_) std::filesystem::remove_all(path_);
+    }
+    BoardRoot(const BoardRoot&) = delete;
+    BoardRoot& operator=(const BoardRoot&) = delete;
+
+    // Empty when the directory could not be made.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool keep_ = false;
+};
 
 // The time of one run: wall clock, and the processor time the child used
 // (user and system), which a busy machine disturbs less; its largest
