@@ -11,7 +11,16 @@ namespace mrv {
 Result<std::string> ReadBoardFile(std::string_view dos_path) {
     auto file = OpenWithRetry(dos_path, OpenMode::ReadOnly);
     if (!file) return file.error();
+    // Read at once at its present size (a large list or index is not
+    // copied as it grows), then whatever was added meanwhile.
     std::string bytes;
+    if (const auto size = file->size()) {
+        bytes.resize(*size);
+        const auto got = file->read({reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()});
+        if (!got) return DosError::ReadFault;
+        bytes.resize(*got);
+        if (*got < *size) return bytes;
+    }
     if (auto read = ReadRest(*file, bytes); !read) return DosError::ReadFault;
     return bytes;
 }

@@ -1,10 +1,14 @@
 #include "checker/bases/ra200_file_base.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 
+#include "base/string_helpers.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/services/list_update.h"
 #include "checker/services/run_end.h"
+#include "common/debug_hook.h"
 #include "common/files/read_rest.h"
 #include "common/log/log_file.h"
 #include "platform/dos_filesystem.h"
@@ -113,6 +117,37 @@ FdbListing ReadFdbListing(FdbFiles& files) {
         listing.entries.push_back({record->Name.str(), record->Attrib, record->LongDescPtr});
     }
     return listing;
+}
+
+Result<std::optional<std::size_t>> FindFdbName(DosFile& idx, std::size_t entries, std::span<const std::string> keys) {
+    constexpr std::size_t kBlock = 1024;  // records read at a time
+    constexpr std::size_t kNameAt = FdbIdxRecord::Offset::Name;
+    const bool debug = DebugLinesWanted();
+    std::vector<std::optional<std::size_t>> first(keys.size());
+    std::vector<std::uint8_t> block(kBlock * FdbIdxRecord::kSize);
+    if (auto at = idx.seek(0); !at) return at.error();
+    for (std::size_t k0 = 0; k0 < entries; k0 += kBlock) {
+        const std::size_t want = std::min(kBlock, entries - k0) * FdbIdxRecord::kSize;
+        const auto got = idx.read(std::span(block).first(want));
+        if (!got) return got.error();
+        const std::size_t whole = *got / FdbIdxRecord::kSize;
+        for (std::size_t i = 0; i < whole; ++i) {
+            const std::uint8_t* record = block.data() + i * FdbIdxRecord::kSize + kNameAt;
+            const std::string_view name(reinterpret_cast<const char*>(record + 1),
+                                        std::min<std::size_t>(record[0], ShortStr<12>::kFieldSize - 1));
+            if (debug) EmitDebugLine("IDX:" + std::string(name) + "=?=" + keys.front());
+            for (std::size_t n = 0; n < keys.size(); ++n) {
+                if (first[n] || name.size() != keys[n].size() || UpperCase(name) != keys[n]) continue;
+                first[n] = k0 + i;
+                if (n == 0) return first[0];  // nothing comes before the first key's first record
+            }
+        }
+        if (*got < want) break;  // the file ends before the entries the sizes tell
+    }
+    for (const auto& found : first) {
+        if (found) return found;
+    }
+    return std::optional<std::size_t>{};
 }
 
 template <typename Record>

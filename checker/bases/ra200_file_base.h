@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,13 @@ struct FdbListing {
 };
 // Reads the headers of the area's entries (at most FdbLayout::entries).
 FdbListing ReadFdbListing(FdbFiles& files);
+
+// The first of the area's first `entries` index records whose name,
+// upper-cased, is keys[0]; when none is, the first that is keys[1], and so
+// on. The index is read in blocks and only the names are compared, so the
+// memory used does not grow with the area. When debug lines are wanted each
+// record looked at is told ("IDX:" name "=?=" key).
+Result<std::optional<std::size_t>> FindFdbName(DosFile& idx, std::size_t entries, std::span<const std::string> keys);
 
 // The bytes of one record, read at its place; nothing when the file holds
 // no whole record there.

@@ -19,7 +19,6 @@
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
 #include "common/files/line_file.h"
-#include "common/files/read_rest.h"
 #include "common/log/log_file.h"
 #include "config/board_files.h"
 #include "config/files_ra200.h"
@@ -241,24 +240,13 @@ bool UpdLastFileDesc() {
         MarkNotChecked(text);
         return false;
     }
-    std::string index;
-    if (!files->idx.seek(0) || !ReadRest(files->idx, index)) return Failed(paths.idx, DosError::ReadFault);
-    index.resize(std::min(index.size(), layout.entries * FdbIdxRecord::kSize));
-    const auto find = [&](const std::string& key) -> std::optional<std::size_t> {
-        const auto* data = reinterpret_cast<const std::uint8_t*>(index.data());
-        const bool debug = DebugLinesWanted();
-        for (std::size_t k = 0; k < index.size() / FdbIdxRecord::kSize; ++k) {
-            const auto record = FdbIdxRecord::Decode({data + k * FdbIdxRecord::kSize, FdbIdxRecord::kSize});
-            if (!record) continue;
-            if (debug) EmitDebugLine("IDX:" + record->Name.str() + "=?=" + key);
-            if (UpperCase(record->Name.view()) == key) return k;
-        }
-        return std::nullopt;
-    };
-    auto found = find(UpperCase(run.ArcName + run.OldExt));
     // A run that ended between this entry's update and the end of its work
     // left it under the new name already: it is the entry, not a new one.
-    if (!found && ext_chg) found = find(UpperCase(run.ArcName + "." + config.CvtPack.Extension.str()));
+    std::vector<std::string> keys = {UpperCase(run.ArcName + run.OldExt)};
+    if (ext_chg) keys.push_back(UpperCase(run.ArcName + "." + config.CvtPack.Extension.str()));
+    const auto searched = FindFdbName(files->idx, layout.entries, keys);
+    if (!searched) return Failed(paths.idx, DosError::ReadFault);
+    const std::optional<std::size_t> found = *searched;
     EmitDebugLine("RA2 UpdLastFileDesc RecNr: " + std::to_string(found ? *found + 1 : layout.entries));
 
     const std::string diz_file = DizWorkFile();

@@ -1,6 +1,7 @@
 #include "checker/drivers/do_ezy.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/dos_path_text.h"
@@ -10,6 +11,7 @@
 #include "checker/bases/area_entry_checks.h"
 #include "checker/bases/board_file_bytes.h"
 #include "checker/bases/ezy_records.h"
+#include "checker/bases/ffidx_table.h"
 #include "checker/bases/held_upload.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/services/node_waiting.h"
@@ -43,6 +45,13 @@ struct EzyBoard {
     EzyPathTable paths;
     std::vector<FilesEzyRecord> areas;  // FILES.EZY up to max_areas
     bool index_damage_told = false;
+    // Where FFIDX.EZY puts the files of the area being walked, found at its
+    // first archive not in the area's directory; looked for again in the
+    // next area, whose list is read then too, so that files another node
+    // indexes meanwhile are found there.
+    std::vector<std::string> index_keys;  // of the area's unchecked records
+    std::optional<FfidxTable> index;
+    bool index_unusable = false;  // torn: not used in this area
 };
 
 // Set when something of the board could not be read or written: the run
@@ -158,19 +167,48 @@ bool IndexUsable(EzyBoard& board, const std::string& path, std::size_t size) {
     return false;
 }
 
+// One pass over FFIDX.EZY, in blocks, finds the records of the area's keys
+// and of key. A torn index is not used for the rest of the area.
+void ReadIndexFor(EzyBoard& board, const std::string& key) {
+    constexpr std::size_t kBlockRecords = 4096;
+    board.index.reset();
+    if (board.index_unusable) return;
+    if (std::find(board.index_keys.begin(), board.index_keys.end(), key) == board.index_keys.end()) {
+        board.index_keys.push_back(key);
+    }
+    const std::string path = IndexPath(board);
+    auto file = OpenWithRetry(path, OpenMode::ReadOnly);
+    if (!file) EzyOpenFailed(file.error(), path);
+    const auto size = file->size();
+    if (!size) EzyOpenFailed(size.error(), path);
+    if (!IndexUsable(board, path, *size)) {
+        board.index_unusable = true;
+        return;
+    }
+    FfidxTable table(board.index_keys);
+    std::vector<std::uint8_t> block(kBlockRecords * FfidxRecord::kSize);
+    for (std::size_t first = 0; first < *size / FfidxRecord::kSize;) {
+        const std::size_t want = std::min(block.size(), *size - first * FfidxRecord::kSize);
+        const auto got = file->read(std::span(block).first(want));
+        if (!got) EzyOpenFailed(DosError::ReadFault, path);
+        table.scan(std::span(block).first(*got), first);
+        if (*got < want) break;  // the index was cut meanwhile
+        first += *got / FfidxRecord::kSize;
+    }
+    board.index.emplace(std::move(table));
+}
+
 // Looks the archive up in FFIDX.EZY; when found, ArcDir becomes the
 // directory of the area the index names.
 void EZY_GETNEWDIR(EzyBoard& board) {
     EmitDebugLine("EZY_GETNEWDIR");
     RunState& run = Checker().run;
     const std::string key = FfidxKey(run.ArcName, run.ArcExt);
-    const std::string path = IndexPath(board);
-    const std::string index = MustRead(path);
-    if (!IndexUsable(board, path, index.size())) return;
-    const auto found = FindFfidxEntry(AsBytes(index), key);
+    if (!board.index || !board.index->knows(key)) ReadIndexFor(board, key);
+    if (!board.index) return;
+    const auto found = board.index->find(key);
     if (!found) return;
-    const auto record = FfidxRecord::Decode(AsBytes(index).subspan(*found * FfidxRecord::kSize, FfidxRecord::kSize));
-    const std::string dir = AreaDirOf(board, record->Area);
+    const std::string dir = AreaDirOf(board, found->area);
     if (!dir.empty()) run.ArcDir = dir;
 }
 
@@ -199,6 +237,16 @@ void EZY_UPD_FIDX(EzyBoard& board, const std::string& old_ext) {
     const auto bytes = record.Encode();
     if (!WriteInPlace(*file, static_cast<std::uint32_t>(*found * FfidxRecord::kSize), bytes)) {
         TellDamage(path + " could not be written: " + run.ArcName + old_ext + " not renamed in it");
+        board.index.reset();
+        return;
+    }
+    // The index just read, with the new key, serves the area's further
+    // lookups.
+    if (board.index) {
+        std::copy(bytes.begin(), bytes.end(), index.begin() + static_cast<std::ptrdiff_t>(*found * FfidxRecord::kSize));
+        FfidxTable table(board.index_keys);
+        table.scan(AsBytes(index), 0);
+        board.index.emplace(std::move(table));
     }
 }
 
@@ -263,6 +311,9 @@ void ScanArea(EzyBoard& board, std::size_t area) {
     const std::string name = record.AreaName.str();
     const std::string area_dir = AreaDirOf(board, area);
     SelectConversion(record.Archiver);
+    board.index.reset();
+    board.index_unusable = false;
+    board.index_keys.clear();
 
     const std::string list_name = EzyListName(static_cast<unsigned>(area));
     const std::string list_path = board.base_dir + "\\" + list_name;
@@ -290,13 +341,19 @@ void ScanArea(EzyBoard& board, std::size_t area) {
                    " not checked");
         return;
     }
+    const std::size_t count = list->size() / EzyListRecord::kSize;
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto entry = *EzyListRecord::Decode(AsBytes(*list).subspan(k * EzyListRecord::kSize, EzyListRecord::kSize));
+        if (entry.Flags & (EzyListRecord::kChecked | EzyListRecord::kNotToCheck)) continue;
+        const EzyFileName file = SplitEzyFileName(entry.FileName.view());
+        board.index_keys.push_back(FfidxKey(file.name, file.ext));
+    }
     bool logged = false;
     const auto log_area = [&] {
         if (!logged) LogLine("\xFE " + name);
         logged = true;
     };
     if (!area_dir.empty()) RemoveLeftClaims(area_dir);
-    const std::size_t count = list->size() / EzyListRecord::kSize;
     for (std::size_t k = 0; k < count; ++k) {
         const auto entry = *EzyListRecord::Decode(AsBytes(*list).subspan(k * EzyListRecord::kSize, EzyListRecord::kSize));
         if (entry.Flags & (EzyListRecord::kChecked | EzyListRecord::kNotToCheck)) continue;

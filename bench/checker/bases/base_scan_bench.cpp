@@ -10,7 +10,6 @@
 // median of the pairs' ratios, for the wall time and for the processor time.
 //   mrv_bench_base_scan [pairs]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,12 +21,10 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/checker/bases/bench_runs.h"
 #include "config/cfg_record.h"
 #include "platform/dos_filesystem.h"
 
@@ -69,43 +66,9 @@ std::string Record(std::size_t size, std::initializer_list<std::pair<std::size_t
     return r;
 }
 
-// The time of one run: wall clock, and the processor time the child used
-// (user and system), which a busy machine disturbs less.
-struct RunTime {
-    double wall_ms = 0;
-    double cpu_ms = 0;
-};
-
-// Runs a program with the extra environment, output thrown away.
-RunTime TimedRun(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                 int* exit_code = nullptr) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    const auto end = std::chrono::steady_clock::now();
-    if (exit_code) *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-    return {std::chrono::duration<double, std::milli>(end - start).count(), ms(usage.ru_utime) + ms(usage.ru_stime)};
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using mrv::bench::Median;
+using mrv::bench::RunTime;
+using mrv::bench::TimedRun;
 
 struct Contender {
     const char* name;
@@ -145,19 +108,9 @@ void Compare(const char* title, const Contender& a, const Contender& b, int pair
 
 int main(int argc, char** argv) {
     const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    std::string tmpl = (fs::temp_directory_path() / "mrv-bench-base.XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) return 1;
-    const std::string root = tmpl;
-    struct Cleanup {
-        std::string root;
-        ~Cleanup() {
-            if (!root.empty()) fs::remove_all(root);
-        }
-    } cleanup{root};
-    if (std::getenv("MRV_BENCH_KEEP")) {  // the board stays, for a closer look
-        std::printf("Board kept in %s\n", root.c_str());
-        cleanup.root.clear();
-    }
+    const mrv::bench::BoardRoot board_root("mrv-bench-base");
+    if (board_root.path().empty()) return 1;
+    const std::string& root = board_root.path();
 
     // The board: FLSEARCH.BBS with 200 areas, all selected; in each area 100
     // archives listed in FILES.BBS and recorded in MV-UAC.DAT, whose date is
@@ -216,7 +169,7 @@ int main(int argc, char** argv) {
                                                     {"PATH", "/usr/local/bin:/usr/bin:/bin"}};
     const std::vector<std::string> base_run = {MORVANTE_BIN, "/BASE", "/N:1"};
     int code = 0;
-    (void)TimedRun(base_run, env, &code);
+    code = TimedRun(base_run, env).exit_code;
     if (code != 0) {
         std::fprintf(stderr, "morvante /BASE ended with %d; see %s/c/MRV/MRVHK001.LOG\n", code, root.c_str());
         return 1;
@@ -232,7 +185,7 @@ int main(int argc, char** argv) {
     {
         std::ofstream(root + "/src/README.TXT") << "A new upload for the benchmark.\n";
         const std::vector<std::string> zip = {"/usr/bin/zip", "-q", "-j", root + "/NEWUP.ZIP", root + "/src/README.TXT"};
-        (void)TimedRun(zip, {}, &code);
+        code = TimedRun(zip, {}).exit_code;
         if (code != 0) return 1;
     }
     const std::string area = AreaDir(root, kUploadArea);

@@ -1,10 +1,14 @@
 // The records of an Ezycom board as the base mode reads them, whatever the
 // board (or a damaged disk) left: CONFIG.EZY, FILEPATH.EZY, the per-area
-// file lists and FFIDX.EZY, with a key looked up and given a new extension.
+// file lists and FFIDX.EZY, with a key looked up and given a new extension;
+// the one-pass lookup of the list's keys answers as the search does.
 #include <cstdlib>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "checker/bases/ezy_records.h"
+#include "checker/bases/ffidx_table.h"
 
 namespace {
 
@@ -26,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t n = 0; n <= paths.paths.size() + 1; ++n) {
         if (const auto path = paths.path(n); path && path->size() > mrv::FilePathEzyRecord::kMaxPath) std::abort();
     }
+    std::vector<std::string> keys;
     for (std::size_t at = 0; at + mrv::EzyListRecord::kSize <= size; at += mrv::EzyListRecord::kSize) {
         auto record = mrv::EzyListRecord::Decode(bytes.subspan(at, mrv::EzyListRecord::kSize));
         if (!record) std::abort();
@@ -34,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto back = record->Encode();
         if (!std::equal(back.begin(), back.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at))) std::abort();
         const std::string key = mrv::FfidxKey(name.name, name.ext);
+        keys.push_back(key);
         if (const auto found = mrv::FindFfidxEntry(bytes, key)) {
             const std::size_t offset = *found * mrv::FfidxRecord::kSize;
             if (offset + mrv::FfidxRecord::kSize > size) std::abort();
@@ -41,6 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             mrv::SetFfidxExtension(entry->Key, name.ext);
             if (entry->Key.stored_length() > 12) std::abort();
         }
+    }
+    mrv::FfidxTable table(keys);
+    const std::size_t split = (size / 2) / mrv::FfidxRecord::kSize;
+    table.scan(bytes.first(split * mrv::FfidxRecord::kSize), 0);
+    table.scan(bytes.subspan(split * mrv::FfidxRecord::kSize), split);
+    for (const std::string& key : keys) {
+        const auto want = mrv::FindFfidxEntry(bytes, key);
+        const auto got = table.find(key);
+        if (!table.knows(key) || got.has_value() != want.has_value() || (want && got->record != *want)) std::abort();
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "checker/bases/ezy_records.h"
+#include "checker/bases/ffidx_table.h"
 #include "checker/bases/wme_records.h"
 #include "tests/support/board_records.h"
 
@@ -70,6 +71,38 @@ TEST(EzyRecords, IndexKeys) {
     EXPECT_EQ(FindFfidxEntry(Bytes(index), "BAR     .C"), 2u);
     EXPECT_FALSE(FindFfidxEntry(Bytes(index), "FOO     .CC"));
     EXPECT_FALSE(FindFfidxEntry(Bytes(index.substr(0, 60)), "FOO     .ZIP"));  // only whole records
+}
+
+// One pass over the index, fed in parts, answers every key asked for as the
+// search from the first record does: the first valid record, fill
+// characters ignored, deleted records and a torn tail passed over; and with
+// that record's area.
+TEST(EzyRecords, TheIndexTableAnswersAsTheSearchFromTheStart) {
+    std::string index = test::Ffidx("FOO     .ZIP", 9, 1);  // not valid
+    index += test::Ffidx("FOO     .C  ", 2);
+    index += test::Ffidx(std::string("BAR     .C\0\0", 12), 3);
+    index += test::Ffidx("FOO     .ZIP", 4);
+    index += test::Ffidx("FOO     .ZIP", 5);  // a later duplicate
+    index += test::Ffidx("", 6);
+    for (int i = 0; i < 300; ++i) index += test::Ffidx("X" + std::to_string(i) + ".ARJ", static_cast<std::uint16_t>(i));
+    index += test::Ffidx("TORN    .ZIP", 7).substr(0, 9);
+    const std::vector<std::string> keys = {"FOO     .ZIP", "FOO     .C", "BAR     .C  ", "FOO     .CC", "",
+                                           "X299.ARJ", "X300.ARJ", "TORN    .ZIP"};
+    FfidxTable table(keys);
+    const auto bytes = Bytes(index);
+    table.scan(std::span(bytes).first(4 * 16), 0);
+    table.scan(std::span(bytes).subspan(4 * 16), 4);
+    EXPECT_TRUE(table.knows("BAR     .C"));
+    EXPECT_FALSE(table.knows("X1.ARJ"));  // not asked for
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        const auto want = FindFfidxEntry(bytes, key);
+        const auto got = table.find(key);
+        ASSERT_EQ(got.has_value(), want.has_value());
+        if (!want) continue;
+        EXPECT_EQ(got->record, *want);
+        EXPECT_EQ(got->area, bytes[*want * 16 + 13] | bytes[*want * 16 + 14] << 8);
+    }
 }
 
 TEST(EzyRecords, ANewExtensionLeavesNoStaleCharacter) {

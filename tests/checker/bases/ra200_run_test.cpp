@@ -236,6 +236,42 @@ TEST_F(Ra200Board, SingleFileRunsKeepTheDatabaseRight) {
     EXPECT_EQ(y.attrib, 0);
 }
 
+// An area of some thousand entries, read in parts: the upload's own entry
+// is found however far in it stands, before an earlier entry of its new
+// name; an entry that has the new name only is the upload's, not a reason
+// to append.
+TEST_F(Ra200Board, EntriesFarIntoALargeAreaAreFound) {
+    write_host("c/ra/FILES.RA", ra::FilesRa("Uploads", "C:\\RA\\UP", 0x80, 1));
+    arj("c/ra/up/LATE.ARJ", false);
+    arj("c/ra/up/HALF.ARJ", false);
+    std::vector<Entry> entries;
+    for (int k = 0; k < 2600; ++k) entries.push_back({"F" + std::to_string(k) + ".ZIP", -1});
+    entries[1500] = {"LATE.ZIP", -1};
+    entries[2100] = {"Late.arj", 0};
+    entries[2500] = {"HALF.ZIP", 0};
+    fdb(1, entries, kFirst);
+    const std::string idx_before = idx(1), hdr_before = hdr(1);
+
+    for (const char* upload : {"C:\\RA\\UP\\LATE.ARJ", "C:\\RA\\UP\\HALF.ARJ"}) {
+        SCOPED_TRACE(upload);
+        const auto r = single(upload);
+        ASSERT_EQ(r.exit_code, 0) << r.output << log();
+    }
+    EXPECT_EQ(idx(1).size(), idx_before.size());  // nothing appended
+    EXPECT_EQ(txt(1), kFirst);
+    EXPECT_EQ(ra::ReadIdx(idx(1), 2100).name, "LATE.ZIP");
+    EXPECT_EQ(ra::ReadHdr(hdr(1), 2100).name, "LATE.ZIP");
+    // Only the two entries change.
+    const auto others = [](std::string bytes, std::size_t size) {
+        for (const std::size_t k : {2100, 2500}) bytes.replace(k * size, size, size, '\0');
+        return bytes;
+    };
+    EXPECT_EQ(others(idx(1), 41), others(idx_before, 41));
+    EXPECT_EQ(others(hdr(1), 194), others(hdr_before, 194));
+    EXPECT_EQ(ra::ReadIdx(idx(1), 2500).name, "HALF.ZIP");
+    expect_consistent(1);
+}
+
 TEST_F(Ra200Board, ADamagedDatabaseIsReportedAndLeftAlone) {
     write_host("c/ra/FILES.RA", ra::FilesRa("Kaputt", "C:\\RA\\UP", 0x80, 1));
     arj("c/ra/up/NEW.ARJ", false);
