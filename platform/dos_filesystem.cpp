@@ -177,13 +177,17 @@ const DosFileSystem::CachedNames* DosFileSystem::names_of(const std::string& hos
         return nullptr;
     }
     if (cache_.size() >= kMaxCachedDirs && !cache_.contains(host_dir)) cache_.clear();
-    CachedNames& entry = cache_[host_dir];
+    const auto [it, made] = cache_.try_emplace(host_dir);
+    CachedNames& entry = it->second;
+    // A listing that finds the names the table was built from keeps the
+    // table: the DOS names follow from the host names alone.
+    const bool same = !made && entry.dev == st.st_dev && entry.ino == st.st_ino && entry.names.same_hosts(*host_names);
     entry.dev = st.st_dev;
     entry.ino = st.st_ino;
     entry.mtime = st.st_mtim;
     entry.ctime = st.st_ctim;
     entry.racy = recent(st.st_mtim) || recent(st.st_ctim);
-    entry.names = DirectoryNames::FromHostNames(std::move(*host_names));
+    if (!same) entry.names = DirectoryNames::FromHostNames(std::move(*host_names));
     return &entry;
 }
 
@@ -211,15 +215,22 @@ void DosFileSystem::note_change(const std::string& host_dir, bool was_current, c
     // and this change, unseen in the time stamps taken now: the listing
     // counts as racy, so that a name it lacks is looked for in the directory
     // itself until the directory has been quiet long enough.
-    std::vector<std::string> hosts;
-    hosts.reserve(it->second.names.entries().size() + added.size());
-    for (const auto& e : it->second.names.entries()) {
-        if (std::find(removed.begin(), removed.end(), e.host) == removed.end()) hosts.push_back(e.host);
+    // Most changes (a plain 8.3 name made or removed) move no other name and
+    // are taken in place; the others build the table anew.
+    DirectoryNames& names = it->second.names;
+    const bool in_place = std::all_of(removed.begin(), removed.end(), [&](const auto& r) { return names.remove(r); }) &&
+                          std::all_of(added.begin(), added.end(), [&](const auto& a) { return names.add(a); });
+    if (!in_place) {
+        std::vector<std::string> hosts;
+        hosts.reserve(names.entries().size() + added.size());
+        for (const auto& e : names.entries()) {
+            if (std::find(removed.begin(), removed.end(), e.host) == removed.end()) hosts.push_back(e.host);
+        }
+        for (const auto& a : added) {
+            if (std::find(hosts.begin(), hosts.end(), a) == hosts.end()) hosts.push_back(a);
+        }
+        names = DirectoryNames::FromHostNames(std::move(hosts));
     }
-    for (const auto& a : added) {
-        if (std::find(hosts.begin(), hosts.end(), a) == hosts.end()) hosts.push_back(a);
-    }
-    it->second.names = DirectoryNames::FromHostNames(std::move(hosts));
     it->second.mtime = st.st_mtim;
     it->second.ctime = st.st_ctim;
     it->second.racy = true;
