@@ -35,6 +35,7 @@ DirectoryNames DirectoryNames::FromHostNames(std::vector<std::string> host_names
         if (plain && taken.insert(*plain).second) {
             dos[i] = std::move(plain);
         } else {
+            if (plain) names.contested_.insert(*plain);
             need_alias.push_back(i);
         }
     }
@@ -56,8 +57,50 @@ DirectoryNames DirectoryNames::FromHostNames(std::vector<std::string> host_names
     std::sort(names.entries_.begin(), names.entries_.end(),
               [](const Entry& a, const Entry& b) { return a.dos < b.dos; });
     names.by_dos_.reserve(names.entries_.size());
-    for (std::size_t i = 0; i < names.entries_.size(); ++i) names.by_dos_.emplace(names.entries_[i].dos, i);
+    names.by_host_.reserve(names.entries_.size());
+    names.index_from(0);
     return names;
+}
+
+void DirectoryNames::index_from(std::size_t first) {
+    for (std::size_t i = first; i < entries_.size(); ++i) {
+        by_dos_.insert_or_assign(entries_[i].dos, i);
+        by_host_.insert_or_assign(entries_[i].host, i);
+    }
+}
+
+bool DirectoryNames::same_hosts(const std::vector<std::string>& host_names) const {
+    if (host_names.size() != entries_.size()) return false;
+    return std::all_of(host_names.begin(), host_names.end(), [this](const std::string& h) { return by_host_.contains(h); });
+}
+
+bool DirectoryNames::add(const std::string& host_name) {
+    if (by_host_.contains(host_name)) return true;
+    // A free 8.3 name is no alias's either (every name is given before the
+    // first alias), so taking it moves no one.
+    auto plain = PlainDosName(host_name);
+    if (!plain || by_dos_.contains(*plain)) return false;
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), *plain,
+                                     [](const Entry& e, const std::string& dos) { return e.dos < dos; });
+    const auto first = static_cast<std::size_t>(at - entries_.begin());
+    entries_.insert(at, Entry{host_name, std::move(*plain)});
+    index_from(first);
+    return true;
+}
+
+bool DirectoryNames::remove(const std::string& host_name) {
+    const auto it = by_host_.find(host_name);
+    if (it == by_host_.end()) return true;
+    const std::size_t i = it->second;
+    const std::string& dos = entries_[i].dos;
+    // Its name goes to no one else: no case twin waits for it, and as it
+    // has no "~" no alias was pushed off it.
+    if (dos.find('~') != std::string::npos || contested_.contains(dos) || PlainDosName(host_name) != dos) return false;
+    by_dos_.erase(dos);
+    by_host_.erase(it);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+    index_from(i);
+    return true;
 }
 
 const std::string* DirectoryNames::host_for(std::string_view dos_name) const {
@@ -66,10 +109,8 @@ const std::string* DirectoryNames::host_for(std::string_view dos_name) const {
 }
 
 const std::string* DirectoryNames::dos_for_host(std::string_view host_name) const {
-    for (const auto& e : entries_) {
-        if (e.host == host_name) return &e.dos;
-    }
-    return nullptr;
+    const auto it = by_host_.find(std::string(host_name));
+    return it == by_host_.end() ? nullptr : &entries_[it->second].dos;
 }
 
 }  // namespace mrv

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace mrv {
@@ -36,10 +37,27 @@ public:
     const std::string* dos_for_host(std::string_view host_name) const;
     // Sorted by DOS name.
     const std::vector<Entry>& entries() const { return entries_; }
+    // Whether the directory holds exactly these host names (no order).
+    bool same_hosts(const std::vector<std::string>& host_names) const;
+
+    // A change taken in place, the table then being what FromHostNames
+    // would build for the new names: only when it moves no other entry's
+    // DOS name, otherwise false and the table stays as it was (the caller
+    // builds it anew). Added is a new name that is its own 8.3 name, held by
+    // no entry; removed is one that had its own 8.3 name without a "~",
+    // which no other host name claimed.
+    bool add(const std::string& host_name);
+    bool remove(const std::string& host_name);
 
 private:
+    void index_from(std::size_t first);
+
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::size_t> by_dos_;
+    std::unordered_map<std::string, std::size_t> by_host_;
+    // 8.3 names that more than one host name spells (case twins): removing
+    // the holder would hand the name on.
+    std::unordered_set<std::string> contested_;
 };
 
 // The DOS name a host name has on its own, without looking at its

@@ -34,6 +34,17 @@ constexpr std::size_t kMaxCachedDirs = 256;
 constexpr long kRacyWindowNs = 2'000'000'000L;
 constexpr long kFineRacyWindowNs = 50'000'000L;
 
+// Most changes (a plain 8.3 name made or removed) move no other name and
+// are taken in place; false when one would (the table is then to be built
+// anew).
+bool TakeInPlace(DirectoryNames& names, const std::vector<std::string>& added, const std::vector<std::string>& removed) {
+    return std::all_of(removed.begin(), removed.end(), [&](const auto& r) { return names.remove(r); }) &&
+           std::all_of(added.begin(), added.end(), [&](const auto& a) { return names.add(a); });
+}
+
+// A time stamp no directory has: a listing marked with it is read again.
+constexpr timespec kNeverStamped{0, -1};
+
 long RacyWindowNs(const timespec& stamp) { return stamp.tv_nsec != 0 ? kFineRacyWindowNs : kRacyWindowNs; }
 
 int DriveIndex(char letter) {
@@ -177,13 +188,17 @@ const DosFileSystem::CachedNames* DosFileSystem::names_of(const std::string& hos
         return nullptr;
     }
     if (cache_.size() >= kMaxCachedDirs && !cache_.contains(host_dir)) cache_.clear();
-    CachedNames& entry = cache_[host_dir];
+    const auto [it, made] = cache_.try_emplace(host_dir);
+    CachedNames& entry = it->second;
+    // A listing that finds the names the table was built from keeps the
+    // table: the DOS names follow from the host names alone.
+    const bool same = !made && entry.dev == st.st_dev && entry.ino == st.st_ino && entry.names.same_hosts(*host_names);
     entry.dev = st.st_dev;
     entry.ino = st.st_ino;
     entry.mtime = st.st_mtim;
     entry.ctime = st.st_ctim;
     entry.racy = recent(st.st_mtim) || recent(st.st_ctim);
-    entry.names = DirectoryNames::FromHostNames(std::move(*host_names));
+    if (!same) entry.names = DirectoryNames::FromHostNames(std::move(*host_names));
     return &entry;
 }
 
@@ -202,8 +217,21 @@ void DosFileSystem::note_change(const std::string& host_dir, bool was_current, c
     const auto it = cache_.find(host_dir);
     if (it == cache_.end()) return;
     struct stat st {};
-    if (!was_current || stat(host_dir.c_str(), &st) != 0) {
+    if (stat(host_dir.c_str(), &st) != 0) {
         cache_.erase(it);
+        return;
+    }
+    if (!was_current) {
+        // Someone else changed the directory too: the next look reads it
+        // again. The table, with this change, is kept for that look to
+        // compare with, as most of the directory is still as it was.
+        DirectoryNames& names = it->second.names;
+        if (!TakeInPlace(names, added, removed)) {
+            cache_.erase(it);
+            return;
+        }
+        it->second.mtime = it->second.ctime = kNeverStamped;
+        it->second.racy = true;
         return;
     }
     // The listing as it was, with this change. Another process may have
@@ -211,15 +239,18 @@ void DosFileSystem::note_change(const std::string& host_dir, bool was_current, c
     // and this change, unseen in the time stamps taken now: the listing
     // counts as racy, so that a name it lacks is looked for in the directory
     // itself until the directory has been quiet long enough.
-    std::vector<std::string> hosts;
-    hosts.reserve(it->second.names.entries().size() + added.size());
-    for (const auto& e : it->second.names.entries()) {
-        if (std::find(removed.begin(), removed.end(), e.host) == removed.end()) hosts.push_back(e.host);
+    DirectoryNames& names = it->second.names;
+    if (!TakeInPlace(names, added, removed)) {
+        std::vector<std::string> hosts;
+        hosts.reserve(names.entries().size() + added.size());
+        for (const auto& e : names.entries()) {
+            if (std::find(removed.begin(), removed.end(), e.host) == removed.end()) hosts.push_back(e.host);
+        }
+        for (const auto& a : added) {
+            if (std::find(hosts.begin(), hosts.end(), a) == hosts.end()) hosts.push_back(a);
+        }
+        names = DirectoryNames::FromHostNames(std::move(hosts));
     }
-    for (const auto& a : added) {
-        if (std::find(hosts.begin(), hosts.end(), a) == hosts.end()) hosts.push_back(a);
-    }
-    it->second.names = DirectoryNames::FromHostNames(std::move(hosts));
     it->second.mtime = st.st_mtim;
     it->second.ctime = st.st_ctim;
     it->second.racy = true;

@@ -43,7 +43,12 @@ std::string TargetExt() { return "." + Config().CvtPack.Extension.str(); }
 
 bool Exists(std::string_view path) { return Dos().get_attributes(path).ok(); }
 
-Status CopyFile(std::string_view from, std::string_view to) {
+// Whether a copy must be on the disk when CopyFile returns: only what a run
+// after a power cut reads back (the stage the journal names) is worth the
+// wait; work files are made again by the next run.
+enum class Durable { Yes, No };
+
+Status CopyFile(std::string_view from, std::string_view to, Durable durable) {
     auto in = Dos().open(from, OpenMode::ReadOnly);
     if (!in) return in.error();
     auto out = Dos().create(to);
@@ -57,7 +62,7 @@ Status CopyFile(std::string_view from, std::string_view to) {
         if (!put) return put.error();
         if (*put != *got) return DosError::WriteFault;  // the disk is full
     }
-    return out->commit();
+    return durable == Durable::Yes ? out->commit() : Ok();
 }
 
 void RemoveStageDir(const std::string& dir) {
@@ -106,7 +111,7 @@ void FinishLeftConversion(const ConversionJournal& j) {
     run.NotChecked.clear();
     config.CvtPack.Extension = target.ext.empty() ? std::string() : target.ext.substr(1);
     const std::string diz = j.Stage.str() + "\\" + kDizCopy;
-    if (Exists(diz)) (void)CopyFile(diz, DizWorkFile());
+    if (Exists(diz)) (void)CopyFile(diz, DizWorkFile(), Durable::No);
     LogLine("! " + j.Upload.str() + " was converted to " + target.name + target.ext +
             " by a run that ended before it was done: finished now");
 
@@ -186,7 +191,8 @@ std::optional<std::string> StageCopy(std::string_view path) {
     if (!OpenStage()) return std::nullopt;
     const DosPathParts parts = SplitDosPath(path);
     const std::string copy = StagedPath(parts.name + parts.ext);
-    if (const Status copied = CopyFile(path, copy); !copied) {
+    // Committed by PlaceCopy before it takes the file's place.
+    if (const Status copied = CopyFile(path, copy, Durable::No); !copied) {
         LogLine("! Could not copy " + std::string(path) + " to " + copy + " (" + std::string(describe(copied.error())) + ")");
         DiscardStage();
         return std::nullopt;
@@ -214,7 +220,7 @@ Placed PlaceConversion(bool record_new) {
     // The old archive, packed anew under its own name and kept: FOO.ZIP stays as FOO.ZI_.
     j.KeptAs = same_name && !delete_old ? run.ArcDir + run.ArcName + "." + run.OldExt.substr(1, 2) + "_" : std::string();
     j.PicDesc = run.PicDesc;
-    if (Exists(DizWorkFile())) (void)CopyFile(DizWorkFile(), StagedPath(kDizCopy));
+    if (Exists(DizWorkFile())) (void)CopyFile(DizWorkFile(), StagedPath(kDizCopy), Durable::Yes);  // read back after a crash
     if (run.RunMode == OneFileA) (void)Dos().set_attributes(staged, attr::kHidden | attr::kArchive);  // never seen before "/B"
     if (auto file = Dos().open(staged, OpenMode::ReadOnly)) (void)file->commit();
     if (!WriteJournal(j)) {

@@ -75,6 +75,9 @@ std::set<std::string>& NotedDirs() {
 
 // Notes a directory before the first temp list is made in it. The note is
 // appended to, never replaced: it is itself no list that needs a temp file.
+// It is not committed: a killed run's note is in the host's cache all the
+// same, and a temp list that outlives a power cut with its note is only a
+// leftover the node's next temp list of that directory writes over.
 void NoteTempListDir(const std::string& dir) {
     const std::string key = UpperCase(dir);
     if (NotedDirs().contains(key)) return;
@@ -84,7 +87,6 @@ void NoteTempListDir(const std::string& dir) {
     const std::string line = key + "\r\n";
     if (note->seek(0, SeekFrom::End) &&
         note->write(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()))) {
-        (void)note->commit();
         NotedDirs().insert(key);
     }
 }

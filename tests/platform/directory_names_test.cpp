@@ -78,5 +78,50 @@ TEST(DirectoryNames, SimilarLongNamesKeepTheirAliasesWhileTheDirectoryEmpties) {
     }
 }
 
+// What a table says for every one of its names, in its order.
+std::vector<std::pair<std::string, std::string>> Pairs(const DirectoryNames& names) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& e : names.entries()) out.emplace_back(e.host, e.dos);
+    return out;
+}
+
+TEST(DirectoryNames, AChangeTakenInPlaceGivesTheTableBuiltAnew) {
+    const std::string alias_holder = AliasCandidate("Long File Name.zip", 1);
+    const std::vector<std::string> start{"README.TXT", "readme.txt", "Long File Name.zip", "FILES.BBS", "game.zip", "x"};
+    const struct {
+        std::string host;
+        bool add;
+        bool in_place;
+    } cases[] = {
+        {"FILES.001", true, true},       // a plain new name
+        {"new.arj", true, true},         // a lower-case 8.3 name no one holds
+        {"FILES.BBS", true, true},       // already there: nothing changes
+        {"Files.Bbs", true, false},      // a case twin of a held name
+        {alias_holder, true, false},     // a real name an alias holds
+        {"A Long Name.zip", true, false},  // needs an alias
+        {"FILES.BBS", false, true},      // a plain name no one else claims
+        {"game.zip", false, true},
+        {"gone.txt", false, true},       // not there: nothing changes
+        {"README.TXT", false, false},    // its twin would take the name
+        {"Long File Name.zip", false, false},  // an alias
+    };
+    for (const auto& c : cases) {
+        auto names = DirectoryNames::FromHostNames(start);
+        const auto before = Pairs(names);
+        EXPECT_EQ(c.add ? names.add(c.host) : names.remove(c.host), c.in_place) << c.host;
+        if (!c.in_place) {
+            EXPECT_EQ(Pairs(names), before) << c.host;
+            continue;
+        }
+        std::vector<std::string> now = start;
+        std::erase(now, c.host);
+        if (c.add) now.push_back(c.host);
+        EXPECT_EQ(Pairs(names), Pairs(DirectoryNames::FromHostNames(now))) << c.host;
+        for (const auto& h : now) EXPECT_NE(names.dos_for_host(h), nullptr) << h;
+        EXPECT_TRUE(names.same_hosts(now));
+        EXPECT_EQ(names.same_hosts(start), std::set(now.begin(), now.end()) == std::set(start.begin(), start.end()));
+    }
+}
+
 }  // namespace
 }  // namespace mrv
