@@ -16,6 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "base/blank_trim.h"
 #include "base/cp437.h"
 #include "platform/fatal_signals.h"
 
@@ -84,12 +85,6 @@ std::optional<int> DescriptorNumber(std::string_view digits) {
     }
     const int fd = std::stoi(std::string(digits));
     return fd <= 65535 ? std::optional<int>(fd) : std::nullopt;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
 }
 
 // The caller's descriptor from a DOOR32.SYS drop file: line 1 the comm type

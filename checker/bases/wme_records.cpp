@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/blank_trim.h"
 #include "base/c_string_field.h"
 #include "base/string_helpers.h"
 
@@ -23,11 +24,6 @@ std::string NameOf(std::span<const std::uint8_t> record) {
 
 std::string LineOf(std::span<const std::uint8_t> record) {
     return std::string(CStringField(record, WmeListRecord::Offset::Description).substr(0, kWmeLineWidth));
-}
-
-std::string TrimLeft(std::string_view s) {
-    const auto start = s.find_first_not_of(' ');
-    return start == std::string_view::npos ? std::string() : std::string(s.substr(start));
 }
 
 }  // namespace

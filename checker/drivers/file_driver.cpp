@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "base/blank_trim.h"
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "checker/archive/archive_ops.h"
@@ -35,11 +36,6 @@ namespace {
 
 constexpr std::size_t kDescWidth = 70;
 bool g_nothing_done = true;
-
-std::string TrimLeft(std::string_view s) {
-    const auto start = s.find_first_not_of(' ');
-    return start == std::string_view::npos ? std::string() : std::string(s.substr(start));
-}
 
 // The description part of a list line: the text after the first blank,
 // without a download counter standing before it.

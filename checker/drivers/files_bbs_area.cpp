@@ -1,5 +1,6 @@
 #include "checker/drivers/files_bbs_area.h"
 
+#include "base/blank_trim.h"
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "checker/archive/archive_pipeline.h"
@@ -31,11 +32,6 @@ namespace {
 constexpr std::size_t kDescWidth = 70;
 constexpr std::size_t kMaxName = 8;
 constexpr std::size_t kMaxExt = 4;  // with the dot
-
-std::string TrimLeft(std::string_view s) {
-    const auto start = s.find_first_not_of(' ');
-    return start == std::string_view::npos ? std::string() : std::string(s.substr(start));
-}
 
 // One packed unit (two seconds) earlier, counted as time so that :00
 // seconds do not become an impossible time.

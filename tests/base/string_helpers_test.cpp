@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/blank_trim.h"
 #include "base/heap_string.h"
 
 namespace mrv {
@@ -62,6 +63,29 @@ TEST(HeapString, EmptyTextIsNoBlock) {
     EXPECT_EQ(HeapText(s), "FILES.BBS");
     FreeHeapString(s);
     EXPECT_EQ(s, nullptr);
+}
+
+}  // namespace
+}  // namespace mrv
+
+namespace mrv {
+namespace {
+
+TEST(BlankTrim, SpacesOnTheLeftAndBlanksAtBothEnds) {
+    struct Case {
+        std::string_view text, left, both;
+    } cases[] = {
+        {"", "", ""},
+        {"   ", "", ""},
+        {"  a b  ", "a b  ", "a b"},
+        {"\t 5 \t", "\t 5 \t", "5"},  // only spaces are a list line's blanks
+        {"x", "x", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(TrimLeft(c.text), c.left);
+        EXPECT_EQ(TrimBlanks(c.text), c.both);
+    }
 }
 
 }  // namespace
