@@ -6,6 +6,7 @@
 #include "base/dos_path_text.h"
 #include "checker/drivers/command_line.h"
 #include "checker/screens/checker_screen.h"
+#include "checker/services/node_lock.h"
 #include "checker/services/run_end.h"
 #include "checker/state/exit_codes.h"
 #include "checker/state/run_state.h"
@@ -91,6 +92,15 @@ void InitConfig() {
 
     run.NodeSuffix = NodeSuffixFor(run.NodeNr);
     run.TmpDirName = "\\MRV-TMP." + run.NodeSuffix;
+    // Nothing of the node's work is touched before no other run works
+    // under its number.
+    switch (HoldNodeLock(config.HomeDir, run.NodeSuffix, run.NodeNr)) {
+        case NodeLockOutcome::Held: break;
+        case NodeLockOutcome::Cancelled:
+            Screen().write_line("Cancelled while waiting for the node: not checked.");
+            Terminate(exit_code::kNotChecked);
+        case NodeLockOutcome::Failed: Terminate(exit_code::kNotChecked);
+    }
     Exec().swap_name = "MRVSWAP$." + run.NodeSuffix;
     Exec().redirect_dir = config.HomeDir;
     Exec().swap_dir_candidate = config.HomeDir;

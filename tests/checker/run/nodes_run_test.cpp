@@ -448,6 +448,41 @@ TEST_F(Nodes, FourNodesInOneDirectoryLoseAndDoubleNothing) {
     for (int nr = 1; nr <= 4; ++nr) EXPECT_FALSE(host_exists("c/MRV-TMP.00" + std::to_string(nr)));
 }
 
+// An upload hook started twice at once for one node: the runs take turns
+// instead of unpacking into and clearing each other's work directory.
+TEST_F(Nodes, RunsOfOneNodeTakeTurns) {
+    write_config();
+    for (int i = 1; i <= 3; ++i) arj("c/up/UP" + std::to_string(i) + ".ARJ");
+    std::vector<int> pids;
+    for (int i = 1; i <= 3; ++i) {
+        pids.push_back(start({"UP" + std::to_string(i) + ".ARJ", "/N:1"}, "out" + std::to_string(i) + ".txt"));
+    }
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(test::WaitProgram(pids[i - 1]), 0) << read_host("out" + std::to_string(i) + ".txt");
+        EXPECT_TRUE(zip_is_whole("c/up/UP" + std::to_string(i) + ".ZIP"));
+    }
+
+    // A run that waits for its node touches nothing of the node's work, and
+    // a cancel while it waits leaves the upload not checked.
+    auto held = Dos().create("C:\\MRV\\MRVNODE.001");
+    ASSERT_TRUE(held);
+    write_host("c/mrv/MRVDIZ.001", "the holder's description\r\n");
+    arj("c/up/LATE.ARJ");
+    const std::string upload = read_host("c/up/LATE.ARJ");
+    const int pid = start({"LATE.ARJ", "/N:1"});
+    ASSERT_GT(pid, 0);
+    const auto start_time = Clock::now();
+    while (read_host("out.txt").find("Node 1 is busy") == std::string::npos && SecondsSince(start_time) < 30) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGTERM);
+    EXPECT_EQ(test::WaitProgram(pid), 3) << read_host("out.txt");
+    EXPECT_NE(read_host("out.txt").find("Node 1 is busy with another check"), std::string::npos) << read_host("out.txt");
+    EXPECT_EQ(read_host("c/up/LATE.ARJ"), upload);
+    EXPECT_EQ(read_host("c/mrv/MRVDIZ.001"), "the holder's description\r\n");
+}
+
 // The boards of the base modes, each with one area over C:\UP\ whose list
 // names the uploads NEW0.ARJ, NEW1.ARJ, ... (each with its own FILE_ID.DIZ):
 // FILES.BBS areas (SuperBBS), the RemoteAccess 2.00 database, WME and Ezycom.
