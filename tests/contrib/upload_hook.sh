@@ -67,6 +67,33 @@ got=$(cd "$up" && MRV_HOME=$tmp/scan-home MRV_CLAMAV_DB=$tmp/no-such.hdb "$hook"
 [ "$code" = 3 ] || { bad "a scan without signatures ended with $code, not 3"; cat "$tmp/err"; }
 [ "$got" = "$up/AGAIN.ARJ" ] || bad "a scan without signatures printed '$got'"
 
+# A BBS that gives every upload the same node (Mystic passes none): four
+# calls at once as node 5 ("05" once) are checked one after the other, and
+# every good upload is converted, none taken for bad.
+for i in 1 2 3 4; do cp "$src/demo/board/FILES/UPLOADS/DEMO.ARJ" "$up/SAME$i.ARJ"; done
+pids=()
+for i in 1 2 3 4; do
+  node=5; [ "$i" = 4 ] && node=05
+  (c=0; cd "$up" && "$hook" "SAME$i.ARJ" "$node" Joe >"$tmp/same$i" 2>&1 || c=$?; echo "$c" >"$tmp/same$i.code") &
+  pids+=("$!")
+done
+wait "${pids[@]}"
+for i in 1 2 3 4; do
+  [ "$(cat "$tmp/same$i.code")" = 0 ] || { bad "call $i of four as one node ended with $(cat "$tmp/same$i.code")"; cat "$tmp/same$i"; }
+  [ -f "$up/SAME$i.ZIP" ] || bad "call $i of four as one node did not convert SAME$i.ARJ"
+done
+
+# A home directory where the node's lock cannot be made: configuration
+# error (2), the checker not started, the upload untouched.
+cp "$src/demo/board/FILES/UPLOADS/DEMO.ARJ" "$up/LOCKED.ARJ"
+printf 'not a directory' >"$tmp/plain-file"
+rm -f "$tmp/runs"
+code=0
+(cd "$up" && MRV_HOME=$tmp/plain-file/home "$hook" LOCKED.ARJ 6 Joe >/dev/null 2>"$tmp/err") || code=$?
+[ "$code" = 2 ] || { bad "an unusable home ended with $code, not 2"; cat "$tmp/err"; }
+[ ! -e "$tmp/runs" ] || bad "an unusable home started the checker"
+[ -f "$up/LOCKED.ARJ" ] || bad "an unusable home moved the upload"
+
 # The name reached the log as the BBS gave it, quotes and all.
 grep -aqF "John \"Q\" O'Brien \$(touch PWNED)" "$board/MRV/MRVHK001.LOG" || bad "the quoted name is not in node 1's log"
 grep -aqF "Jane Doe" "$board/MRV/MRVHK002.LOG" || bad "the name given in words is not in node 2's log"
