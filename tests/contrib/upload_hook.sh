@@ -31,22 +31,27 @@ chmod +x "$tmp/morvante"
 MORVANTE=$tmp/morvante
 
 # Each case: expected exit code | expected standard output ("" any, a glob) | arguments (";" between).
-while IFS='|' read -r want out args; do
-  [ -n "$want" ] || continue
-  IFS=';' read -r -a argv <<<"$args"
-  rm -f "$tmp/runs"
-  code=0
-  got=$(cd "$up" && "$hook" "${argv[@]}" 2>"$tmp/err") || code=$?
-  [ "$code" = "$want" ] || { bad "[$args] ended with $code, not $want"; cat "$tmp/err"; }
-  # shellcheck disable=SC2053
-  [ -z "$out" ] || [[ $got == $out ]] || bad "[$args] printed '$got', not '$out'"
-  if [ "$want" = 64 ] && [ -e "$tmp/runs" ]; then bad "[$args] started the checker"; fi
-  [ "$want" = 64 ] || [ -e "$tmp/runs" ] || bad "[$args] did not start the checker"
-  if [ -n "$(find "$tmp" -name 'PWNED' 2>/dev/null)" ]; then
-    bad "[$args] ran text of its arguments"
-    find "$tmp" -name 'PWNED' -delete
-  fi
-done <<CASES
+# calls <home>: the cases on standard input, with MRV_HOME=<home>.
+calls() {
+  local home=$1 want out args code got
+  while IFS='|' read -r want out args; do
+    [ -n "$want" ] || continue
+    IFS=';' read -r -a argv <<<"$args"
+    rm -f "$tmp/runs"
+    code=0
+    got=$(cd "$up" && MRV_HOME=$home "$hook" "${argv[@]}" 2>"$tmp/err") || code=$?
+    [ "$code" = "$want" ] || { bad "[$args] ended with $code, not $want"; cat "$tmp/err"; }
+    # shellcheck disable=SC2053
+    [ -z "$out" ] || [[ $got == $out ]] || bad "[$args] printed '$got', not '$out'"
+    if [ "$want" = 64 ] && [ -e "$tmp/runs" ]; then bad "[$args] started the checker"; fi
+    [ "$want" = 64 ] || [ -e "$tmp/runs" ] || bad "[$args] did not start the checker"
+    if [ -n "$(find "$tmp" -name 'PWNED' 2>/dev/null)" ]; then
+      bad "[$args] ran text of its arguments"
+      find "$tmp" -name 'PWNED' -delete
+    fi
+  done
+}
+calls "$MRV_HOME" <<CASES
 0|$up/DEMO.ZIP|DEMO.ARJ;1;John "Q" O'Brien \$(touch PWNED)
 1|$up/BROKEN.BAD|$up/BROKEN.ZIP;2;Jane;Doe
 0|$up/MYU~*.ZIP|$up/My Upload \$(touch PWNED).arj;3;\`touch PWNED\`
@@ -66,6 +71,48 @@ code=0
 got=$(cd "$up" && MRV_HOME=$tmp/scan-home MRV_CLAMAV_DB=$tmp/no-such.hdb "$hook" AGAIN.ARJ 4 Joe 2>"$tmp/err") || code=$?
 [ "$code" = 3 ] || { bad "a scan without signatures ended with $code, not 3"; cat "$tmp/err"; }
 [ "$got" = "$up/AGAIN.ARJ" ] || bad "a scan without signatures printed '$got'"
+
+# The recipe for a BBS with its own file database: no conversion. A good
+# upload called in WWIV's form (directory and name joined, no user name)
+# keeps its name, long ones too, and the hook prints it; a refused one is
+# still put away.
+MRV_HOME=$tmp/plain-home "$build/bin/mrvcfg" --set CvtPackIndex=0 >/dev/null 2>&1
+cp "$src/demo/board/FILES/UPLOADS/DEMO.ARJ" "$up/KEEP.ARJ"
+cp "$src/demo/board/FILES/UPLOADS/DEMO.ARJ" "$up/Keep My Name.arj"
+printf 'no archive either\r\n' >"$up/REFUSED.ZIP"
+calls "$tmp/plain-home" <<CASES
+0|$up/KEEP.ARJ|$up//KEEP.ARJ;7
+0|$up/Keep My Name.arj|$up/Keep My Name.arj;1
+1|$up/REFUSED.BAD|$up//REFUSED.ZIP;7
+CASES
+[ ! -e "$up/KEEP.ZIP" ] || bad "without conversion KEEP.ARJ was converted"
+
+# A BBS that gives every upload the same node (Mystic passes none): four
+# calls at once as node 5 ("05" once) are checked one after the other, and
+# every good upload is converted, none taken for bad.
+for i in 1 2 3 4; do cp "$src/demo/board/FILES/UPLOADS/DEMO.ARJ" "$up/SAME$i.ARJ"; done
+pids=()
+for i in 1 2 3 4; do
+  node=5; [ "$i" = 4 ] && node=05
+  (c=0; cd "$up" && "$hook" "SAME$i.ARJ" "$node" Joe >"$tmp/same$i" 2>&1 || c=$?; echo "$c" >"$tmp/same$i.code") &
+  pids+=("$!")
+done
+wait "${pids[@]}"
+for i in 1 2 3 4; do
+  [ "$(cat "$tmp/same$i.code")" = 0 ] || { bad "call $i of four as one node ended with $(cat "$tmp/same$i.code")"; cat "$tmp/same$i"; }
+  [ -f "$up/SAME$i.ZIP" ] || bad "call $i of four as one node did not convert SAME$i.ARJ"
+done
+
+# A home directory where the node's lock cannot be made: configuration
+# error (2), the checker not started, the upload untouched.
+cp "$src/demo/board/FILES/UPLOADS/DEMO.ARJ" "$up/LOCKED.ARJ"
+printf 'not a directory' >"$tmp/plain-file"
+rm -f "$tmp/runs"
+code=0
+(cd "$up" && MRV_HOME=$tmp/plain-file/home "$hook" LOCKED.ARJ 6 Joe >/dev/null 2>"$tmp/err") || code=$?
+[ "$code" = 2 ] || { bad "an unusable home ended with $code, not 2"; cat "$tmp/err"; }
+[ ! -e "$tmp/runs" ] || bad "an unusable home started the checker"
+[ -f "$up/LOCKED.ARJ" ] || bad "an unusable home moved the upload"
 
 # The name reached the log as the BBS gave it, quotes and all.
 grep -aqF "John \"Q\" O'Brien \$(touch PWNED)" "$board/MRV/MRVHK001.LOG" || bad "the quoted name is not in node 1's log"
