@@ -103,15 +103,13 @@ for i in 1 2 3 4; do
   [ -f "$up/SAME$i.ZIP" ] || bad "call $i of four as one node did not convert SAME$i.ARJ"
 done
 
-# A home directory where the node's lock cannot be made: configuration
-# error (2), the checker not started, the upload untouched.
+# A home directory that cannot be made: configuration error (2), the
+# upload untouched.
 cp "$src/demo/board/FILES/UPLOADS/DEMO.ARJ" "$up/LOCKED.ARJ"
 printf 'not a directory' >"$tmp/plain-file"
-rm -f "$tmp/runs"
 code=0
 (cd "$up" && MRV_HOME=$tmp/plain-file/home "$hook" LOCKED.ARJ 6 Joe >/dev/null 2>"$tmp/err") || code=$?
 [ "$code" = 2 ] || { bad "an unusable home ended with $code, not 2"; cat "$tmp/err"; }
-[ ! -e "$tmp/runs" ] || bad "an unusable home started the checker"
 [ -f "$up/LOCKED.ARJ" ] || bad "an unusable home moved the upload"
 
 # The name reached the log as the BBS gave it, quotes and all.

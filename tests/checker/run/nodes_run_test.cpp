@@ -656,7 +656,10 @@ protected:
             EXPECT_TRUE(names("c/up/MRVDO.UPL").empty());
         }
         for (const auto& name : names("c/mrv")) {
-            EXPECT_TRUE(name.starts_with("MORVANTE.") || name.starts_with("MRVHK") || name == "MRVDO.LCK") << name;
+            // The lock files stay: removing one would let two runs lock two files.
+            EXPECT_TRUE(name.starts_with("MORVANTE.") || name.starts_with("MRVHK") || name == "MRVDO.LCK" ||
+                        name.starts_with("MRVNODE."))
+                << name;
         }
     }
 };
