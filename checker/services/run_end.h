@@ -4,10 +4,10 @@
 
 namespace mrv {
 
-// How the run ends, decided where a driver or a step finds it over and
-// handed back up to the top of the program, which alone carries it out: the
-// loops below stop and unwind, closing what they opened and giving back the
-// uploads and directories they hold, before the end is written.
+// How the run ends, decided where a driver or a step meets it and handed
+// back up to the top of the program, which carries it out: the loops below
+// stop and unwind, closing what they opened and giving back the uploads and
+// directories they hold, before the end is written.
 struct RunEnd {
     enum class Kind {
         finished,         // ENDELOG with the code
@@ -26,8 +26,10 @@ struct RunEnd {
 // What a step that may end the run gives back: nothing while the run goes on.
 using MaybeRunEnd = std::optional<RunEnd>;
 
-// Carries out the end a driver handed up: the top of the program alone calls
-// it.
+// Carries out the end a driver handed up. The top of the program calls it;
+// below it only a step that has no way to hand an end back does (a board's
+// writer of a left entry, called from the recovery of the run's left work),
+// as the checks inside an archive call ENDELOG and CANCELLESC.
 [[noreturn]] void end_the_run(const RunEnd& end);
 
 // The end of a run: work files removed, the summary in the log, the end
