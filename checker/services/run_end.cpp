@@ -135,10 +135,14 @@ void CANCELLESC(bool total) {
 
 void end_the_run(const RunEnd& end) {
     switch (end.kind) {
-        case RunEnd::Kind::finished: ENDELOG(end.code);
-        case RunEnd::Kind::cancelled: CANCELLESC(false);
-        case RunEnd::Kind::cancelled_total: CANCELLESC(true);
-        case RunEnd::Kind::without_summary: Terminate(end.code);
+        case RunEnd::Kind::finished:
+            ENDELOG(end.code);
+        case RunEnd::Kind::cancelled:
+            CANCELLESC(false);
+        case RunEnd::Kind::cancelled_total:
+            CANCELLESC(true);
+        case RunEnd::Kind::without_summary:
+            Terminate(end.code);
     }
     Terminate(end.code);
 }
