@@ -249,7 +249,7 @@ void ChangeArchive(CheckState& c, const std::string& path) {
         const std::string semaphore = config.HomeDir + "MRVDO.DIZ";
         const std::string diz = config.HomeDir + "FILE_ID.DIZ";
         const std::string prepared = config.HomeDir + "MRVODIZ." + run.NodeSuffix;
-        WaitSemaphore(semaphore);
+        if (WaitSemaphore(semaphore)) CANCELLESC(false);  // asked to stop while waiting
         Screen().SetAction(action::kDescription);
         Screen().SetMessie("Inserting FILE_ID.DIZ");
         const Status erased = Dos().remove_file(diz);
@@ -556,10 +556,10 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
     }
 }
 
-void NormalCvt(const std::string& path_in) {
+MaybeRunEnd NormalCvt(const std::string& path_in) {
     RunState& run = Run();
     ConfigState& config = Config();
-    if (EscHit()) CANCELLESC(false);
+    if (EscHit()) return RunEnd::cancelled(false);
     Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
     run.SfxUnpacked = run.PasswordFlag = run.BadFlag = run.VirusFlag = run.NothingForMeFlag = false;
     BeginCheck();
@@ -571,7 +571,7 @@ void NormalCvt(const std::string& path_in) {
     if (!FileExists(path_in) && FileExists(SetAsidePath())) (void)Dos().rename(SetAsidePath(), path_in);
     if (HackListCheck()) {  // a known-bad release, disposed of
         EndCheck();
-        return;
+        return std::nullopt;
     }
     run.OldExt = run.ArcExt;
     // The content decides where it disagrees with the extension: a ZIP
@@ -582,7 +582,10 @@ void NormalCvt(const std::string& path_in) {
     const std::size_t cvt = config.cfg.CvtPackIndex < PackerTable::kRows ? config.cfg.CvtPackIndex : 0;
     config.CvtPack = config.packers.rows[cvt];
     EmitDebugLine("NormalCvt : " + config.CvtPack.Extension.str());
-    WaitSemaphore(run.ArcDir + "MRVDO.DIR");
+    if (auto end = WaitSemaphore(run.ArcDir + "MRVDO.DIR")) {
+        EndCheck();
+        return end;
+    }
     std::string path = path_in;
     const std::string& ext = run.ArcExt;
     const bool program_ext = ext == ".EXE" || ext == ".COM" || ext == ".SYS" || ext == ".OVL";
@@ -618,7 +621,8 @@ void NormalCvt(const std::string& path_in) {
     Screen().SetAction(action::kSearchWait);
     ReleaseSemaphore(run.ArcDir + "MRVDO.DIR");
     EndCheck();
-    if (EscHit()) CANCELLESC(false);
+    if (EscHit()) return RunEnd::cancelled(false);
+    return std::nullopt;
 }
 
 }  // namespace mrv

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "checker/services/run_end.h"
 #include "config/packer_entry.h"
 
 namespace mrv {
@@ -29,8 +30,10 @@ struct CheckState {
 
 // Checks one file (the full path of ArcDir + ArcName + ArcExt, which the
 // caller has set): the row by extension, then the archive check, the
-// program scan or "nothing for me".
-void NormalCvt(const std::string& path);
+// program scan or "nothing for me". A cancel key read before or after the
+// check, or a stop asked while waiting for the directory, is the run's end,
+// handed back.
+[[nodiscard]] MaybeRunEnd NormalCvt(const std::string& path);
 
 // Checks one archive with its packer row; path is the archive on entry and
 // its final path on return.

@@ -17,8 +17,12 @@ HeldUpload::HeldUpload(const std::function<bool()>& entry_still_names, Dat dat) 
         state_ = why == UploadClaim::Denied::HeldByAnother ? State::HeldByAnother : State::Failed;
         return;
     }
-    semaphore_ = run.ArcDir + "MRVDO.DIR";
-    WaitSemaphore(semaphore_);
+    const std::string semaphore = run.ArcDir + "MRVDO.DIR";
+    if (WaitSemaphore(semaphore)) {
+        state_ = State::Cancelled;
+        return;
+    }
+    semaphore_ = semaphore;
     bool wanted = FileExists(run.ArcDir + name) && entry_still_names();
     if (wanted && dat == Dat::Used) {
         RefreshKnownNames();

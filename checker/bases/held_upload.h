@@ -17,11 +17,13 @@ namespace mrv {
 // include it. An upload gone, renamed or checked is passed over; one held by
 // another node is passed over too, and its area is not done for this run
 // (that node writes its outcome). Failed: the claim could not be made here
-// (logged); the upload is not checked.
+// (logged); the upload is not checked. Cancelled: the run was asked to stop
+// while waiting for the directory's semaphore; the claim is given back and
+// the run ends cancelled.
 // Both are given back, semaphore first, when this goes.
 class HeldUpload {
 public:
-    enum class State { Take, PassOver, HeldByAnother, Failed };
+    enum class State { Take, PassOver, HeldByAnother, Failed, Cancelled };
     enum class Dat { Used, NotUsed };
 
     explicit HeldUpload(const std::function<bool()>& entry_still_names, Dat dat = Dat::Used);

@@ -64,7 +64,7 @@ std::string WithoutBackslash(std::string dir) {
 }
 
 // A board file that must be there could not be opened: the run ends.
-[[noreturn]] void EzyOpenFailed(DosError error, const std::string& path) {
+RunEnd EzyOpenFailed(DosError error, const std::string& path) {
     std::string text;
     switch (error) {
         case DosError::FileNotFound: text = "File not found : " + path; break;
@@ -74,21 +74,21 @@ std::string WithoutBackslash(std::string dir) {
     Screen().SetMessie(text);
     LogLine("! " + text);
     Screen().show_end_screen(ShownArchiveOf(Checker().run));
-    ENDELOG(3);
+    return RunEnd::finished(3);
 }
 
 // A board file that is there but not what Ezycom writes: the run ends.
-[[noreturn]] void EzyFileDamaged(const std::string& path, const std::string& what) {
+RunEnd EzyFileDamaged(const std::string& path, const std::string& what) {
     const std::string text = path + " : " + what + ", not checked";
     Screen().SetMessie(text);
     LogLine("! " + text);
     Screen().show_end_screen(ShownArchiveOf(Checker().run));
-    ENDELOG(3);
+    return RunEnd::finished(3);
 }
 
-std::string MustRead(const std::string& path) {
+Result<std::string, RunEnd> MustRead(const std::string& path) {
     auto bytes = ReadBoardFile(path);
-    if (!bytes) EzyOpenFailed(bytes.error(), path);
+    if (!bytes) return EzyOpenFailed(bytes.error(), path);
     return std::move(*bytes);
 }
 
@@ -103,15 +103,18 @@ std::string Torn(std::size_t size, std::size_t record_size) {
            " bytes, records of " + std::to_string(record_size) + ")";
 }
 
-EzyBoard INIT_EZY() {
+// The board's files, or the end of the run when one is missing or damaged.
+Result<EzyBoard, RunEnd> INIT_EZY() {
     EmitDebugLine("INIT_EZY");
     ConfigState& config = Checker().config;
-    if (!FindBbsDir(config, Dos())) ENDELOG(1);
+    if (!FindBbsDir(config, Dos())) return RunEnd::finished(1);
     EzyBoard board;
 
     const std::string config_path = config.BbsDir + std::string(ConfigEzyRecord::kFileName);
-    const std::string config_bytes = MustRead(config_path);
-    if (config_bytes.size() < ConfigEzyRecord::kSize) EzyFileDamaged(config_path, "shorter than one record");
+    const auto read_config = MustRead(config_path);
+    if (!read_config.ok()) return read_config.error();
+    const std::string& config_bytes = *read_config;
+    if (config_bytes.size() < ConfigEzyRecord::kSize) return EzyFileDamaged(config_path, "shorter than one record");
     const auto record = ConfigEzyRecord::Decode(AsBytes(config_bytes).first(ConfigEzyRecord::kSize));
     board.base_dir = WithoutBackslash(record->BaseDir.str());
     board.index_dir = WithoutBackslash(record->IndexDir.str());
@@ -120,8 +123,8 @@ EzyBoard INIT_EZY() {
     const auto max_areas = ReadEzyMaxAreas(constant_path, Dos());
     if (!max_areas) {
         auto file = Dos().open(constant_path, OpenMode::ReadOnly);
-        if (!file) EzyOpenFailed(file.error(), constant_path);
-        EzyFileDamaged(constant_path, "shorter than one record");
+        if (!file) return EzyOpenFailed(file.error(), constant_path);
+        return EzyFileDamaged(constant_path, "shorter than one record");
     }
     board.max_areas = *max_areas;
 
@@ -129,7 +132,9 @@ EzyBoard INIT_EZY() {
     EmitDebugLine("EZY_INIT_FP");
     Screen().SetMessie("Reading FILEPATH.EZY");
     const std::string path_file = config.BbsDir + std::string(FilePathEzyRecord::kFileName);
-    board.paths = ParseEzyPathTable(AsBytes(MustRead(path_file)));
+    const auto path_bytes = MustRead(path_file);
+    if (!path_bytes.ok()) return path_bytes.error();
+    board.paths = ParseEzyPathTable(AsBytes(*path_bytes));
     if (board.paths.torn_record) {
         TellDamage(path_file + " : download path " + std::to_string(*board.paths.torn_record) +
                    " cut short, left out");
@@ -138,7 +143,9 @@ EzyBoard INIT_EZY() {
     EmitDebugLine("EZY_INIT_AP");
     Screen().SetMessie("Reading FILES.EZY");
     const std::string areas_file = config.BbsDir + std::string(FilesEzyRecord::kFileName);
-    const std::string area_bytes = MustRead(areas_file);
+    const auto read_areas = MustRead(areas_file);
+    if (!read_areas.ok()) return read_areas.error();
+    const std::string& area_bytes = *read_areas;
     const std::size_t whole = area_bytes.size() / FilesEzyRecord::kSize;
     const std::size_t used = std::min<std::size_t>(whole, board.max_areas);
     for (std::size_t i = 0; i < used; ++i) {
@@ -168,69 +175,75 @@ bool IndexUsable(EzyBoard& board, const std::string& path, std::size_t size) {
 }
 
 // One pass over FFIDX.EZY, in blocks, finds the records of the area's keys
-// and of key. A torn index is not used for the rest of the area.
-void ReadIndexFor(EzyBoard& board, const std::string& key) {
+// and of key. A torn index is not used for the rest of the area; one that
+// cannot be opened or read ends the run.
+MaybeRunEnd ReadIndexFor(EzyBoard& board, const std::string& key) {
     constexpr std::size_t kBlockRecords = 4096;
     board.index.reset();
-    if (board.index_unusable) return;
+    if (board.index_unusable) return std::nullopt;
     if (std::find(board.index_keys.begin(), board.index_keys.end(), key) == board.index_keys.end()) {
         board.index_keys.push_back(key);
     }
     const std::string path = IndexPath(board);
     auto file = OpenWithRetry(path, OpenMode::ReadOnly);
-    if (!file) EzyOpenFailed(file.error(), path);
+    if (!file) return EzyOpenFailed(file.error(), path);
     const auto size = file->size();
-    if (!size) EzyOpenFailed(size.error(), path);
+    if (!size) return EzyOpenFailed(size.error(), path);
     if (!IndexUsable(board, path, *size)) {
         board.index_unusable = true;
-        return;
+        return std::nullopt;
     }
     FfidxTable table(board.index_keys);
     std::vector<std::uint8_t> block(kBlockRecords * FfidxRecord::kSize);
     for (std::size_t first = 0; first < *size / FfidxRecord::kSize;) {
         const std::size_t want = std::min(block.size(), *size - first * FfidxRecord::kSize);
         const auto got = file->read(std::span(block).first(want));
-        if (!got) EzyOpenFailed(DosError::ReadFault, path);
+        if (!got) return EzyOpenFailed(DosError::ReadFault, path);
         table.scan(std::span(block).first(*got), first);
         if (*got < want) break;  // the index was cut meanwhile
         first += *got / FfidxRecord::kSize;
     }
     board.index.emplace(std::move(table));
+    return std::nullopt;
 }
 
 // Looks the archive up in FFIDX.EZY; when found, ArcDir becomes the
 // directory of the area the index names.
-void EZY_GETNEWDIR(EzyBoard& board) {
+MaybeRunEnd EZY_GETNEWDIR(EzyBoard& board) {
     EmitDebugLine("EZY_GETNEWDIR");
     RunState& run = Checker().run;
     const std::string key = FfidxKey(run.ArcName, run.ArcExt);
-    if (!board.index || !board.index->knows(key)) ReadIndexFor(board, key);
-    if (!board.index) return;
+    if (!board.index || !board.index->knows(key)) {
+        if (auto end = ReadIndexFor(board, key)) return end;
+    }
+    if (!board.index) return std::nullopt;
     const auto found = board.index->find(key);
-    if (!found) return;
+    if (!found) return std::nullopt;
     const std::string dir = AreaDirOf(board, found->area);
     if (!dir.empty()) run.ArcDir = dir;
+    return std::nullopt;
 }
 
-// The archive's index key gets its new extension, in place.
-void EZY_UPD_FIDX(EzyBoard& board, const std::string& old_ext) {
+// The archive's index key gets its new extension, in place. An index that
+// cannot be opened ends the run.
+MaybeRunEnd EZY_UPD_FIDX(EzyBoard& board, const std::string& old_ext) {
     EmitDebugLine("EZY_UPD_FIDX");
     RunState& run = Checker().run;
     Screen().SetAction(action::kFileBase);
     const std::string key = FfidxKey(run.ArcName, old_ext);
     const std::string path = IndexPath(board);
     auto file = OpenWithRetry(path, OpenMode::ReadWrite);
-    if (!file) EzyOpenFailed(file.error(), path);
+    if (!file) return EzyOpenFailed(file.error(), path);
     std::string index;
     if (!ReadRest(*file, index)) {
         TellDamage(path + " could not be read: " + run.ArcName + old_ext + " not renamed in it");
-        return;
+        return std::nullopt;
     }
-    if (!IndexUsable(board, path, index.size())) return;
+    if (!IndexUsable(board, path, index.size())) return std::nullopt;
     const auto found = FindFfidxEntry(AsBytes(index), key);
     if (!found) {
         EmitDebugLine("EZY_UPD_FIDX : " + key + " not in the index");
-        return;
+        return std::nullopt;
     }
     auto record = *FfidxRecord::Decode(AsBytes(index).subspan(*found * FfidxRecord::kSize, FfidxRecord::kSize));
     SetFfidxExtension(record.Key, run.ArcExt);
@@ -238,7 +251,7 @@ void EZY_UPD_FIDX(EzyBoard& board, const std::string& old_ext) {
     if (!WriteInPlace(*file, static_cast<std::uint32_t>(*found * FfidxRecord::kSize), bytes)) {
         TellDamage(path + " could not be written: " + run.ArcName + old_ext + " not renamed in it");
         board.index.reset();
-        return;
+        return std::nullopt;
     }
     // The index just read, with the new key, serves the area's further
     // lookups.
@@ -248,6 +261,7 @@ void EZY_UPD_FIDX(EzyBoard& board, const std::string& old_ext) {
         table.scan(AsBytes(index), 0);
         board.index.emplace(std::move(table));
     }
+    return std::nullopt;
 }
 
 // The conversion packer follows the area's archiver; an archiver this
@@ -304,8 +318,8 @@ EzyListRecord CheckedRecord(const EzyListRecord& as_read) {
     return record;
 }
 
-// One selected area's list.
-void ScanArea(EzyBoard& board, std::size_t area) {
+// One selected area's list; the run's end when it ends there.
+MaybeRunEnd ScanArea(EzyBoard& board, std::size_t area) {
     RunState& run = Checker().run;
     const FilesEzyRecord& record = board.areas[area - 1];
     const std::string name = record.AreaName.str();
@@ -333,13 +347,13 @@ void ScanArea(EzyBoard& board, std::size_t area) {
                 g_incomplete = true;
                 break;
         }
-        return;
+        return std::nullopt;
     }
     if (list->size() % EzyListRecord::kSize != 0) {
         LogLine("\xFE " + name);
         TellDamage(list_path + " : " + Torn(list->size(), EzyListRecord::kSize) + ", area " + std::to_string(area) +
                    " not checked");
-        return;
+        return std::nullopt;
     }
     const std::size_t count = list->size() / EzyListRecord::kSize;
     for (std::size_t k = 0; k < count; ++k) {
@@ -366,11 +380,11 @@ void ScanArea(EzyBoard& board, std::size_t area) {
         run.ArcExt = file.ext;
         Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
         const std::string old_ext = run.ArcExt;
-        if (EscPressed()) CANCELLESC(false);
+        if (EscPressed()) return RunEnd::cancelled(false);
         run.ArcDir = area_dir;
         if (area_dir.empty() || !FileExists(run.ArcDir + run.ArcName + run.ArcExt)) {
             run.ArcDir.clear();
-            EZY_GETNEWDIR(board);
+            if (auto end = EZY_GETNEWDIR(board)) return end;
             if (run.ArcDir.empty()) run.ArcDir = area_dir;
         }
         const std::string path = run.ArcDir + run.ArcName + run.ArcExt;
@@ -384,6 +398,7 @@ void ScanArea(EzyBoard& board, std::size_t area) {
         // The record read again once the upload is held: another node may
         // have checked it meanwhile.
         const HeldUpload held([&] { return RecordUnchecked(list_path, k, entry); }, HeldUpload::Dat::NotUsed);
+        if (held.state() == HeldUpload::State::Cancelled) return RunEnd::cancelled(false);
         if (held.state() != HeldUpload::State::Take) {
             if (held.state() == HeldUpload::State::Failed) g_incomplete = true;
             continue;  // another node marks the record it holds
@@ -393,7 +408,7 @@ void ScanArea(EzyBoard& board, std::size_t area) {
         run.BaseDesc[0] = entry.Description.str();
         Screen().ShowStatusLine(run.BaseDesc[0]);
         const std::string shown = ShownPath(path);
-        NormalCvt(path);
+        if (auto end = NormalCvt(path)) return end;
         ReportArchiveResult(shown);
         // An upload that could not be checked keeps its record unmarked: the
         // next run tries it again.
@@ -406,9 +421,14 @@ void ScanArea(EzyBoard& board, std::size_t area) {
             EndStageAfterEntry();
             continue;
         }
-        if (run.ArcExt != old_ext) EZY_UPD_FIDX(board, old_ext);
+        // An index that cannot be opened ends the run before the stage:
+        // the next run finishes the entry.
+        if (run.ArcExt != old_ext) {
+            if (auto end = EZY_UPD_FIDX(board, old_ext)) return end;
+        }
         EndStageAfterEntry();
     }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -417,7 +437,12 @@ bool EzyFinishLeftEntry() {
     RunState& run = Checker().run;
     const std::string dir = run.ArcDir;
     const std::string old_name = UpperCase(run.ArcName + run.OldExt);
-    EzyBoard board = INIT_EZY();
+    // The writer is called from the recovery of a run's left work, which
+    // has no end of the run to hand back: a board the run cannot go on with
+    // ends it here.
+    auto init = INIT_EZY();
+    if (!init.ok()) end_the_run(init.error());
+    EzyBoard& board = *init;
     const bool incomplete_before = g_incomplete;
     // The area whose download path is the upload's directory first; then any
     // area, for an upload its area's list names in another directory.
@@ -439,24 +464,26 @@ bool EzyFinishLeftEntry() {
                                ") changed or could not be written, not updated");
                     return false;
                 }
-                EZY_UPD_FIDX(board, run.OldExt);
+                if (auto end = EZY_UPD_FIDX(board, run.OldExt)) end_the_run(*end);
                 return g_incomplete == incomplete_before;
             }
         }
     }
     // No record waits for the upload any more: the run that ended wrote it,
     // and maybe not yet the index.
-    EZY_UPD_FIDX(board, run.OldExt);
+    if (auto end = EZY_UPD_FIDX(board, run.OldExt)) end_the_run(*end);
     return g_incomplete == incomplete_before;
 }
 
-void DO_EZY() {
+RunEnd DO_EZY() {
     EmitDebugLine("DO_EZY");
     ConfigState& config = Checker().config;
-    EzyBoard board = INIT_EZY();
+    auto init = INIT_EZY();
+    if (!init.ok()) return init.error();
+    EzyBoard& board = *init;
     std::size_t served = 0;
     for (std::size_t area = 1; area <= board.areas.size(); ++area) {
-        if (EscPressed()) CANCELLESC(false);
+        if (EscPressed()) return RunEnd::cancelled(false);
         Screen().SetMessie("searching    ");
         const std::string name = board.areas[area - 1].AreaName.str();
         if (name.empty()) continue;
@@ -466,14 +493,14 @@ void DO_EZY() {
         }
         ++served;
         Screen().ShowStatusLine("\xFE " + name);
-        ScanArea(board, area);
+        if (auto end = ScanArea(board, area)) return *end;
     }
     if (served == 0 && !g_incomplete) {
         TellNoAreaSelected("FILES.EZY");
         g_incomplete = true;
     }
     Screen().show_end_screen(ShownArchiveOf(Checker().run));
-    ENDELOG(g_incomplete ? 3 : 0);
+    return RunEnd::finished(g_incomplete ? 3 : 0);
 }
 
 }  // namespace mrv

@@ -5,7 +5,7 @@
 
 namespace mrv {
 
-void DORA() {
+RunEnd DORA() {
     static constexpr FilesBbsBoard kRemoteAccess{
         .driver = "DORA",
         .area_file = FilesRaRecord::kFileName,
@@ -14,7 +14,7 @@ void DORA() {
         .status_name_width = std::string_view::npos,  // the whole name
         .full_stop = true,
     };
-    RunFilesBbsBoard(kRemoteAccess);
+    return RunFilesBbsBoard(kRemoteAccess);
 }
 
 }  // namespace mrv

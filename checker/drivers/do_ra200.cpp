@@ -43,7 +43,7 @@ void LogAreaOnce(const std::string& area_name, bool& logged) {
 
 // CONFIG.RA: the archiver map, or the end of the run. A board whose
 // configuration cannot be read is not checked at all.
-std::array<int, ConfigRaRecord::kArchivers> ReadRaArchivers() {
+Result<std::array<int, ConfigRaRecord::kArchivers>, RunEnd> ReadRaArchivers() {
     const ConfigState& config = Checker().config;
     const std::string path = config.BbsDir + "CONFIG.RA";
     auto record = ReadConfigRa(path, Dos());
@@ -56,7 +56,7 @@ std::array<int, ConfigRaRecord::kArchivers> ReadRaArchivers() {
             LogLine("! == Unable to open " + path + " ==");
         }
         Screen().show_end_screen(ShownArchiveOf(Checker().run));
-        ENDELOG(3);
+        return RunEnd::finished(3);
     }
     return ArchiverMap(*record, config.packers);
 }
@@ -97,6 +97,7 @@ bool StillListed(const FdbPaths& paths, std::size_t k, const std::string& name) 
 
 struct AreaResult {
     bool read = true;  // false: the area could not be looked at, or not wholly
+    MaybeRunEnd end;   // the run ends here (a cancel)
 };
 
 AreaResult ScanArea(const Ra200Area& area, const std::array<int, ConfigRaRecord::kArchivers>& archivers) {
@@ -144,7 +145,12 @@ AreaResult ScanArea(const Ra200Area& area, const std::array<int, ConfigRaRecord:
         return result;
     }
     EmitDebugLine("RA200_DAT_S_BBS");
-    const bool unchanged = DAT_S_BBS(dates);
+    const auto new_scan = DAT_S_BBS(dates);
+    if (!new_scan.ok()) {
+        result.end = new_scan.error();
+        return result;
+    }
+    const bool unchanged = *new_scan;
     bool all_checked = true;
     bool left_to_another = false;  // an upload another node held was passed over: its area is not done
     if (unchanged) {
@@ -156,7 +162,8 @@ AreaResult ScanArea(const Ra200Area& area, const std::array<int, ConfigRaRecord:
             LogLine("  \xFE Archiver " + std::to_string(area.archiver) +
                     " selects no packer: archives are checked without conversion (area " + number + ")");
         }
-        GETDAT();
+        result.end = GETDAT();
+        if (result.end) return result;
         BeginAreaWalk();
         for (std::size_t k = 0; k < listing.entries.size(); ++k) {
             const FdbEntry& entry = listing.entries[k];
@@ -166,6 +173,11 @@ AreaResult ScanArea(const Ra200Area& area, const std::array<int, ConfigRaRecord:
                 // The header read again once the upload is held: another
                 // node may have checked and renamed it meanwhile.
                 const HeldUpload held([&] { return StillListed(paths, k, entry.name); });
+                if (held.state() == HeldUpload::State::Cancelled) {
+                    KnownNames().ClearNames();
+                    result.end = RunEnd::cancelled(false);
+                    return result;
+                }
                 if (held.state() != HeldUpload::State::Take) {
                     if (held.state() == HeldUpload::State::HeldByAnother) left_to_another = true;
                     if (held.state() == HeldUpload::State::Failed) all_checked = false;
@@ -176,7 +188,8 @@ AreaResult ScanArea(const Ra200Area& area, const std::array<int, ConfigRaRecord:
                 TakeDescription(entry.desc, paths);
                 SetRa200Area(run.ArcDir, area.number);
                 const std::string as_found = ShownPath(path);
-                NormalCvt(path);
+                result.end = NormalCvt(path);
+                if (result.end) return result;
                 ReportArchiveResult(as_found);
                 // An upload that could not be checked is not recorded: the
                 // next run tries it again.
@@ -192,7 +205,8 @@ AreaResult ScanArea(const Ra200Area& area, const std::array<int, ConfigRaRecord:
             }
             if (EscPressed()) {
                 KnownNames().ClearNames();
-                CANCELLESC(false);
+                result.end = RunEnd::cancelled(false);
+                return result;
             }
         }
         KnownNames().ClearNames();
@@ -243,17 +257,18 @@ bool RA200_CHKFRA(std::string& name, const std::string& area_name, bool& area_lo
     return false;
 }
 
-void DORA200() {
+RunEnd DORA200() {
     EmitDebugLine("DORA200");
     ConfigState& config = Checker().config;
-    if (!FindBbsDir(config, Dos())) ENDELOG(1);
+    if (!FindBbsDir(config, Dos())) return RunEnd::finished(1);
     const auto archivers = ReadRaArchivers();
+    if (!archivers.ok()) return archivers.error();
     auto areas = ReadFilesRa200(config.BbsDir + "FILES.RA", Dos());
     if (!areas) {
         if (areas.error() == DosError::ReadFault) RaiseRunTimeError(code_of(areas.error()), "reading " + config.BbsDir + "FILES.RA");
         LogLine("! Couldn't find FILES.RA !");
         Screen().SetMessie("Couldn't find FILES.RA !");
-        ENDELOG(1);
+        return RunEnd::finished(1);
     }
     bool all_read = true;
     if (areas->torn_area) {
@@ -273,7 +288,9 @@ void DORA200() {
         if (area.name.empty() || !(area.attrib & FilesRa200Record::kCheckUploads)) continue;
         ++served;
         Screen().ShowStatusLine("\xFE " + area.name);
-        if (!ScanArea(area, archivers).read) all_read = false;
+        const AreaResult scanned = ScanArea(area, *archivers);
+        if (scanned.end) return *scanned.end;
+        if (!scanned.read) all_read = false;
     }
     if (served == 0 && all_read) {
         const std::string text = "! No area of FILES.RA is marked for upload checking: not checked.";
@@ -282,7 +299,7 @@ void DORA200() {
         all_read = false;
     }
     Screen().show_end_screen(ShownArchiveOf(Checker().run));
-    ENDELOG(all_read ? 0 : 3);
+    return RunEnd::finished(all_read ? 0 : 3);
 }
 
 }  // namespace mrv

@@ -135,18 +135,21 @@ std::optional<std::int32_t> WmeUpd(int area, std::int32_t rec_no, const std::str
 
 // Whether the area's list must be read: it is missing (and yields nothing),
 // the slow new-scan is on, or MV-UAC.DAT is older than the list. Remembers
-// the list's date for UPD_DDATE.
-bool WmeAreaChanged(const std::string& list_path) {
+// the list's date for UPD_DDATE. A cancel key read there ends the run.
+Result<bool, RunEnd> WmeAreaChanged(const std::string& list_path) {
     auto time = Dos().get_file_time(list_path);
     if (!time) return true;
     NewScanDates dates;
     dates.list = *time;
-    return !DAT_S_BBS(dates);
+    const auto unchanged = DAT_S_BBS(dates);
+    if (!unchanged.ok()) return unchanged.error();
+    return !*unchanged;
 }
 
 // Reads and checks the entries of a changed list. False when an archive was
-// left unchecked or the list could not be read.
-bool ScanList(int area, const std::string& area_name, const std::string& list_path, bool& logged) {
+// left unchecked or the list could not be read; the run's end when a cancel
+// ends it there.
+Result<bool, RunEnd> ScanList(int area, const std::string& area_name, const std::string& list_path, bool& logged) {
     RunState& run = Checker().run;
     const auto log_area = [&] {
         if (!logged) LogLine("\xFE " + area_name);
@@ -187,7 +190,7 @@ bool ScanList(int area, const std::string& area_name, const std::string& list_pa
         EmitDebugLine("WmeGetFile (" + std::to_string(pos) + "): " + run.ArcDir + run.ArcName + run.ArcExt);
         if (EscPressed()) {
             KnownNames().ClearNames();
-            CANCELLESC(false);
+            return RunEnd::cancelled(false);
         }
         if (pos <= 0 || !IsPlainFileName(run.ArcName, run.ArcExt)) continue;
         const std::string path = run.ArcDir + run.ArcName + run.ArcExt;
@@ -201,6 +204,10 @@ bool ScanList(int area, const std::string& area_name, const std::string& list_pa
             at = FindWmeEntry(AsBytes(*now), entry.file_name, rec_no);
             return at > 0;
         });
+        if (held.state() == HeldUpload::State::Cancelled) {
+            KnownNames().ClearNames();
+            return RunEnd::cancelled(false);
+        }
         if (held.state() != HeldUpload::State::Take) {
             if (held.state() == HeldUpload::State::HeldByAnother) g_left_to_another = true;
             if (held.state() == HeldUpload::State::Failed) all_checked = false;
@@ -208,7 +215,7 @@ bool ScanList(int area, const std::string& area_name, const std::string& list_pa
         }
         log_area();
         const std::string shown = ShownPath(path);
-        NormalCvt(path);
+        if (auto end = NormalCvt(path)) return *end;
         ReportArchiveResult(shown);
         if (UploadNotChecked()) {
             all_checked = false;  // not recorded, its entry left alone: tried again next run
@@ -259,10 +266,10 @@ bool WmeFinishLeftEntry() {
     return true;  // no entry names the upload any more: the run that ended wrote it
 }
 
-void DoWme() {
+RunEnd DoWme() {
     ConfigState& config = Checker().config;
     RunState& run = Checker().run;
-    if (!FindBbsDir(config, Dos())) ENDELOG(1);
+    if (!FindBbsDir(config, Dos())) return RunEnd::finished(1);
     EmitDebugLine("DoWme");
     const std::string area_file = config.BbsDir + std::string(FileAreaBbsRecord::kFileName);
     auto areas = ReadFileAreaBbs(area_file, Dos());
@@ -272,7 +279,7 @@ void DoWme() {
         Screen().SetMessie(text);
         LogLine("! " + text);
         Screen().show_end_screen(ShownArchiveOf(run));
-        ENDELOG(3);
+        return RunEnd::finished(3);
     }
     if (areas->torn_area && *areas->torn_area <= kWmeAreas) {
         const std::string text = std::string(FileAreaBbsRecord::kFileName) + " : record of area " +
@@ -283,7 +290,7 @@ void DoWme() {
     }
     std::size_t served = 0;
     for (int n = 1; n <= kWmeAreas; ++n) {
-        if (EscPressed()) CANCELLESC(false);
+        if (EscPressed()) return RunEnd::cancelled(false);
         if (!config.areas.is_checked(n)) continue;
         std::string name;
         run.ArcDir.clear();
@@ -299,12 +306,16 @@ void DoWme() {
         if (name.empty() || run.ArcDir.empty()) continue;
         ++served;
         const std::string list_path = config.BbsDir + ListName(n);
-        if (!WmeAreaChanged(list_path)) continue;
+        const auto changed = WmeAreaChanged(list_path);
+        if (!changed.ok()) return changed.error();
+        if (!*changed) continue;
         if (DirExists(run.ArcDir)) {
-            GETDAT();
+            if (auto end = GETDAT()) return *end;
             BeginAreaWalk();
             g_left_to_another = false;
-            const bool complete = ScanList(n, name, list_path, logged);
+            const auto scanned = ScanList(n, name, list_path, logged);
+            if (!scanned.ok()) return scanned.error();
+            const bool complete = *scanned;
             KnownNames().ClearNames();
             if (complete && !g_left_to_another) {
                 UPD_DDATE();
@@ -319,7 +330,7 @@ void DoWme() {
         }
         if (EscPressed()) {
             KnownNames().ClearNames();
-            CANCELLESC(false);
+            return RunEnd::cancelled(false);
         }
     }
     if (served == 0 && !g_incomplete) {
@@ -327,7 +338,7 @@ void DoWme() {
         g_incomplete = true;
     }
     Screen().show_end_screen(ShownArchiveOf(run));
-    ENDELOG(g_incomplete ? 3 : 0);
+    return RunEnd::finished(g_incomplete ? 3 : 0);
 }
 
 }  // namespace mrv

@@ -5,7 +5,7 @@
 
 namespace mrv {
 
-void DOSBBS() {
+RunEnd DOSBBS() {
     static constexpr FilesBbsBoard kSuperBbs{
         .driver = "DOSBBS",
         .area_file = FlSearchRecord::kFileName,
@@ -14,7 +14,7 @@ void DOSBBS() {
         .status_name_width = 30,
         .full_stop = false,
     };
-    RunFilesBbsBoard(kSuperBbs);
+    return RunFilesBbsBoard(kSuperBbs);
 }
 
 }  // namespace mrv

@@ -79,13 +79,13 @@ bool ListUpdated(Update update) {
 
 }  // namespace
 
-void GetDesc() {
+MaybeRunEnd GetDesc() {
     RunState& run = Checker().run;
     const ConfigState& config = Checker().config;
     EmitDebugLine("GetDesc : " + run.ArcName + run.ArcExt);
     run.BaseDesc.fill({});
     const std::string semaphore = run.ArcDir + "MRVDO.DIR";
-    WaitSemaphore(semaphore);
+    if (auto end = WaitSemaphore(semaphore)) return end;
     auto opened = OpenWithRetry(run.ArcDir + config.cfg.FilesBbsName.str(), OpenMode::ReadOnly);
     if (opened) {
         opened->close();
@@ -110,6 +110,7 @@ void GetDesc() {
         }
     }
     ReleaseSemaphore(semaphore);
+    return std::nullopt;
 }
 
 void SAVEFBBS() {
@@ -122,7 +123,7 @@ void SAVEFBBS() {
     BackupDescriptionList();
 }
 
-void SUBSCANFILE(const std::string& path) {
+MaybeRunEnd SUBSCANFILE(const std::string& path) {
     RunState& run = Checker().run;
     KnownNames().ClearNames();
     DosPathParts parts = SplitDosPath(path);
@@ -132,18 +133,18 @@ void SUBSCANFILE(const std::string& path) {
     const std::string level_dir = run.ArcDir;
     if (run.RunMode != OneFile && !XfdEnabled(1)) {
         Screen().SetMessie("Reading DAT-File");
-        GETDAT();
+        if (auto end = GETDAT()) return end;
     }
     SAVEFBBS();
     auto entries = Dos().find_all(level_dir + parts.name + parts.ext, attr::kArchive | attr::kDirectory);
-    if (!entries) return;
+    if (!entries) return std::nullopt;
     for (const auto& e : *entries) {
         EmitDebugLine("SUBSCANFILE : " + level_dir + e.name);
-        if (EscHit()) CANCELLESC(false);
+        if (EscHit()) return RunEnd::cancelled(false);
         if (e.attr & attr::kDirectory) {
             if (run.WithSubdirs && e.name != "." && e.name != "..") {
                 const KnownNameList kept = KnownNames();
-                SUBSCANFILE(level_dir + e.name + "\\");
+                if (auto end = SUBSCANFILE(level_dir + e.name + "\\")) return end;
                 run.ArcDir = level_dir;
                 KnownNames() = kept;
             }
@@ -159,7 +160,7 @@ void SUBSCANFILE(const std::string& path) {
         // node holds the directory's semaphore: another node that checks the
         // same directory meanwhile finds the archive recorded, or gone.
         const std::string semaphore = run.ArcDir + "MRVDO.DIR";
-        WaitSemaphore(semaphore);
+        if (auto end = WaitSemaphore(semaphore)) return end;
         // An entry gone since the directory was listed (another node moved
         // it, or an earlier check renamed it) is passed over.
         if (!Dos().get_attributes(level_dir + e.name) && !FileExists(run.ArcDir + run.ArcName + "." + run.NodeSuffix)) {
@@ -170,9 +171,15 @@ void SUBSCANFILE(const std::string& path) {
         if (run.RunMode != OneFile) RefreshKnownNames();
         const bool is_new = run.RunMode == OneFile || FILE_CHKDAT();
         if (is_new) {
-            GetDesc();
+            if (auto end = GetDesc()) {
+                ReleaseSemaphore(semaphore);
+                return end;
+            }
             const std::string as_found = ShownPath(run.ArcDir + run.ArcName + run.ArcExt);
-            NormalCvt(run.ArcDir + run.ArcName + run.ArcExt);
+            if (auto end = NormalCvt(run.ArcDir + run.ArcName + run.ArcExt)) {
+                ReleaseSemaphore(semaphore);
+                return end;
+            }
             ReportArchiveResult(as_found);
             // An upload that could not be checked is not remembered: the next
             // run tries again.
@@ -189,19 +196,20 @@ void SUBSCANFILE(const std::string& path) {
             }
         }
         ReleaseSemaphore(semaphore);
-        if (is_new && EscHit()) ENDELOG(1);
+        if (is_new && EscHit()) return RunEnd::finished(1);
         if (run.RunMode == OneFile || run.RunMode == OneFileA) break;
     }
     KnownNames().ClearNames();
+    return std::nullopt;
 }
 
-void BPass() {
+RunEnd BPass() {
     ConfigState& config = Checker().config;
     RunState& run = Checker().run;
     const std::string list = config.HomeDir + "ARJDAT$$." + run.NodeSuffix;
     if (!Dos().get_attributes(list)) {
         LogLine("! Nothing to do.");
-        ENDELOG(0);
+        return RunEnd::finished(0);
     }
     const std::vector<ConversionRecord> records = ReadConversionRecords(list);
     LogLine("\xFE Updating " + config.cfg.FilesBbsName.str() + " and killing old Archives");
@@ -225,7 +233,7 @@ void BPass() {
         if (config.cfg.CvtPackIndex == 0 || run.ArcExt == target_ext) {
             Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
             if (!lost) {
-                NormalCvt(path);
+                if (auto end = NormalCvt(path)) return *end;
                 run.ArcExt = run.OldExt;
                 if (UploadNotChecked()) {
                     unfinished.push_back(record);
@@ -281,9 +289,10 @@ void BPass() {
     }
     RemoveTempListNote();  // the pass ends without ENDELOG
     Screen().show_end_screen(ShownArchiveOf(run));
+    return RunEnd::without_summary(ExitCodeWithNotChecked(0));
 }
 
-void DOFILE(const std::string& archive) {
+RunEnd DOFILE(const std::string& archive) {
     EmitDebugLine("DOFILE");
     g_nothing_done = true;
     std::string path = archive;
@@ -291,13 +300,13 @@ void DOFILE(const std::string& archive) {
         path = abs->text();
         if (!archive.empty() && archive.back() == '\\') path = AddBackslash(path);
     }
-    SUBSCANFILE(path);
+    if (auto end = SUBSCANFILE(path)) return *end;
     if (g_nothing_done) {
         LogLine("\xFE Nothing to do !");
         Screen().SetMessie("Nothing to do !");
     }
     Screen().show_end_screen(ShownArchiveOf(Checker().run));
-    ENDELOG(0);
+    return RunEnd::finished(0);
 }
 
 }  // namespace mrv

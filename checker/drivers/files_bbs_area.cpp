@@ -94,6 +94,7 @@ struct ListScan {
     bool read_to_end = true;  // false: the list could not be opened again
     bool all_checked = true;  // false: an archive ended "not checked" (not recorded)
     bool left_to_another = false;  // an upload another node held was passed over
+    MaybeRunEnd end;               // the run ends here (a cancel)
 };
 
 // Reads the list of a changed area and checks every new archive it names.
@@ -117,7 +118,8 @@ ListScan ScanList(LineFile list, const std::string& path) {
             const HeldUpload held([&] { return IsListed(run.ArcName + run.ArcExt); });
             if (held.state() == HeldUpload::State::Take) {
                 const std::string as_found = ShownPath(line);
-                NormalCvt(line);
+                scan.end = NormalCvt(line);
+                if (scan.end) return scan;
                 ReportArchiveResult(as_found);
                 // An upload that could not be checked is not recorded: the
                 // next run tries it again.
@@ -130,6 +132,10 @@ ListScan ScanList(LineFile list, const std::string& path) {
                 scan.left_to_another = true;
             } else if (held.state() == HeldUpload::State::Failed) {
                 scan.all_checked = false;
+            } else if (held.state() == HeldUpload::State::Cancelled) {
+                KnownNames().ClearNames();
+                scan.end = RunEnd::cancelled(false);
+                return scan;
             }
             // The append has made MV-UAC.DAT look newer than the list; until
             // the whole list is read it must look older, so that a run that
@@ -147,15 +153,17 @@ ListScan ScanList(LineFile list, const std::string& path) {
         if (EscPressed()) {
             list.close();
             KnownNames().ClearNames();
-            CANCELLESC(false);
+            scan.end = RunEnd::cancelled(false);
+            return scan;
         }
     }
     return scan;
 }
 
 // One selected area: the fast new-scan, and the scan of a changed list.
-// False when archives of the area may have been left unchecked.
-bool ScanFilesBbsArea(const BoardArea& area, const FilesBbsBoard& board) {
+// False when archives of the area may have been left unchecked; the run's
+// end when a cancel ends it there (the area is left to be read again).
+Result<bool, RunEnd> ScanFilesBbsArea(const BoardArea& area, const FilesBbsBoard& board) {
     RunState& run = Checker().run;
     const ConfigState& config = Checker().config;
     run.ArcDir = FormAreaDir(area.dir, config.BbsDir, Dos().current_drive());
@@ -170,7 +178,9 @@ bool ScanFilesBbsArea(const BoardArea& area, const FilesBbsBoard& board) {
         }
         dates.list = *time;
     }
-    const bool unchanged = DAT_S_BBS(dates);
+    const auto new_scan = DAT_S_BBS(dates);
+    if (!new_scan.ok()) return new_scan.error();
+    const bool unchanged = *new_scan;
     ListScan scan;
     if (unchanged) {
         Screen().SetMessie("No new files...");
@@ -182,10 +192,11 @@ bool ScanFilesBbsArea(const BoardArea& area, const FilesBbsBoard& board) {
         }
         SAVE_FBBS();  // only where something may change: an unchanged area is not touched
         Screen().SetMessie("Scanning for new files...");
-        GETDAT();
+        if (auto end = GETDAT()) return *end;
         BeginAreaWalk();
         LogLine("- " + area.name);
         scan = ScanList(std::move(*list), path);
+        if (scan.end) return *scan.end;
         KnownNames().ClearNames();
     }
     if (!scan.read_to_end || !scan.all_checked || scan.left_to_another) {
@@ -236,14 +247,14 @@ bool CHK_FRA(std::string& line) {
     return result;
 }
 
-bool DAT_S_BBS(NewScanDates& dates) {
+Result<bool, RunEnd> DAT_S_BBS(NewScanDates& dates) {
     EmitDebugLine("DAT_S_BBS");
     RunState& run = Checker().run;
     // A list changed within the present date unit may change again within
     // it, unseen by a comparison of dates: the area is then read again.
     run.DescListTime = dates.list >= NowPacked() ? OneUnitEarlier(dates.list) : dates.list;
     if (Checker().config.cfg.BaseFlags & base_flag::SlowNewScan) return false;
-    if (EscPressed()) CANCELLESC(true);
+    if (EscPressed()) return RunEnd::cancelled(true);
     // The date alone is wanted; it is read without opening the file, so its
     // attribute stays as it is.
     const auto dat = Dos().get_file_time(run.ArcDir + "MV-UAC.DAT");
@@ -252,17 +263,17 @@ bool DAT_S_BBS(NewScanDates& dates) {
     return static_cast<std::int32_t>(compared) >= static_cast<std::int32_t>(dates.list);
 }
 
-[[noreturn]] void RunFilesBbsBoard(const FilesBbsBoard& board) {
+RunEnd RunFilesBbsBoard(const FilesBbsBoard& board) {
     EmitDebugLine(board.driver);
     ConfigState& config = Checker().config;
-    if (!FindBbsDir(config, Dos())) ENDELOG(1);
+    if (!FindBbsDir(config, Dos())) return RunEnd::finished(1);
     const std::string area_file(board.area_file);
     auto areas = board.read_areas(config.BbsDir + area_file, Dos());
     if (!areas) {
         if (areas.error() == DosError::ReadFault) ListReadError(areas.error(), config.BbsDir + area_file);
         LogLine("! Couldn't find " + area_file + " !");
         Screen().SetMessie("Couldn't find " + area_file + " !");
-        ENDELOG(board.missing_area_file_code);
+        return RunEnd::finished(board.missing_area_file_code);
     }
     bool all_read = true;
     if (areas->torn_area) {
@@ -281,7 +292,9 @@ bool DAT_S_BBS(NewScanDates& dates) {
         if (area.name.empty() || !config.areas.is_checked(area.number)) continue;
         ++served;
         Screen().ShowStatusLine("\xFE " + area.name.substr(0, board.status_name_width));
-        if (!ScanFilesBbsArea(area, board)) all_read = false;
+        const auto scanned = ScanFilesBbsArea(area, board);
+        if (!scanned.ok()) return scanned.error();
+        if (!*scanned) all_read = false;
     }
     if (served == 0 && all_read) {
         // Nothing was looked at: most likely the area file is missing or
@@ -290,7 +303,7 @@ bool DAT_S_BBS(NewScanDates& dates) {
         all_read = false;
     }
     Screen().show_end_screen(ShownArchiveOf(Checker().run));
-    ENDELOG(all_read ? 0 : 3);
+    return RunEnd::finished(all_read ? 0 : 3);
 }
 
 }  // namespace mrv

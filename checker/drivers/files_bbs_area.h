@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+#include "checker/services/run_end.h"
 #include "config/board_area_file.h"
 
 namespace mrv {
@@ -26,12 +28,13 @@ struct FilesBbsBoard {
 // the last run is read, and every archive it lists that exists and that
 // MV-UAC.DAT does not know yet is checked (NormalCvt) and recorded. An area
 // whose list did not change costs a look at two file dates; an area with an
-// archive that ended "not checked" is read again on the next run. Ends the
-// run: exit code 1 without the board's environment variable, the board's
-// code without its area file, 3 when an archive was not checked, an area
-// could not be read (a record cut short, a list that cannot be opened for
-// another reason than its absence) or no area was selected, else 0.
-[[noreturn]] void RunFilesBbsBoard(const FilesBbsBoard& board);
+// archive that ended "not checked" is read again on the next run. Gives back
+// how the run ends: a cancel read during the walk, or exit code 1 without
+// the board's environment variable, the board's code without its area file,
+// 3 when an archive was not checked, an area could not be read (a record cut
+// short, a list that cannot be opened for another reason than its absence)
+// or no area was selected, else 0.
+[[nodiscard]] RunEnd RunFilesBbsBoard(const FilesBbsBoard& board);
 
 // The line after an area's open-error line that names the area's number,
 // so that the sysop finds its record.
@@ -56,7 +59,7 @@ struct NewScanDates {
 // the list (compared as signed packed dates). Remembers the list's date for
 // UPD_DDATE, one unit earlier when the list may still change within its own
 // date unit (so that such a change is not taken for old on the next run).
-// A cancel key read here cancels the run totally.
-bool DAT_S_BBS(NewScanDates& dates);
+// A cancel key read here cancels the run totally: that end is given back.
+[[nodiscard]] Result<bool, RunEnd> DAT_S_BBS(NewScanDates& dates);
 
 }  // namespace mrv

@@ -61,16 +61,16 @@ std::string NotWritable(const std::string& dos_dir) {
 // A place the run needs that it cannot use is the sysop's to put right: the
 // message goes to standard error and into the log, and the run ends as for
 // a configuration that cannot be read, before any upload is touched.
-[[noreturn]] void ConfigurationFault(const std::string& text) {
+RunEnd ConfigurationFault(const std::string& text) {
     std::fprintf(stderr, "MORVANTE: %s\n", text.c_str());
     Screen().write_line(text);
     LogLine(text);
-    ENDELOG(2);
+    return RunEnd::finished(exit_code::kConfig);
 }
 
 }  // namespace
 
-void InitConfig() {
+MaybeRunEnd InitConfig() {
     ConfigState& config = Checker().config;
     RunState& run = Checker().run;
     DosFileSystem& fs = Dos();
@@ -114,7 +114,7 @@ void InitConfig() {
     if (config.CfgFileName.empty()) config.CfgFileName = ResolveConfigName(cfg_name, config.HomeDir).path;
     if (run.cvt_override) config.cfg.CvtPackIndex = *run.cvt_override;
     if (run.port_override) config.cfg.ComPort = *run.port_override;
-    if (!read) ENDELOG(exit_code::kConfig);
+    if (!read) return RunEnd::finished(exit_code::kConfig);
     // A scanner stored by its program name (our own) is run from where the
     // programs are installed now.
     if (const std::string scanner = InstalledProgramPath(fs, config.cfg.ScannerPath.view());
@@ -127,9 +127,10 @@ void InitConfig() {
     if (run.TouchOverride == 2) config.cfg.TouchFiles = 1;
     if (run.TouchOverride == 1) config.cfg.TouchFiles = 0;
     config.DummyDescs = ReadDummyDesc(config.cfg.DummyList.view(), config.ProgramName);
+    return std::nullopt;
 }
 
-void OPENLOG() {
+MaybeRunEnd OPENLOG() {
     EmitDebugLine("OPENLOG");
     const ConfigState& config = Checker().config;
     const RunState& run = Checker().run;
@@ -160,27 +161,31 @@ void OPENLOG() {
         // and the caller must not read the end as a good upload.
         std::fprintf(stderr, "MORVANTE: Error while doing log, please check CFG! (%s)\n", log.path.c_str());
         Messages().alert("Error while doing log, please check CFG!");
-        Terminate(exit_code::kConfig);
+        return RunEnd::without_summary(exit_code::kConfig);
     }
     if (scanner_missing) Screen().write_line("! SCAN.EXE not found.");
     for (const auto& line : value_problems) Screen().write_line("! " + line);
+    return std::nullopt;
 }
 
-void CheckTmpDrive() {
+MaybeRunEnd CheckTmpDrive() {
     ConfigState& config = Checker().config;
     const RunState& run = Checker().run;
     if (!run.UploaderName.empty()) LogLine("\x10 Uploader: " + run.UploaderName);
     if (const std::string why = NotWritable(config.HomeDir); !why.empty()) {
-        ConfigurationFault("! Home directory " + config.HomeDir + " not writable: " + why);
+        return ConfigurationFault("! Home directory " + config.HomeDir + " not writable: " + why);
     }
-    if (run.RunMode == OneFileB) return;
+    if (run.RunMode == OneFileB) return std::nullopt;
     const std::string drive = config.cfg.TmpDrive.str().substr(0, 1);
-    if (drive.empty() || !Dos().disk_space(drive[0])) ConfigurationFault("! Tmp-Drive " + drive + " not installed!");
+    if (drive.empty() || !Dos().disk_space(drive[0])) {
+        return ConfigurationFault("! Tmp-Drive " + drive + " not installed!");
+    }
     if (const std::string why = NotWritable(drive + ":\\"); !why.empty()) {
-        ConfigurationFault("! Tmp-Drive " + drive + " not writable: " + why);
+        return ConfigurationFault("! Tmp-Drive " + drive + " not writable: " + why);
     }
     config.SearchPath = ToolSearchPath(Dos());
     config.CvtPack = INSTALLPACK(config.packers, config.cfg.CvtPackIndex, config.SearchPath, Dos());
+    return std::nullopt;
 }
 
 }  // namespace mrv

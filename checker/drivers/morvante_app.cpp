@@ -115,13 +115,13 @@ bool StandardOutputIsCallers(const std::vector<std::string>& params) {
 // A base mode this build has no driver for: nothing is checked, and the run
 // says so where a nightly job and its sysop look (exit code 3, standard
 // output, the log).
-[[noreturn]] void NotBuilt(const char* driver, const char* base) {
+RunEnd NotBuilt(const char* driver, const char* base) {
     EmitDebugLine(driver);
     const std::string text = std::string("! ") + base + " (" + driver + ") is not available in this version: not checked.";
     Screen().write_line(text);
     LogLine(text);
     Screen().show_end_screen(ShownArchiveOf(Checker().run));
-    ENDELOG(3);
+    return RunEnd::finished(3);
 }
 
 // Ezycom and WME keep an upload's entry in their own lists: their driver's
@@ -134,22 +134,19 @@ void HandDownLeftEntryWriter() {
     }
 }
 
-// Which driver serves the run; the base-mode drivers end the run themselves.
-void Dispatch() {
-    if (IsBase(base_mode::Ezy102)) DO_EZY();
-    if (IsBase(base_mode::Ra111)) DORA();
-    if (IsBase(base_mode::Ra200)) DORA200();
-    if (IsBase(base_mode::Sbbs116)) DOSBBS();
-    if (IsBase(base_mode::Wme100)) DoWme();
+// The driver that serves the run, and how it says the run ends.
+RunEnd Dispatch() {
+    if (IsBase(base_mode::Ezy102)) return DO_EZY();
+    if (IsBase(base_mode::Ra111)) return DORA();
+    if (IsBase(base_mode::Ra200)) return DORA200();
+    if (IsBase(base_mode::Sbbs116)) return DOSBBS();
+    if (IsBase(base_mode::Wme100)) return DoWme();
     // RAFM 1.20 keeps its own area list; no driver reads it.
-    if (IsRunMode(Base)) NotBuilt("RAFM", IsBase(base_mode::Rafm120) ? "RAFM 1.20" : "The configured file base");
-    if (IsRunMode(OneFileB)) {
-        BPass();
-        Terminate(ExitCodeWithNotChecked(0));  // the pass ends without ENDELOG
-    }
+    if (IsRunMode(Base)) return NotBuilt("RAFM", IsBase(base_mode::Rafm120) ? "RAFM 1.20" : "The configured file base");
+    if (IsRunMode(OneFileB)) return BPass();
     const std::vector<std::string>& params = Checker().run.params;
     const std::size_t at = IsRunMode(OneFileA) ? 1 : 0;
-    DOFILE(at < params.size() ? params[at] : std::string());
+    return DOFILE(at < params.size() ? params[at] : std::string());
 }
 
 // What the screens show of this run, as the configuration and the command
@@ -168,6 +165,27 @@ ScreenSetup ScreenSetupOf(const ConfigState& config, const RunState& run) {
         setup.convert_extension = config.packers.rows[config.cfg.CvtPackIndex].Extension.str();
     }
     return setup;
+}
+
+// The start-up steps and the driver, up to the decision how the run ends.
+RunEnd RunChecker() {
+    RunState& run = Checker().run;
+    if (auto end = InitConfig()) return *end;
+    SetRunMode(run);
+    HandDownLeftEntryWriter();
+    if (auto end = OPENLOG()) return *end;
+    for (const auto& notice : TakePlatformNotices()) LogLine(notice);
+    EmitDebugLine("E_HAND_INST");
+    ErrorReport().ErrPath = Checker().config.cfg.LogFile.str();
+    SetErrFile();
+    Screen().save_screen();
+    if (auto end = CheckTmpDrive()) return *end;
+    // What a run of this node that ended early left behind comes first.
+    RecoverUnfinishedWork();
+    TellScreens(ScreenSetupOf(Checker().config, run));
+    Screen().show_action_screen();
+    if (EscPressed()) return RunEnd::cancelled(true);
+    return Dispatch();
 }
 
 }  // namespace
@@ -240,25 +258,8 @@ int RunMorvante(int argc, char** argv) {
             UseTerminalIfThere();
         }
         InitExec(Screen80().cols(), Screen80().rows());
-
-        InitConfig();
-        SetRunMode(run);
-        HandDownLeftEntryWriter();
-        OPENLOG();
-        for (const auto& notice : TakePlatformNotices()) LogLine(notice);
-        EmitDebugLine("E_HAND_INST");
-        ErrorReport().ErrPath = Checker().config.cfg.LogFile.str();
-        SetErrFile();
-        Screen().save_screen();
-        CheckTmpDrive();
-        // What a run of this node that ended early left behind comes first.
-        RecoverUnfinishedWork();
-        TellScreens(ScreenSetupOf(Checker().config, run));
-        Screen().show_action_screen();
-        if (EscPressed()) CANCELLESC(true);
-        Dispatch();
-        if (EscPressed()) CANCELLESC(true);
-        ENDELOG(0);
+        // The one place the run ends.
+        end_the_run(RunChecker());
     } catch (const RunTimeError& e) {
         OnFatalError(e.code(), ProgramOffsetOf(e.code_address()));
     } catch (const std::bad_alloc&) {

@@ -144,9 +144,9 @@ KnownNameList& KnownNames() {
     return names;
 }
 
-void GETDAT() {
+MaybeRunEnd GETDAT() {
     const std::string semaphore = Checker().run.ArcDir + "MRVDO.DIR";
-    WaitSemaphore(semaphore);
+    if (auto end = WaitSemaphore(semaphore)) return end;
     EmitDebugLine("GETDAT : " + Checker().run.ArcDir);
     KnownNames().ClearNames();
     g_dat = {};
@@ -164,6 +164,7 @@ void GETDAT() {
         LogText("! File Access denied while reading DATfile");
     }
     ReleaseSemaphore(semaphore);
+    return std::nullopt;
 }
 
 bool CHKDAT() {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "checker/services/run_end.h"
+
 namespace mrv {
 
 // The names already checked in the directory being worked on, read from
@@ -27,7 +29,9 @@ KnownNameList& KnownNames();
 // on Linux a recorded archive also carries an identity mark (its size, time
 // and inode in an extended attribute), and a known name excuses an archive
 // only when the mark shows it is the file that was checked under that name.
-void GETDAT();
+// Read under the directory's semaphore: a request to stop while waiting for
+// it ends the run, handed back.
+[[nodiscard]] MaybeRunEnd GETDAT();
 // True when the current archive (ArcDir + ArcName + ArcExt) is new: its
 // name is not known, or the file is another than the one checked under it.
 bool CHKDAT();

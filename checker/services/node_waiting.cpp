@@ -188,12 +188,12 @@ SemaphoreState LookAtSemaphore(std::string_view path) {
     return state;
 }
 
-void WaitSemaphore(std::string_view path) {
-    if (!SemaphoresOn()) return;
+MaybeRunEnd WaitSemaphore(std::string_view path) {
+    if (!SemaphoresOn()) return std::nullopt;
     const std::string key = Key(path);
     if (auto it = Held().find(key); it != Held().end()) {
         ++it->second.depth;
-        return;
+        return std::nullopt;
     }
     bool waited = false;
     std::string shown;
@@ -227,7 +227,7 @@ void WaitSemaphore(std::string_view path) {
             const std::string& dir = Checker().run.ArcDir;
             Screen().SetMessie(dir + " does not exist! Check your BBS config.");
             LogLine("! Error : " + dir + " does not exist ! Check your BBS config.");
-            return;
+            return std::nullopt;
         }
         const SemaphoreState state = LookAtSemaphore(path);
         if (!state.exists) continue;  // released meanwhile: try again at once
@@ -253,7 +253,7 @@ void WaitSemaphore(std::string_view path) {
         }
         // A request to stop (a signal) ends the run; the node that holds the
         // semaphore keeps it.
-        if (CancelRequested()) CANCELLESC(false);
+        if (CancelRequested()) return RunEnd::cancelled(false);
         if (CancelKeyPressed()) {
             // The sysop goes on regardless, as on DOS: a file no one keeps
             // open is taken over, a live node's file is left to it.
@@ -268,6 +268,7 @@ void WaitSemaphore(std::string_view path) {
         SleepMilliseconds(kPollMs);
     }
     if (waited) Screen().SetMessie(kGoAgain);
+    return std::nullopt;
 }
 
 void ReleaseSemaphore(std::string_view path) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "checker/services/run_end.h"
 #include "platform/dos_file.h"
 
 namespace mrv {
@@ -22,9 +23,10 @@ Status DeleteWithRetry(std::string_view path);
 // a file no node keeps open (a DOS node's), until it is kStaleSemaphoreSeconds
 // old. A file left by a node of this host that is gone is taken over at once,
 // an old one after the limit; the log names the old holder. The wait shows
-// who holds the file; a signal ends the run, the cancel key (Esc) goes on
-// without the semaphore as on DOS.
-void WaitSemaphore(std::string_view path);
+// who holds the file; a signal ends the wait without the semaphore and is
+// handed back as the run's cancel, the cancel key (Esc) goes on without the
+// semaphore as on DOS.
+[[nodiscard]] MaybeRunEnd WaitSemaphore(std::string_view path);
 void ReleaseSemaphore(std::string_view path);
 // Every semaphore this node still holds (at the end of a run).
 void ReleaseAllSemaphores();

@@ -133,6 +133,20 @@ void CANCELLESC(bool total) {
     ENDELOG(1);
 }
 
+void end_the_run(const RunEnd& end) {
+    switch (end.kind) {
+        case RunEnd::Kind::finished:
+            ENDELOG(end.code);
+        case RunEnd::Kind::cancelled:
+            CANCELLESC(false);
+        case RunEnd::Kind::cancelled_total:
+            CANCELLESC(true);
+        case RunEnd::Kind::without_summary:
+            Terminate(end.code);
+    }
+    Terminate(end.code);
+}
+
 bool CancelKeyPressed() {
     const auto key = ActiveConsole().poll_key();
     return key && (*key == kEscKey || *key == kMinusKey);

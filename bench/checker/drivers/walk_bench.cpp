@@ -59,7 +59,7 @@ struct Board {
 
 void BM_WalkOverKnownArchives(benchmark::State& state) {
     Board board(static_cast<int>(state.range(0)));
-    for (auto _ : state) mrv::SUBSCANFILE("C:\\UP\\*.ZIP");
+    for (auto _ : state) (void)mrv::SUBSCANFILE("C:\\UP\\*.ZIP");
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_WalkOverKnownArchives)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -58,7 +58,7 @@ protected:
         run.ArcName = name;
         run.ArcExt = ext;
         ASSERT_TRUE(Dos().set_file_time("C:\\UP\\" + name + ext, PackDosDateTime(kOld)));
-        NormalCvt("C:\\UP\\" + name + ext);
+        EXPECT_FALSE(NormalCvt("C:\\UP\\" + name + ext));
     }
     std::string archive_line(const std::string& name_ext) {
         std::string head = "  \x10 " + name_ext;
@@ -254,7 +254,7 @@ TEST_F(Pipeline, ArchiveLeftAsideByAKilledRunComesBack) {
     run.ArcDir = "C:\\UP\\";
     run.ArcName = "FOO";
     run.ArcExt = ".ZIP";
-    NormalCvt("C:\\UP\\FOO.ZIP");
+    EXPECT_FALSE(NormalCvt("C:\\UP\\FOO.ZIP"));
     EXPECT_TRUE(host_exists("c/up/FOO.ZIP"));
     EXPECT_FALSE(host_exists("c/up/FOO.001"));
 }

@@ -2,13 +2,21 @@
 // The boards' records are made here from their layouts, byte by byte, and
 // the files after the run are compared whole: what the run writes, and that
 // nothing else changed.
-#include <cstdint>
-#include <string>
+#include <signal.h>
 
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "checker/services/node_waiting.h"
+#include "checker/state/run_state.h"
 #include "config/cfg_record.h"
 #include "tests/support/board_records.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/checker_board.h"
+#include "tests/support/run_program.h"
 
 namespace mrv {
 namespace {
@@ -177,6 +185,46 @@ TEST_F(EzycomBoard, WithoutItsFilesTheBoardIsNotChecked) {
     EXPECT_EQ(r.exit_code, 3);
     EXPECT_TRUE(Has(log(), "CONFIG.EZY : shorter than one record, not checked")) << log();
     EXPECT_EQ(read_host("c/ezy/filebase/AREA1/FILE001.BBS"), area1_);
+}
+
+// A stop asked while the run waits for the directory of an upload it has
+// claimed: the run unwinds to its end and gives the claim back, so that no
+// claim file of it stays beside the uploads; the other node keeps its
+// semaphore, and the board is left as it was.
+TEST_F(EzycomBoard, AStopWhileWaitingForTheDirectoryGivesTheUploadBack) {
+    CfgRecord cfg = defaults();
+    cfg.BaseMode = 16;
+    cfg.MultiLine = 1;
+    cfg.Semaphores = 1;
+    write_config(cfg);
+    // This test is the other node: it holds the directory of NEW.ARJ.
+    const CfgRecord kept_cfg = Checker().config.cfg;
+    Checker().config.cfg.MultiLine = 1;
+    Checker().config.cfg.Semaphores = 1;
+    Checker().run.NodeNr = 7;
+    const char* semaphore = "C:\\FILES\\NEW\\MRVDO.DIR";
+    ASSERT_FALSE(WaitSemaphore(semaphore));
+    const std::string new_arj = read_host("c/files/new/NEW.ARJ");
+
+    const int pid = test::StartProgram(MORVANTE_BIN, {"/BASE", "/N:1"}, board_env(Drives::CAndD, {{"EZY", "C:\\EZY"}}),
+                                       host("c/work"), host("out.txt"));
+    ASSERT_GT(pid, 0);
+    const auto start = std::chrono::steady_clock::now();
+    while (!Has(read_if_there("c/mrv/MRVHK001.LOG"), "  ! Waiting for C:\\FILES\\NEW\\MRVDO.DIR") &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(host_exists("c/files/new/MRVDO.UPL/NEW")) << log();  // claimed while it waits
+    kill(pid, SIGTERM);
+    EXPECT_EQ(test::WaitProgram(pid), 1) << read_if_there("out.txt");
+    EXPECT_TRUE(Has(log(), "! Asked to stop by SIGTERM")) << log();
+    EXPECT_FALSE(host_exists("c/files/new/MRVDO.UPL/NEW"));
+    EXPECT_TRUE(LookAtSemaphore(semaphore).live);  // still this node's
+    EXPECT_EQ(read_host("c/files/new/NEW.ARJ"), new_arj);
+    EXPECT_EQ(read_host("c/ezy/filebase/AREA1/FILE001.BBS"), area1_);
+    ReleaseSemaphore(semaphore);
+    Checker().config.cfg = kept_cfg;
+    Checker().run.NodeNr = 0;
 }
 
 // A WME board: an area of new uploads, and one whose list did not change

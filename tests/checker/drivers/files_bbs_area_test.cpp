@@ -136,7 +136,9 @@ TEST_F(FastNewScan, DatNotOlderThanTheListMeansNothingNew) {
         if (c.dat_units) dat_at(*c.dat_units);
         Checker().config.cfg.BaseFlags = c.slow ? base_flag::SlowNewScan : 0;
         NewScanDates dates{kListTime, std::nullopt};
-        EXPECT_EQ(DAT_S_BBS(dates), c.nothing_new);
+        const auto unchanged = DAT_S_BBS(dates);
+        ASSERT_TRUE(unchanged.ok());
+        EXPECT_EQ(*unchanged, c.nothing_new);
         EXPECT_EQ(Checker().run.DescListTime, kListTime);
         if (!c.slow) {
             EXPECT_EQ(dates.dat.has_value(), c.dat_units.has_value());

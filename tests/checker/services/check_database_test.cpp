@@ -50,7 +50,7 @@ TEST_F(CheckDatabase, WrittenLinesReadBackAndAttributes) {
     write_host("c/up/MV-UAC.DAT", read_host("c/up/MV-UAC.DAT") + "lower.lzh\r\nNOBLANKNAME.Z\r\n");
     write_host("c/up/LOWER.LZH", "checked");
     MarkChecked("C:\\UP\\LOWER.LZH");
-    GETDAT();
+    EXPECT_FALSE(GETDAT());
     EXPECT_EQ(KnownNames().size(), 5u);
     Checker().run.ArcName = "LOWER";
     Checker().run.ArcExt = ".LZH";
@@ -66,7 +66,7 @@ TEST_F(CheckDatabase, AKnownNameExcusesOnlyTheFileCheckedUnderIt) {
     run.ArcName = "GAME";
     run.ArcExt = ".ZIP";
     const auto known_now = [&] {
-        GETDAT();
+        EXPECT_FALSE(GETDAT());
         return !CHKDAT();
     };
     write_host("c/up/GAME.ZIP", "the checked upload");
@@ -133,12 +133,12 @@ TEST_F(CheckDatabase, DescriptionsFromTheList) {
         SCOPED_TRACE(c.name);
         Checker().run.ArcName = c.name;
         Checker().run.ArcExt = ".ZIP";
-        GetDesc();
+        EXPECT_FALSE(GetDesc());
         EXPECT_EQ(Checker().run.BaseDesc[0], c.first);
         EXPECT_EQ(Checker().run.BaseDesc[1], c.second);
     }
     Checker().run.ArcName = "FOO";
-    GetDesc();
+    EXPECT_FALSE(GetDesc());
     EXPECT_EQ(Checker().run.BaseDesc[2], "third line");
     EXPECT_EQ(Checker().run.BaseDesc[3], "");
 }

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "checker/services/run_end.h"
 #include "checker/state/run_state.h"
 #include "common/log/log_file.h"
 #include "platform/dos_filesystem.h"
@@ -120,7 +121,7 @@ public:
             close(ready[0]);
             close(go[1]);
             Checker().run.NodeNr = 7;
-            WaitSemaphore(semaphore);
+            (void)WaitSemaphore(semaphore);
             (void)!write(ready[1], "y", 1);
             char c;
             (void)!read(go[0], &c, 1);
@@ -181,13 +182,13 @@ protected:
 };
 
 TEST_F(Semaphores, HeldWhileTakenAndDeletedOnRelease) {
-    WaitSemaphore("C:\\UP\\MRVDO.DIR");
+    EXPECT_FALSE(WaitSemaphore("C:\\UP\\MRVDO.DIR"));
     EXPECT_EQ(read_host("c/up/MRVDO.DIR"), SemaphoreHolderText() + "\r\n");
     EXPECT_NE(SemaphoreHolderText().find("node 2 pid "), std::string::npos);
     const SemaphoreState state = LookAtSemaphore("C:\\UP\\MRVDO.DIR");
     EXPECT_TRUE(state.live);
     // Taken again inside (a check reading its directory's lists): counted.
-    WaitSemaphore("C:\\UP\\MRVDO.DIR");
+    EXPECT_FALSE(WaitSemaphore("C:\\UP\\MRVDO.DIR"));
     ReleaseSemaphore("C:\\UP\\MRVDO.DIR");
     EXPECT_TRUE(host_exists("c/up/MRVDO.DIR"));
     ReleaseSemaphore("C:\\UP\\MRVDO.DIR");
@@ -217,7 +218,7 @@ TEST_F(Semaphores, LeftBehindByANodeThatIsGoneTakenOverAtOnce) {
         write_host("c/up/MRVDO.DIR", c.text);
         age("c/up/MRVDO.DIR", c.minutes_old);
         const auto start = Clock::now();
-        WaitSemaphore("C:\\UP\\MRVDO.DIR");
+        EXPECT_FALSE(WaitSemaphore("C:\\UP\\MRVDO.DIR"));
         EXPECT_LT(SecondsSince(start), 1.0);
         EXPECT_EQ(read_host("c/up/MRVDO.DIR"), SemaphoreHolderText() + "\r\n");
         EXPECT_NE(log().find("! C:\\UP\\MRVDO.DIR taken over from " + std::string(c.holder)), std::string::npos) << log();
@@ -235,7 +236,7 @@ TEST_F(Semaphores, ALiveHolderIsWaitedForAndNamed) {
         EXPECT_TRUE(LookAtSemaphore("C:\\UP\\MRVDO.DIR").live);
         test::ManualClockScope time;
         time.clock().at(std::chrono::milliseconds(1200), [&other] { other.release_and_wait(); });
-        WaitSemaphore("C:\\UP\\MRVDO.DIR");
+        EXPECT_FALSE(WaitSemaphore("C:\\UP\\MRVDO.DIR"));
         EXPECT_GE(time.clock().elapsed(), std::chrono::milliseconds(1200));
         EXPECT_EQ(read_host("c/up/MRVDO.DIR"), SemaphoreHolderText() + "\r\n");
         EXPECT_NE(log().find("  ! Waiting for C:\\UP\\MRVDO.DIR, held by node 7 (process "), std::string::npos) << log();
@@ -244,7 +245,7 @@ TEST_F(Semaphores, ALiveHolderIsWaitedForAndNamed) {
     write_host("c/up/MRVDO.DIR", "");
     test::ManualClockScope time;
     time.clock().at(std::chrono::milliseconds(1200), [this] { std::remove(host("c/up/MRVDO.DIR").c_str()); });
-    WaitSemaphore("C:\\UP\\MRVDO.DIR");
+    EXPECT_FALSE(WaitSemaphore("C:\\UP\\MRVDO.DIR"));
     EXPECT_GE(time.clock().elapsed(), std::chrono::milliseconds(1200));
     EXPECT_TRUE(host_exists("c/up/MRVDO.DIR"));
 }
@@ -260,7 +261,7 @@ TEST_F(Semaphores, ASignalDuringTheWaitEndsTheRunAndLeavesTheHolderItsFile) {
         // The node tells when its wait has begun: its first pause.
         test::ManualClockScope time;
         time.clock().at(std::chrono::milliseconds(1), [&waiting] { (void)!write(waiting[1], "w", 1); });
-        WaitSemaphore("C:\\UP\\MRVDO.DIR");  // ends the run
+        if (const auto end = WaitSemaphore("C:\\UP\\MRVDO.DIR")) end_the_run(*end);
         _exit(99);
     }
     close(waiting[1]);
@@ -277,7 +278,7 @@ TEST_F(Semaphores, ASignalDuringTheWaitEndsTheRunAndLeavesTheHolderItsFile) {
 }
 
 TEST_F(Semaphores, ReleaseOutlastsANodeReadingTheHolder) {
-    WaitSemaphore("C:\\UP\\MRVDO.DIR");
+    EXPECT_FALSE(WaitSemaphore("C:\\UP\\MRVDO.DIR"));
     // The other node has the file open to see who holds it; the release
     // must not leave it behind, or every node would wait for this one.
     const pid_t reader = HoldFor("C:\\UP\\MRVDO.DIR", 300, OpenMode::ReadOnly);
@@ -289,7 +290,7 @@ TEST_F(Semaphores, ReleaseOutlastsANodeReadingTheHolder) {
 
 TEST_F(NodeWaiting, SemaphoresOffDoNothing) {
     Checker().config.cfg.MultiLine = 1;
-    WaitSemaphore("C:\\UP\\MRVDO.DIR");
+    EXPECT_FALSE(WaitSemaphore("C:\\UP\\MRVDO.DIR"));
     EXPECT_FALSE(host_exists("c/up/MRVDO.DIR"));
 }
 

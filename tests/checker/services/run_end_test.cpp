@@ -13,7 +13,7 @@ namespace {
 
 // ENDELOG and its callers end the process: each case runs in a death
 // test's child, and the log it leaves is read afterwards.
-class RunEnd : public test::WithChecker<test::TempDrives> {
+class EndOfRun : public test::WithChecker<test::TempDrives> {
 protected:
     void SetUp() override {
         WithChecker::SetUp();
@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(RunEnd, BadSingleUploadEndsWithOneWhateverTheCode) {
+TEST_F(EndOfRun, BadSingleUploadEndsWithOneWhateverTheCode) {
     const std::pair<std::uint8_t, int> cases[] = {{OneFile, 1}, {OneFileA, 1}, {WildCard, 0}, {Base, 0}};
     for (const auto& [mode, expected] : cases) {
         SCOPED_TRACE(mode);
@@ -38,7 +38,7 @@ TEST_F(RunEnd, BadSingleUploadEndsWithOneWhateverTheCode) {
     EXPECT_EXIT(ENDELOG(0), ::testing::ExitedWithCode(1), "");
 }
 
-TEST_F(RunEnd, CleansWorkFilesAndPutsSetAsideArchiveBack) {
+TEST_F(EndOfRun, CleansWorkFilesAndPutsSetAsideArchiveBack) {
     write_host("c/mrv/MRVDIZ.001", "desc");
     write_host("c/mrv/MRVHK001.UNW", "names");
     write_host("c/mrv/MRVDIZ.002", "another node's");
@@ -55,7 +55,7 @@ TEST_F(RunEnd, CleansWorkFilesAndPutsSetAsideArchiveBack) {
     EXPECT_NE(read_host("c/mrv/TEST.LOG").find("\xFE 3 Files found and processed.\r\n\xFE "), std::string::npos);
 }
 
-TEST_F(RunEnd, TotalCancelEmptiesWorkDirectoryAndCountsOneLess) {
+TEST_F(EndOfRun, TotalCancelEmptiesWorkDirectoryAndCountsOneLess) {
     write_host("c/MRV-TMP.001/x.exe");
     write_host("c/MRV-TMP.001/sub/y.txt");
     ASSERT_TRUE(Dos().set_attributes("C:\\MRV-TMP.001\\X.EXE", 0x01));
@@ -67,7 +67,7 @@ TEST_F(RunEnd, TotalCancelEmptiesWorkDirectoryAndCountsOneLess) {
               std::string::npos);
 }
 
-TEST_F(RunEnd, SignalsCountAsTheCancelKey) {
+TEST_F(EndOfRun, SignalsCountAsTheCancelKey) {
     ClearCancelRequest();
     EXPECT_FALSE(EscPressed());
     InstallCancelSignals();
