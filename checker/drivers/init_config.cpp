@@ -98,8 +98,8 @@ MaybeRunEnd InitConfig() {
         case NodeLockOutcome::Held: break;
         case NodeLockOutcome::Cancelled:
             Screen().write_line("Cancelled while waiting for the node: not checked.");
-            Terminate(exit_code::kNotChecked);
-        case NodeLockOutcome::Failed: Terminate(exit_code::kNotChecked);
+            return RunEnd::without_summary(exit_code::kNotChecked);
+        case NodeLockOutcome::Failed: return RunEnd::without_summary(exit_code::kNotChecked);
     }
     Exec().swap_name = "MRVSWAP$." + run.NodeSuffix;
     Exec().redirect_dir = config.HomeDir;
