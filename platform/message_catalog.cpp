@@ -54,10 +54,7 @@ std::string LookUpEnglish(const std::string& utf8_msgid) {
 
 std::string DefaultLocaleDir() {
     if (const char* env = std::getenv("MRV_LOCALEDIR"); env && *env) return env;
-    const std::string exe = ProgramHostPath();
-    const auto slash = exe.rfind('/');
-    if (slash == std::string::npos) return {};
-    return exe.substr(0, slash) + "/" + MRV_LOCALE_FROM_BIN;  // "../share/locale", set by the build
+    return HostPathFromProgramDir(MRV_LOCALE_FROM_BIN);  // "../share/locale", set by the build
 }
 
 }  // namespace
