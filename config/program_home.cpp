@@ -52,10 +52,7 @@ std::optional<std::string> PrepareProgramHome(ProgramHome& home, DosFileSystem& 
 
 std::string ToolsHostDir() {
     if (const char* env = std::getenv("MRV_TOOLS"); env && *env) return env;
-    const std::string exe = ProgramHostPath();
-    const auto slash = exe.rfind('/');
-    if (slash == std::string::npos) return {};
-    return exe.substr(0, slash) + "/" + MRV_TOOLS_FROM_BIN;  // "../libexec/morvante", set by the build
+    return HostPathFromProgramDir(MRV_TOOLS_FROM_BIN);  // "../libexec/morvante", set by the build
 }
 
 std::string ToolSearchPath(DosFileSystem& fs) {

@@ -4,6 +4,7 @@
 
 #include "common/files/replace_file.h"
 #include "base/byte_reader.h"
+#include "base/fill_in.h"
 #include "config/board_files.h"
 #include "config/constant_ezy.h"
 #include "config/filearea_bbs.h"
@@ -14,6 +15,7 @@
 #include "editor/option_pages.h"
 #include "editor/page_kit.h"
 #include "platform/dos_filesystem.h"
+#include "platform/message_catalog.h"
 #include "platform/pc_hardware.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
@@ -52,10 +54,10 @@ std::optional<std::vector<std::string>> ReadAreaNames(const ConfigState& config)
     const auto file = board->read(config.BbsDir + board->name, Dos());
     if (!file) {
         if (file.error() == DosError::FileNotFound || file.error() == DosError::PathNotFound) {
-            AlertOver(std::string("Fand ") + board->name + " nicht");
+            AlertOver(FillIn(Tr("Fand %1 nicht"), {board->name}));
         } else {
-            AlertOver(std::string(" Fehler beim Lesen von ") + board->name + " (DOS-Fehler " +
-                      std::to_string(code_of(file.error())) + ") ");
+            AlertOver(FillIn(Tr(" Fehler beim Lesen von %1 (DOS-Fehler %2) "),
+                             {board->name, std::to_string(code_of(file.error()))}));
         }
         return std::nullopt;
     }
@@ -90,7 +92,7 @@ std::uint16_t CountToWrite(const AreaTable& areas, std::size_t listed) {
 bool SaveAreas(EditorState& state, const AreaTable& opened, std::size_t listed) {
     AreaTable& areas = state.config.areas;
     const std::string file_name = state.CfgName + ".ARE";
-    if (!AskYesNo(" Area-Setup speichern ? ", true)) {
+    if (!AskYesNo(Tr(" Area-Setup speichern ? "), true)) {
         areas = opened;
         InfoBox("Old Configuration restored");
         return true;
@@ -101,8 +103,8 @@ bool SaveAreas(EditorState& state, const AreaTable& opened, std::size_t listed) 
         state.config.HomeDir + file_name,
         AsBytes(bytes));
     if (!written) {
-        AlertOver(" Error while writing " + file_name + " (DOS-Fehler " + std::to_string(code_of(written.error())) +
-                  ") ");
+        AlertOver(FillIn(Tr(" Error while writing %1 (DOS-Fehler %2) "),
+                         {file_name, std::to_string(code_of(written.error()))}));
         return false;
     }
     // The file now holds these records: later saves keep them too.
@@ -153,7 +155,7 @@ void AreaList(EditorState& state, const std::vector<std::string>& names) {
     AreaTable& areas = state.config.areas;
     const AreaTable opened = areas;
     TextScreen& s = Screen80();
-    OpenTitledWindow(3, 3, 78, 22, " Area-Konfiguration : ");
+    OpenTitledWindow(3, 3, 78, 22, Tr(" Area-Konfiguration : "));
     s.gotoxy(1, 1);
     s.set_attr(Toolkit().TitleColour);
     std::string header = "  # \xB3" "Chk\xB3 AreaName";
@@ -238,10 +240,10 @@ void AreaList(EditorState& state, const std::vector<std::string>& names) {
 void ImportRafm(EditorState& state) {
     TextScreen& s = Screen80();
     s.clrscr();
-    if (!AskYesNo("Setup aus Cfg's von RAFM lesen ?", true)) return;
+    if (!AskYesNo(Tr("Setup aus Cfg's von RAFM lesen ?"), true)) return;
     const auto file = ReadRafmAreaDat(state.config.BbsDir + std::string(RafmAreaRecord::kFileName), Dos());
     if (!file) {
-        AlertOver("Fehler: Ich finde RAFMAREA.DAT nicht!");
+        AlertOver(Tr("Fehler: Ich finde RAFMAREA.DAT nicht!"));
         return;
     }
     AreaTable& areas = state.config.areas;
@@ -251,7 +253,7 @@ void ImportRafm(EditorState& state) {
     for (const BoardArea& area : file->areas) {
         RecordOf(areas, area.number)[0] = area.checked ? 1 : 0;
         if (area.name.empty()) continue;
-        s.writeln((area.checked ? "\xFE Nehme ich : " : "  Nicht     : ") + area.name.substr(0, kNameLimit));
+        s.writeln((area.checked ? Tr("\xFE Nehme ich : ") : Tr("  Nicht     : ")) + area.name.substr(0, kNameLimit));
     }
     s.set_attr(Toolkit().FrameColour);
     s.write("\xFE [Any Key]");
@@ -271,7 +273,7 @@ void AreaPage(EditorState& state) {
             case base_mode::Ra200: break;  // RA 2.00 checks every area of its file database
             default:
                 if (const auto names = ReadAreaNames(state.config)) {
-                    HelpLine("\xFE : Wird gecheckt, [INS] : Alle anw\x84hlen, [DEL] Alle abw\x84hlen");
+                    HelpLine(Tr("\xFE : Wird gecheckt, [INS] : Alle anw\x84hlen, [DEL] Alle abw\x84hlen"));
                     AreaList(state, *names);
                 }
                 break;

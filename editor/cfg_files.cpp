@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "base/dos_path_text.h"
+#include "base/fill_in.h"
 #include "base/string_helpers.h"
 #include "config/read_config.h"
 #include "config/value_check.h"
 #include "editor/page_kit.h"
 #include "platform/dos_name.h"
+#include "platform/message_catalog.h"
 #include "platform/pc_hardware.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
@@ -29,9 +31,9 @@ bool IsCfgBaseName(std::string_view name) {
 SaveResult Save(EditorState& state, const std::string& path) {
     const Status written = WriteConfig(state.config.cfg, path);
     if (!written) {
-        const std::string why = "DOS-Fehler " + std::to_string(code_of(written.error())) + ", " +
-                                std::string(describe(written.error()));
-        AlertOver(" Nicht gespeichert: " + FitPath(path, kMessageRoom - 22 - why.size()) + " (" + why + ") ");
+        const std::string why = FillIn(Tr("DOS-Fehler %1, %2"),
+                                       {std::to_string(code_of(written.error())), describe(written.error())});
+        AlertOver(FillIn(Tr(" Nicht gespeichert: %1 (%2) "), {FitPath(path, kMessageRoom - 22 - why.size()), why}));
         return SaveResult::Failed;
     }
     state.config.CfgFileName = path;
@@ -50,7 +52,7 @@ std::string FitPath(std::string_view path, std::size_t room) {
 
 void LoadCfgFile(EditorState& state) {
     PushScreen();
-    if (state.CfgChanged && AskYesNo("Alte Konfiguration speichern ?", true)) {
+    if (state.CfgChanged && AskYesNo(Tr("Alte Konfiguration speichern ?"), true)) {
         // A save that did not happen keeps the question for the end of the run.
         (void)SaveCfgAs(state);
     }
@@ -67,11 +69,11 @@ void LoadCfgFile(EditorState& state) {
         state.CfgName = CfgNameOf(path);
         Toolkit().ZoomOn = state.config.ZoomOn;
         Toolkit().SoundOn = state.config.SoundOn;
-        AlertBox(shown + " geladen.");
+        AlertBox(FillIn(Tr("%1 geladen."), {shown}));
         ShowValueProblems(state);
     } else {
         state.config.CfgFileName = previous;  // the record in memory is still the old file's
-        AlertBox(shown + " ung\x81ltig !");
+        AlertBox(FillIn(Tr("%1 ung\x81ltig !"), {shown}));
     }
     PopScreen();
 }
@@ -81,8 +83,8 @@ SaveResult SaveCfgAs(EditorState& state) {
     PushScreen();
     OpenWindow(5, 12, 50, 16);
     s.set_attr(Toolkit().FrameColour);
-    s.writeln(" Wie soll die Cfg-Datei heissen ?");
-    s.write(" (Keine Erweiterung)   ");
+    s.writeln(Tr(" Wie soll die Cfg-Datei heissen ?"));
+    s.write(Tr(" (Keine Erweiterung)   "));
     std::string name = CfgNameOf(state.config.CfgFileName);
     const bool entered = EditAt(s.where_x(), s.where_y(), name, 8, false);
     name = UpperCase(name);
@@ -91,12 +93,12 @@ SaveResult SaveCfgAs(EditorState& state) {
         return SaveResult::Cancelled;
     }
     if (!IsCfgBaseName(name)) {
-        AlertOver(" Ung\x81ltiger Dateiname: " + name + " ");
+        AlertOver(FillIn(Tr(" Ung\x81ltiger Dateiname: %1 "), {name}));
         PopScreen();
         return SaveResult::Cancelled;
     }
     const SaveResult result = Save(state, state.config.HomeDir + name + ".CFG");
-    if (result == SaveResult::Saved) InfoBox(" CFG gespeichert als :  " + name + ".CFG");
+    if (result == SaveResult::Saved) InfoBox(FillIn(Tr(" CFG gespeichert als :  %1.CFG"), {name}));
     PopScreen();
     return result;
 }
@@ -119,16 +121,16 @@ void ShowValueProblems(const EditorState& state, const std::vector<std::string>&
     TextScreen& s = Screen80();
     PushScreen();
     const int shown = static_cast<int>(std::min(lines.size(), kShown));
-    OpenTitledWindow(2, 4, 79, 4 + shown + 7, " Fehlerhafte Werte ");
+    OpenTitledWindow(2, 4, 79, 4 + shown + 7, Tr(" Fehlerhafte Werte "));
     s.set_attr(Toolkit().ContentColour);
     s.gotoxy(1, 2);
-    s.writeln(" Diese Werte schreibt kein Editor; bitte pr\x81" "fen und korrigieren:");
+    s.writeln(Tr(" Diese Werte schreibt kein Editor; bitte pr\x81" "fen und korrigieren:"));
     for (int i = 0; i < shown; ++i) {
         s.gotoxy(1, 3 + i);
         s.write(" " + lines[static_cast<std::size_t>(i)].substr(0, kWidth));
     }
     s.gotoxy(1, 4 + shown);
-    if (lines.size() > kShown) s.write(" ... und " + std::to_string(lines.size() - kShown) + " weitere.");
+    if (lines.size() > kShown) s.write(FillIn(Tr(" ... und %1 weitere."), {std::to_string(lines.size() - kShown)}));
     s.gotoxy(1, 5 + shown);
     s.write(" [ENTER]");
     HideCursor();

@@ -4,6 +4,7 @@
 #include "common/files/replace_file.h"
 #include "editor/option_pages.h"
 #include "editor/page_kit.h"
+#include "platform/message_catalog.h"
 #include "platform/pc_hardware.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
@@ -20,25 +21,25 @@ struct Item {
 };
 
 const Item kItems[] = {
-    {"Fenster RahmenText", ColourTable::WindowTitle},
-    {"Fenster Rahmen", ColourTable::WindowFrame},
-    {"Fenster Inhalt", ColourTable::WindowContent},
-    {"Screen-Titel", ColourTable::ScreenTitle},
-    {"Screen-DeskTop", ColourTable::ScreenDesktop},
-    {"Screen-Status", ColourTable::ScreenStatus},
-    {"Action: Base-Mode", ColourTable::ActionBaseMode},
-    {"Action: Message", ColourTable::ActionMessage},
-    {"Action: Action (aktiv)", ColourTable::ActionActive},
-    {"Action: Action (done)", ColourTable::ActionDone},
-    {"Action: Action (inact.)", ColourTable::ActionInactive},
-    {"Action: Diskette", ColourTable::ActionDisk},
-    {"Action: DiskLabel", ColourTable::ActionDiskLabel},
-    {"Action: DiskSchatten", ColourTable::ActionDiskShadow},
-    {"Cfg : Wahl-Balken", ColourTable::CfgHighlight},
-    {"Cfg : Hilfe", ColourTable::CfgHelp},
+    {TrNoop("Fenster RahmenText"), ColourTable::WindowTitle},
+    {TrNoop("Fenster Rahmen"), ColourTable::WindowFrame},
+    {TrNoop("Fenster Inhalt"), ColourTable::WindowContent},
+    {TrNoop("Screen-Titel"), ColourTable::ScreenTitle},
+    {TrNoop("Screen-DeskTop"), ColourTable::ScreenDesktop},
+    {TrNoop("Screen-Status"), ColourTable::ScreenStatus},
+    {TrNoop("Action: Base-Mode"), ColourTable::ActionBaseMode},
+    {TrNoop("Action: Message"), ColourTable::ActionMessage},
+    {TrNoop("Action: Action (aktiv)"), ColourTable::ActionActive},
+    {TrNoop("Action: Action (done)"), ColourTable::ActionDone},
+    {TrNoop("Action: Action (inact.)"), ColourTable::ActionInactive},
+    {TrNoop("Action: Diskette"), ColourTable::ActionDisk},
+    {TrNoop("Action: DiskLabel"), ColourTable::ActionDiskLabel},
+    {TrNoop("Action: DiskSchatten"), ColourTable::ActionDiskShadow},
+    {TrNoop("Cfg : Wahl-Balken"), ColourTable::CfgHighlight},
+    {TrNoop("Cfg : Hilfe"), ColourTable::CfgHelp},
 };
 constexpr int kItemCount = 17;  // the 16 roles and "Farben speichern"
-constexpr const char* kSaveItem = "Farben speichern";
+constexpr const char* kSaveItem = TrNoop("Farben speichern");
 
 // Text at a column and row of the current window, cell by cell: writing
 // into the window's last cell never scrolls it.
@@ -168,8 +169,8 @@ bool SaveColours(const EditorState& state) {
 
 std::vector<std::string> ColourItems() {
     std::vector<std::string> items;
-    for (const Item& item : kItems) items.emplace_back(item.label);
-    items.emplace_back(kSaveItem);
+    for (const Item& item : kItems) items.emplace_back(Tr(item.label));
+    items.emplace_back(Tr(kSaveItem));
     return items;
 }
 
@@ -177,13 +178,13 @@ void ColourPage(EditorState& state) {
     ColourTable& colours = state.config.colours;
     ColourTable on_disk = colours;  // what the colour file holds (as far as the editor knows)
     PushScreen();
-    OpenTitledWindow(50, 2, 78, 23, " Farben ");
+    OpenTitledWindow(50, 2, 78, 23, Tr(" Farben "));
     ColourPreview(colours);
     int current = 1;
     for (;;) {
         for (;;) {
             for (int i = 0; i < kItemCount; ++i) {
-                DrawItem(2 + i, i < 16 ? kItems[i].label : kSaveItem, i + 1, 27, current);
+                DrawItem(2 + i, Tr(i < 16 ? kItems[i].label : kSaveItem), i + 1, 27, current);
             }
             int key = ReadKey();
             MenuKey(key, current, kItemCount, true);
@@ -198,7 +199,7 @@ void ColourPage(EditorState& state) {
             if (IsLeaveKey(key)) break;
         }
         if (colours == on_disk) break;
-        if (!AskYesNo("Farben speichern ?", true)) {
+        if (!AskYesNo(Tr("Farben speichern ?"), true)) {
             colours = on_disk;
             break;
         }

@@ -5,6 +5,7 @@
 
 #include "base/byte_reader.h"
 #include "base/dos_path_text.h"
+#include "base/fill_in.h"
 #include "base/string_helpers.h"
 #include "common/files/file_crc.h"
 #include "common/files/read_rest.h"
@@ -14,6 +15,7 @@
 #include "editor/page_kit.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_filesystem.h"
+#include "platform/message_catalog.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
 
@@ -84,23 +86,23 @@ void AddUnwantedCrc(const EditorState& state) {
     const std::uint32_t size = (*found)[0].size;
     // The list keeps sizes as the checker reads them, signed 32-bit.
     if (size > kMaxCrcFileSize) {
-        AlertOver(AboutPath(" Nicht aufgenommen: ", path, " hat 2 GB oder mehr "));
+        AlertOver(AboutPath(Tr(" Nicht aufgenommen: "), path, Tr(" hat 2 GB oder mehr ")));
         return;
     }
     const auto crc_value = FileCrc(path);
     if (!crc_value) {
-        AlertOver(AboutPath(" Nicht aufgenommen: ", path,
-                            " ist nicht lesbar (DOS-Fehler " + std::to_string(code_of(crc_value.error())) + ") "));
+        AlertOver(AboutPath(Tr(" Nicht aufgenommen: "), path,
+                            FillIn(Tr(" ist nicht lesbar (DOS-Fehler %1) "), {std::to_string(code_of(crc_value.error()))})));
         return;
     }
     const std::string crc = CrcHex(*crc_value);
     const auto list = ReadList(list_path);
     if (!list) {
-        AlertOver(" MORVANTE.CRC ist nicht lesbar: nichts ge\x84ndert ");
+        AlertOver(Tr(" MORVANTE.CRC ist nicht lesbar: nichts ge\x84ndert "));
         return;
     }
     if (Listed(*list, size, crc)) {
-        InfoBox(AboutPath("Die CRC-Summe von ", path, " ist schon in der Liste"));
+        InfoBox(AboutPath(Tr("Die CRC-Summe von "), path, Tr(" ist schon in der Liste")));
         return;
     }
     // A list whose last line lacks its line end gets one first, so that
@@ -111,8 +113,9 @@ void AddUnwantedCrc(const EditorState& state) {
     const Status written = ReplaceFileContents(
         list_path, AsBytes(text));
     if (!written) {
-        AlertOver(" Nicht gespeichert: MORVANTE.CRC (DOS-Fehler " + std::to_string(code_of(written.error())) + ", " +
-                  std::string(describe(written.error())) + ") ");
+        AlertOver(FillIn(Tr(" Nicht gespeichert: %1 (%2) "),
+                         {"MORVANTE.CRC", FillIn(Tr("DOS-Fehler %1, %2"), {std::to_string(code_of(written.error())),
+                                                                           describe(written.error())})}));
         return;
     }
     InfoBox(AboutPath("Added: ", path, "  (Size=" + std::to_string(size) + " / CRC=" + crc + ")"));

@@ -1,8 +1,10 @@
 #include <string>
 
+#include "base/fill_in.h"
 #include "base/string_helpers.h"
 #include "editor/option_pages.h"
 #include "editor/page_kit.h"
+#include "platform/message_catalog.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
 
@@ -74,8 +76,8 @@ Page MakeDescriptionsPage(EditorState& state) {
         };
     };
     auto counter_help = [&cfg] {
-        return "Download-Counter in " + cfg.FilesBbsName.str() + " sehen so aus : " + CharText(cfg.DlCounterStart) +
-               "000" + CharText(cfg.DlCounterEnd);
+        return FillIn(Tr("Download-Counter in %1 sehen so aus : %2"),
+                      {cfg.FilesBbsName.view(), CharText(cfg.DlCounterStart) + "000" + CharText(cfg.DlCounterEnd)});
     };
     auto text_box = [&cfg]<std::size_t N>(ShortStr<N> CfgRecord::*field, int x1, int y1, int x2, const char* title,
                                           int width) {
@@ -87,7 +89,7 @@ Page MakeDescriptionsPage(EditorState& state) {
     Page page;
     page.rows = {
         {"FILES.BBS :  ", [&cfg] { return ValueBehind("FILES.BBS :  ", cfg.FilesBbsName.view()); },
-         "Name der Text-Datei mit den Datei-Beschreibungen",
+         Tr("Name der Text-Datei mit den Datei-Beschreibungen"),
          [&state, &cfg] {
              std::string text = cfg.FilesBbsName.str();
              EditAt(17, InnerRow(1), text, 12, false);
@@ -98,7 +100,7 @@ Page MakeDescriptionsPage(EditorState& state) {
              return true;
          }},
         {"PFILES.BBS : ", [&cfg] { return ValueBehind("PFILES.BBS : ", cfg.PFilesBbsName.view()); },
-         "Beschreibungs-Datei f\x81r priv. oder neue Dateien",
+         Tr("Beschreibungs-Datei f\x81r priv. oder neue Dateien"),
          [&state, &cfg] {
              std::string text = cfg.PFilesBbsName.str();
              EditAt(17, InnerRow(2), text, 12, false);
@@ -107,46 +109,46 @@ Page MakeDescriptionsPage(EditorState& state) {
              if (AcceptField(state, candidate, "PFilesBbsName")) cfg = candidate;
              return true;
          }},
-        {"Erneure F.BBS bei RA2   ", toggle_mark(&CfgRecord::RenewFilesBbsRa2),
-         "Soll bei RA 2.00 FILES.BBS auch erneuert werden ?", toggle(&CfgRecord::RenewFilesBbsRa2)},
+        {Tr("Erneure F.BBS bei RA2   "), toggle_mark(&CfgRecord::RenewFilesBbsRa2),
+         Tr("Soll bei RA 2.00 FILES.BBS auch erneuert werden ?"), toggle(&CfgRecord::RenewFilesBbsRa2)},
         {"LongDescr Char           ", char_value(&CfgRecord::LongDescChar),
-         [&cfg] { return "LongDescription Buchstabe in " + cfg.FilesBbsName.str(); },
+         [&cfg] { return FillIn(Tr("LongDescription Buchstabe in %1"), {cfg.FilesBbsName.view()}); },
          edit_char(&CfgRecord::LongDescChar, 4)},
-        {"DownLoadCounter Start    ", char_value(&CfgRecord::DlCounterStart), counter_help,
+        {Tr("DownLoadCounter Start    "), char_value(&CfgRecord::DlCounterStart), counter_help,
          edit_char(&CfgRecord::DlCounterStart, 5)},
-        {"DownLoadCounter Ende     ", char_value(&CfgRecord::DlCounterEnd), counter_help,
+        {Tr("DownLoadCounter Ende     "), char_value(&CfgRecord::DlCounterEnd), counter_help,
          edit_char(&CfgRecord::DlCounterEnd, 6)},
-        {"Lese FILE_ID.DIZ ein    ", flag_mark(base_flag::ReadFileIdDiz), "Soll FILE_ID.DIZ aus Archiv in die FileBase ?",
+        {Tr("Lese FILE_ID.DIZ ein    "), flag_mark(base_flag::ReadFileIdDiz), Tr("Soll FILE_ID.DIZ aus Archiv in die FileBase ?"),
          flip(base_flag::ReadFileIdDiz)},
-        {"Lese DESC.SDI ein       ", flag_mark(base_flag::ReadDescSdi), "Soll DESC.SDI aus Archiv in die FileBase ?",
+        {Tr("Lese DESC.SDI ein       "), flag_mark(base_flag::ReadDescSdi), Tr("Soll DESC.SDI aus Archiv in die FileBase ?"),
          flip(base_flag::ReadDescSdi)},
-        {"HiBit-Filter (Rahmen)   ", toggle_mark(&CfgRecord::HiBitFilter),
-         "Sollen ASCII>127 aus DIZ Dateien gefiltert werden beim lesen ?", toggle(&CfgRecord::HiBitFilter)},
-        {"ASCII>127 nicht filtern  ", "\x10", "Welche ASCII>127 sollen nicht gefiltert werden ?",
-         text_box(&CfgRecord::HiBitKeep, 56, 14, 79, " nicht filtern: ", 20)},
-        {"Leerzeichen (0=Enter)   ", [&cfg] { return RightAligned(cfg.DizFillSpaces, 2); },
-         "DIZ-Zeilen mit Leerzeichen auf\x81llen oder 0=Enter",
+        {Tr("HiBit-Filter (Rahmen)   "), toggle_mark(&CfgRecord::HiBitFilter),
+         Tr("Sollen ASCII>127 aus DIZ Dateien gefiltert werden beim lesen ?"), toggle(&CfgRecord::HiBitFilter)},
+        {Tr("ASCII>127 nicht filtern  "), "\x10", Tr("Welche ASCII>127 sollen nicht gefiltert werden ?"),
+         text_box(&CfgRecord::HiBitKeep, 56, 14, 79, Tr(" nicht filtern: "), 20)},
+        {Tr("Leerzeichen (0=Enter)   "), [&cfg] { return RightAligned(cfg.DizFillSpaces, 2); },
+         Tr("DIZ-Zeilen mit Leerzeichen auf\x81llen oder 0=Enter"),
          [&cfg] {
              if (const auto typed = EditNumberAt(27, InnerRow(11), cfg.DizFillSpaces, 2, 99)) {
                  cfg.DizFillSpaces = static_cast<std::uint8_t>(*typed);
              }
              return true;
          }},
-        {"Meine Dummy-Beschr.      ", "\x10", "Welche Beschreibung soll benutzt werden f\x81r Files ohne Beschr.?",
+        {Tr("Meine Dummy-Beschr.      "), "\x10", Tr("Welche Beschreibung soll benutzt werden f\x81r Files ohne Beschr.?"),
          text_box(&CfgRecord::DummyDescription, 16, 15, 64, " Dummy Description : ", 45)},
-        {"\x9A" "berschreibe GIF-Beschr.", flag_mark(base_flag::GifDesc), "Soll GIF-Beschreibung in die FileBase ?",
+        {Tr("\x9A" "berschreibe GIF-Beschr."), flag_mark(base_flag::GifDesc), Tr("Soll GIF-Beschreibung in die FileBase ?"),
          flip(base_flag::GifDesc)},
-        {"\x9A" "berschreibe PCX-Beschr.", flag_mark(base_flag::PcxDesc), "Soll PCX-Bschreibung in die FileBase ?",
+        {Tr("\x9A" "berschreibe PCX-Beschr."), flag_mark(base_flag::PcxDesc), Tr("Soll PCX-Bschreibung in die FileBase ?"),
          flip(base_flag::PcxDesc)},
-        {"\x9A" "berschreibe Mod-Beschr.", flag_mark(base_flag::ModDesc), "Soll MOD-Beschreibung in die FileBase ?",
+        {Tr("\x9A" "berschreibe Mod-Beschr."), flag_mark(base_flag::ModDesc), Tr("Soll MOD-Beschreibung in die FileBase ?"),
          flip(base_flag::ModDesc)},
-        {"Schreibe DIZ in Archiv  ", toggle_mark(&CfgRecord::WriteDizToArchive),
-         "Soll Beschreibung aus FileBase als FILE_ID.DIZ in das Archiv ?", toggle(&CfgRecord::WriteDizToArchive)},
-        {"Tagline f\x81r neue DIZ     ", "\x10", "Geben Sie eine Tag-Zeile f\x81r die neuen DIZ Files ein",
+        {Tr("Schreibe DIZ in Archiv  "), toggle_mark(&CfgRecord::WriteDizToArchive),
+         Tr("Soll Beschreibung aus FileBase als FILE_ID.DIZ in das Archiv ?"), toggle(&CfgRecord::WriteDizToArchive)},
+        {Tr("Tagline f\x81r neue DIZ     "), "\x10", Tr("Geben Sie eine Tag-Zeile f\x81r die neuen DIZ Files ein"),
          text_box(&CfgRecord::DizTag, 16, 20, 64, " Diz-Tag : ", 45)},
     };
     page.upper_keys = true;
-    page.open = [] { OpenTitledWindow(41, 1, 72, 23, " Beschreibungen "); };
+    page.open = [] { OpenTitledWindow(41, 1, 72, 23, Tr(" Beschreibungen ")); };
     page.draw = [](const std::vector<PageRow>& rows, int cur) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int number = static_cast<int>(i) + 1;

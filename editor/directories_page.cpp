@@ -9,6 +9,7 @@
 #include "editor/page_kit.h"
 #include "editor/path_entry.h"
 #include "platform/dos_filesystem.h"
+#include "platform/message_catalog.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
 
@@ -31,18 +32,18 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"Banner  ", &CfgRecord::BannerFile, Action::PickFile, "Pfad und Name der Logo-Datei, die gestempelt wird"},
-    {"Insert  ", &CfgRecord::InsertFile, Action::PickFile, "Pfad und Name der Insert-Datei"},
-    {"Unerw.  ", &CfgRecord::UnwantedList, Action::PickFile, "Pfad und Name der Unerw\x81nschten-Namen-Liste"},
-    {"HackList", &CfgRecord::HackListPath, Action::PickFile, "Pfad der zu benutztenden HackList HACK????.COL/IDX"},
+    {TrNoop("Banner  "), &CfgRecord::BannerFile, Action::PickFile, TrNoop("Pfad und Name der Logo-Datei, die gestempelt wird")},
+    {"Insert  ", &CfgRecord::InsertFile, Action::PickFile, TrNoop("Pfad und Name der Insert-Datei")},
+    {TrNoop("Unerw.  "), &CfgRecord::UnwantedList, Action::PickFile, TrNoop("Pfad und Name der Unerw\x81nschten-Namen-Liste")},
+    {"HackList", &CfgRecord::HackListPath, Action::PickFile, TrNoop("Pfad der zu benutztenden HackList HACK????.COL/IDX")},
     {"DummyLst", &CfgRecord::DummyList, Action::PickFile,
-     "Liste mit \"Dummy-Beschr.\", aus denen kein DIZ's erstellt wird."},
-    {"Add CRC ", nullptr, Action::AddCrc, "Datei ausw\x84len, deren CRC-Summe als unerw\x81nscht gelten soll"},
-    {"Log-File", &CfgRecord::LogFile, Action::TypeFile, "Pfad und Name der LOG-Datei, wenn leer : MRVHK<Node>.LOG"},
-    {"Vir-Dir ", &CfgRecord::VirDir, Action::TypeDir, "Verzeichnis, in das Viren-befallene Dateien verschoben werden"},
+     TrNoop("Liste mit \"Dummy-Beschr.\", aus denen kein DIZ's erstellt wird.")},
+    {"Add CRC ", nullptr, Action::AddCrc, TrNoop("Datei ausw\x84len, deren CRC-Summe als unerw\x81nscht gelten soll")},
+    {"Log-File", &CfgRecord::LogFile, Action::TypeFile, TrNoop("Pfad und Name der LOG-Datei, wenn leer : MRVHK<Node>.LOG")},
+    {"Vir-Dir ", &CfgRecord::VirDir, Action::TypeDir, TrNoop("Verzeichnis, in das Viren-befallene Dateien verschoben werden")},
     {"Bad-Dir ", &CfgRecord::BadDir, Action::TypeDir,
-     "Verzeichnis, in das schlechte/kaputte Dateien verschoben werden"},
-    {"Tmp-Drv.", nullptr, Action::Drive, "Laufwerk auf dem entpackt werden soll (evtl. RAM-Drive)"},
+     TrNoop("Verzeichnis, in das schlechte/kaputte Dateien verschoben werden")},
+    {TrNoop("Tmp-Drv."), nullptr, Action::Drive, TrNoop("Laufwerk auf dem entpackt werden soll (evtl. RAM-Drive)")},
 };
 
 // Stores a value when it differs; true when it did.
@@ -59,7 +60,7 @@ bool TypePath(ShortStr<79>& field, int inner_row, PathRule rule) {
     if (!EditAt(kValueColumn, inner_row, text, kEditWidth, false)) return false;
     const TakenPath taken = TakeTypedPath(text, rule);
     if (!taken.ok()) {
-        AlertOver(" " + std::string(RefusalTextGerman(taken.refusal)) + ": " + text.substr(0, 40) + " ");
+        AlertOver(" " + std::string(RefusalTextOnScreen(taken.refusal)) + ": " + text.substr(0, 40) + " ");
         return false;
     }
     return Store(field, taken.value);
@@ -138,9 +139,9 @@ Page MakeDirectoriesPage(EditorState& state) {
                 act = [&cfg] { return ChooseDrive(cfg.TmpDrive); };
                 break;
         }
-        page.rows.push_back({r.label, std::move(value), r.help, std::move(act)});
+        page.rows.push_back({Tr(r.label), std::move(value), Tr(r.help), std::move(act)});
     }
-    page.open = [] { OpenTitledWindow(2, 5, 79, 19, " Verzeichnisse & Dateien "); };
+    page.open = [] { OpenTitledWindow(2, 5, 79, 19, Tr(" Verzeichnisse & Dateien ")); };
     page.draw = [](const std::vector<PageRow>& rows, int cur) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int number = static_cast<int>(i) + 1;

@@ -2,6 +2,7 @@
 
 #include "editor/option_pages.h"
 #include "editor/page_kit.h"
+#include "platform/message_catalog.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
 
@@ -29,12 +30,12 @@ Page MakeFileBasePage(EditorState& state) {
     page.upper_keys = true;
     page.open = [] {
         OpenTitledWindow(40, 4, 61, 18, " File-Base ");
-        HelpLine("FileBase anw\x84hlen, [INS] \x94" "ffnet das FileArea-Men\x81");
+        HelpLine(Tr("FileBase anw\x84hlen, [INS] \x94" "ffnet das FileArea-Men\x81"));
     };
     page.draw = [](const std::vector<PageRow>& rows, int cur) {
         DrawFrameLine(2, kWidth, "-=(*)=-");
         DrawItemRows(rows, 4, kWidth, cur);
-        DrawFrameLine(11, kWidth, "-=(EINF:Areas)=-");
+        DrawFrameLine(11, kWidth, Tr("-=(EINF:Areas)=-"));
     };
     // Ins, and "r" whose upper case is the code of Ins, opens the area editor
     // of the current file base.

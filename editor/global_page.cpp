@@ -1,7 +1,9 @@
 #include <string>
 
+#include "base/fill_in.h"
 #include "editor/option_pages.h"
 #include "editor/page_kit.h"
+#include "platform/message_catalog.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
 
@@ -36,7 +38,7 @@ void PortDialog(CfgRecord& cfg) {
     PushScreen();
     OpenWindow(50, 6, 75, 9);
     s.set_attr(Toolkit().FrameColour);
-    s.write(" Neuer COM-P. (1-8): ");
+    s.write(Tr(" Neuer COM-P. (1-8): "));
     const int x = s.where_x(), y = s.where_y();
     const auto blink = static_cast<std::uint8_t>((Toolkit().ContentColour + 128) % 256);
     for (;;) {
@@ -68,54 +70,54 @@ Page MakeGlobalPage(EditorState& state) {
     auto mark = [&cfg](std::uint8_t CfgRecord::*field) { return [&cfg, field] { return Mark(cfg.*field != 0); }; };
     Page page;
     page.rows = {
-        {"Farb-Konfig       ", "  \x10", "Farben von Morvante und MRVCFG einstellen",
+        {Tr("Farb-Konfig       "), "  \x10", Tr("Farben von Morvante und MRVCFG einstellen"),
          [&state] {
              ColourPage(state);
              return false;  // the colour page sets no change of the record by itself
          }},
-        {"Zoomende Fenster    ", mark(&CfgRecord::ZoomWindows), "Sollen Fenster bl\x94" "dsinnig zoomen? ;)",
+        {Tr("Zoomende Fenster    "), mark(&CfgRecord::ZoomWindows), Tr("Sollen Fenster bl\x94" "dsinnig zoomen? ;)"),
          [&cfg] {
              cfg.ZoomWindows = cfg.ZoomWindows ? 0 : 1;
              Toolkit().ZoomOn = cfg.ZoomWindows != 0;
              return true;
          }},
-        {"Krach machen        ", mark(&CfgRecord::Noise),
-         "Soll MRV Krach machen, wenn er eine fehlerhafte/virenbefallene Datei findet ?", toggle(&CfgRecord::Noise)},
-        {"Verstecke DAT     ", [&cfg] { return DatAttrText(cfg.DatAttr); },
-         "Sollen die DAT-Files versteckt werden, wenn ja, f\x81r OS/2 oder DOS ?",
+        {Tr("Krach machen        "), mark(&CfgRecord::Noise),
+         Tr("Soll MRV Krach machen, wenn er eine fehlerhafte/virenbefallene Datei findet ?"), toggle(&CfgRecord::Noise)},
+        {Tr("Verstecke DAT     "), [&cfg] { return DatAttrText(cfg.DatAttr); },
+         Tr("Sollen die DAT-Files versteckt werden, wenn ja, f\x81r OS/2 oder DOS ?"),
          [&cfg] {
              cfg.DatAttr = cfg.DatAttr == 2 ? 34 : cfg.DatAttr == 34 ? 32 : 2;
              return true;
          }},
-        {"Schneller New-Scan  ", [&cfg] { return Mark((cfg.BaseFlags & base_flag::SlowNewScan) == 0); },
+        {Tr("Schneller New-Scan  "), [&cfg] { return Mark((cfg.BaseFlags & base_flag::SlowNewScan) == 0); },
          [&cfg] {
-             return "Soll die " + cfg.FilesBbsName.str() + " nur dann durchsucht werden, wenn sie ver\x84" "ndert wurde ?";
+             return FillIn(Tr("Soll die %1 nur dann durchsucht werden, wenn sie ver\x84" "ndert wurde ?"), {cfg.FilesBbsName.view()});
          },
          [&cfg] {
              cfg.BaseFlags ^= base_flag::SlowNewScan;
              return true;
          }},
-        {"Com-Port            ", [&cfg] { return std::to_string(cfg.ComPort); },
-         "COM-Port, \x81" "ber den BBS-User \x81" "ber MRV's Aktivit\x84t informiert werden sollen",
+        {Tr("Com-Port            "), [&cfg] { return std::to_string(cfg.ComPort); },
+         Tr("COM-Port, \x81" "ber den BBS-User \x81" "ber MRV's Aktivit\x84t informiert werden sollen"),
          [&cfg] {
              PortDialog(cfg);
              return true;
          }},
-        {"ANSI zum User?  ", [&cfg] { return AnsiText(cfg.AnsiMode); },
-         "Soll ANSI an den User \x81" "bermittelt werden? Auto : MRV schauen lassen",
+        {Tr("ANSI zum User?  "), [&cfg] { return AnsiText(cfg.AnsiMode); },
+         Tr("Soll ANSI an den User \x81" "bermittelt werden? Auto : MRV schauen lassen"),
          [&cfg] {
              cfg.AnsiMode = cfg.AnsiMode == 0 ? 1 : cfg.AnsiMode == 1 ? 2 : 0;
              return true;
          }},
-        {"MultiLine-Check     ", mark(&CfgRecord::MultiLine),
-         "K\x94nnen bei Ihnen 2 MRVs gleichzeitig laufen ? (MultiLine/MultiTasking)",
+        {Tr("MultiLine-Check     "), mark(&CfgRecord::MultiLine),
+         Tr("K\x94nnen bei Ihnen 2 MRVs gleichzeitig laufen ? (MultiLine/MultiTasking)"),
          [&cfg] {
              cfg.MultiLine = cfg.MultiLine ? 0 : 1;
              if (!cfg.MultiLine) cfg.Semaphores = 0;
              return true;
          }},
-        {"Semaphoren benutzen ", mark(&CfgRecord::Semaphores),
-         "Wenn 2 MRVs eine Dir bearbeiten, soll dann der eine auf den anderen warten?",
+        {Tr("Semaphoren benutzen "), mark(&CfgRecord::Semaphores),
+         Tr("Wenn 2 MRVs eine Dir bearbeiten, soll dann der eine auf den anderen warten?"),
          [&cfg] {
              cfg.Semaphores = cfg.MultiLine && !cfg.Semaphores ? 1 : 0;
              return true;

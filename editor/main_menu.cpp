@@ -6,6 +6,7 @@
 #include "editor/cfg_files.h"
 #include "editor/option_pages.h"
 #include "editor/page_kit.h"
+#include "platform/message_catalog.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
 
@@ -28,7 +29,7 @@ void ExternalPrograms(EditorState& state);
 template <std::size_t N>
 std::vector<std::string> ItemsOf(const MenuEntry (&entries)[N]) {
     std::vector<std::string> items;
-    for (const MenuEntry& entry : entries) items.emplace_back(entry.item);
+    for (const MenuEntry& entry : entries) items.emplace_back(Tr(entry.item));
     return items;
 }
 
@@ -37,18 +38,18 @@ void SaveAs(EditorState& state) { (void)SaveCfgAs(state); }
 void SaveDefault(EditorState& state) { (void)SaveCfgDefault(state); }
 
 const MenuEntry kMainMenu[kItems] = {
-    {"Allgemeine Optionen", "Globale Optionen (Port, Krach, FastScan, Hidden Dateien)", GlobalPage},
-    {"Check-Optionen", "Wie soll sich Morvante beim File/Archiv-Check verhalten?", CheckOptionsPage},
-    {"Umpack-Optionen", "Einstellungen f\x81r die Archiv-Konvertierung", RepackPage},
-    {"Dateien abweisen", "Dateien, die abgewiesen (als schlecht angesehen) werden sollen", RejectPage},
-    {"Beschreibungen", "Untermen\x81 f\x81r die Beschreibungen", DescriptionsPage},
-    {"Verzeichnisse", "Verzeichnisse und Dateien angeben, CRC-File editieren", DirectoriesPage},
-    {"Externe Programme", "Externe Programme konfigurieren, Packer, Scanner,...", ExternalPrograms},
-    {"File-Base", "FileBase-Typ einstellen und Areas f\x81r Check definieren", FileBasePage},
-    {"File-Door", "FileDoor angeben, das Sie benutzen", FileDoorPage},
-    {"Lese CFG-Datei", "Eine vorher gespeicherte Konfiguration einlesen", LoadCfgFile},
-    {"Speichere CFG-Datei", "Die aktuelle Konfiguration abspeichern, evtl. unter anderem Namen", SaveAs},
-    {"Speichere Default", "Aktuelle Konfiguration so abspeichern, da\xE1 sie \"Normal-Zustand\" wird", SaveDefault},
+    {TrNoop("Allgemeine Optionen"), TrNoop("Globale Optionen (Port, Krach, FastScan, Hidden Dateien)"), GlobalPage},
+    {TrNoop("Check-Optionen"), TrNoop("Wie soll sich Morvante beim File/Archiv-Check verhalten?"), CheckOptionsPage},
+    {TrNoop("Umpack-Optionen"), TrNoop("Einstellungen f\x81r die Archiv-Konvertierung"), RepackPage},
+    {TrNoop("Dateien abweisen"), TrNoop("Dateien, die abgewiesen (als schlecht angesehen) werden sollen"), RejectPage},
+    {TrNoop("Beschreibungen"), TrNoop("Untermen\x81 f\x81r die Beschreibungen"), DescriptionsPage},
+    {TrNoop("Verzeichnisse"), TrNoop("Verzeichnisse und Dateien angeben, CRC-File editieren"), DirectoriesPage},
+    {TrNoop("Externe Programme"), TrNoop("Externe Programme konfigurieren, Packer, Scanner,..."), ExternalPrograms},
+    {TrNoop("File-Base"), TrNoop("FileBase-Typ einstellen und Areas f\x81r Check definieren"), FileBasePage},
+    {TrNoop("File-Door"), TrNoop("FileDoor angeben, das Sie benutzen"), FileDoorPage},
+    {TrNoop("Lese CFG-Datei"), TrNoop("Eine vorher gespeicherte Konfiguration einlesen"), LoadCfgFile},
+    {TrNoop("Speichere CFG-Datei"), TrNoop("Die aktuelle Konfiguration abspeichern, evtl. unter anderem Namen"), SaveAs},
+    {TrNoop("Speichere Default"), TrNoop("Aktuelle Konfiguration so abspeichern, da\xE1 sie \"Normal-Zustand\" wird"), SaveDefault},
 };
 
 std::string BaseText(std::uint8_t mode) {
@@ -64,18 +65,18 @@ std::string BaseText(std::uint8_t mode) {
 }
 
 const MenuEntry kExternalPrograms[] = {
-    {"Viren Scanner", "Viren Scanner konfigurieren", ScannerPage},
-    {"Pack Programme", "Packer konfigurieren, ist nur was f\x81r Fortgeschrittene :)", PackerPage},
+    {TrNoop("Viren Scanner"), TrNoop("Viren Scanner konfigurieren"), ScannerPage},
+    {TrNoop("Pack Programme"), TrNoop("Packer konfigurieren, ist nur was f\x81r Fortgeschrittene :)"), PackerPage},
 };
 
 // The sub-menu "Externe Programme": the scanner page and the packer editor.
 void ExternalPrograms(EditorState& state) {
     PushScreen();
-    OpenTitledWindow(10, 9, 41, 15, " Externe Programme : ");
+    OpenTitledWindow(10, 9, 41, 15, Tr(" Externe Programme : "));
     int cur = 1;
     for (;;) {
-        for (int i = 0; i < 2; ++i) DrawItem(2 + i, kExternalPrograms[i].item, i + 1, kItemWidth, cur);
-        HelpLine(kExternalPrograms[cur - 1].help);
+        for (int i = 0; i < 2; ++i) DrawItem(2 + i, Tr(kExternalPrograms[i].item), i + 1, kItemWidth, cur);
+        HelpLine(Tr(kExternalPrograms[cur - 1].help));
         int key = ReadKey();
         if (IsSelectKey(key)) {
             kExternalPrograms[cur - 1].open(state);
@@ -121,12 +122,12 @@ void DrawSettingsBox(const EditorState& state) {
 
 void MainMenu(EditorState& state) {
     int item = 1;
-    OpenTitledWindow(13, 5, 44, 21, " Haupt-Menue ");
+    OpenTitledWindow(13, 5, 44, 21, Tr(" Haupt-Menue "));
     DrawSettingsBox(state);
     for (;;) {
         for (;;) {
-            for (int i = 0; i < kItems; ++i) DrawItem(2 + i, kMainMenu[i].item, i + 1, kItemWidth, item);
-            HelpLine(kMainMenu[item - 1].help);
+            for (int i = 0; i < kItems; ++i) DrawItem(2 + i, Tr(kMainMenu[i].item), i + 1, kItemWidth, item);
+            HelpLine(Tr(kMainMenu[item - 1].help));
             int key = ReadKey();
             MenuKey(key, item, kItems, true);
             if (IsSelectKey(key)) {
@@ -135,7 +136,7 @@ void MainMenu(EditorState& state) {
             }
             if (IsLeaveKey(key)) break;
         }
-        if (!state.CfgChanged || !AskYesNo("Konfiguration speichern ?", true)) return;
+        if (!state.CfgChanged || !AskYesNo(Tr("Konfiguration speichern ?"), true)) return;
         // A save that failed keeps the editor open, so that nothing is lost.
         if (SaveCfgAs(state) != SaveResult::Failed) return;
     }

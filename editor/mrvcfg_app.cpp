@@ -21,6 +21,7 @@
 #include "platform/dos_filesystem.h"
 #include "platform/fatal_signals.h"
 #include "platform/host_clock.h"
+#include "platform/message_catalog.h"
 #include "platform/multitasker.h"
 #include "platform/pc_hardware.h"
 #include "platform/terminal_console.h"
@@ -32,7 +33,7 @@ namespace mrv {
 namespace {
 
 constexpr const char* kProgramTitle = "MRVCFG v.4.0";
-constexpr const char* kBanner = "MRVCFG v.4.0 (Linux)  -  Konfiguration f\x81r MORVANTE";
+constexpr const char* kBanner = TrNoop("MRVCFG v.4.0 (Linux)  -  Konfiguration f\x81r MORVANTE");
 constexpr const char* kVersionLine = "MRVCFG 4.0 (Linux) - configuration editor for MORVANTE";
 
 constexpr const char* kUsage =
@@ -104,7 +105,7 @@ void DrawDesktop(const EditorState& state) {
     s.window(1, 1, TextScreen::kCols, s.rows());
     s.gotoxy(1, 1);
     s.set_attr(colours[ColourTable::ScreenTitle]);
-    WriteCentred(kBanner, TextScreen::kCols);
+    WriteCentred(Tr(kBanner), TextScreen::kCols);
     for (int y = 2; y <= 23; ++y) {
         for (int x = 1; x <= TextScreen::kCols; ++x) s.put(x, y, ScreenCell{0xB2, colours[ColourTable::ScreenDesktop]});
     }
@@ -219,6 +220,7 @@ int RunScript(const std::string& command, const std::vector<std::string>& args) 
 }  // namespace
 
 int RunMrvcfg(int argc, char** argv) {
+    SelectMessageLanguage();
     const std::vector<std::string> args(argv + 1, argv + argc);
     // A drive map with a fault would store every path under another drive.
     {

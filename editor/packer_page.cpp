@@ -2,6 +2,7 @@
 
 #include "base/string_helpers.h"
 #include "base/byte_reader.h"
+#include "base/fill_in.h"
 #include "common/files/replace_file.h"
 #include "config/value_check.h"
 #include "config/program_home.h"
@@ -9,6 +10,7 @@
 #include "editor/option_pages.h"
 #include "editor/page_kit.h"
 #include "platform/dos_filesystem.h"
+#include "platform/message_catalog.h"
 #include "platform/pc_hardware.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
@@ -37,53 +39,53 @@ struct PackerField {
 // Fields 1 to 13 are texts; 14 to 17 are the labels of row 14, each with a
 // window or a cycle of its own.
 const PackerField kFieldTable[kFields] = {
-    {"Extension  ", 15, 2, 3, 27, "Die Archiv-Extension des Packers (z.B ARJ f\x81r ARJ.EXE)",
+    {"Extension  ", 15, 2, 3, 27, TrNoop("Die Archiv-Extension des Packers (z.B ARJ f\x81r ARJ.EXE)"),
      [](const PackerEntry& e) { return e.Extension.str(); }, nullptr,
      [](const PackerEntry&) { return 3; }},  // a DOS extension
-    {"EXE Datei  ", 15, 5, kProgramWidth, 27, "Die EXE-Datei zum Packen (Ohne Pfad-Angabe)",
+    {TrNoop("EXE Datei  "), 15, 5, kProgramWidth, 27, TrNoop("Die EXE-Datei zum Packen (Ohne Pfad-Angabe)"),
      [](const PackerEntry& e) { return e.PackProgram.str(); },
      [](PackerEntry& e, const std::string& t) { e.PackProgram = t; },
      [](const PackerEntry& e) { return static_cast<int>(e.PackProgram.kCapacity); }},
-    {nullptr, 45, 5, kProgramWidth, 30, "Die EXE-Datei zum Entpacken (Ohne Pfad-Angabe)",
+    {nullptr, 45, 5, kProgramWidth, 30, TrNoop("Die EXE-Datei zum Entpacken (Ohne Pfad-Angabe)"),
      [](const PackerEntry& e) { return e.UnpackProgram.str(); },
      [](PackerEntry& e, const std::string& t) { e.UnpackProgram = t; },
      [](const PackerEntry& e) { return static_cast<int>(e.UnpackProgram.kCapacity); }},
-    {"Ohne Verz. ", 15, 6, 30, 27, "Parameter zum Packen OHNE Verzeichnisse",
+    {TrNoop("Ohne Verz. "), 15, 6, 30, 27, TrNoop("Parameter zum Packen OHNE Verzeichnisse"),
      [](const PackerEntry& e) { return e.PackParams.str(); },
      [](PackerEntry& e, const std::string& t) { e.PackParams = t; }, nullptr},
-    {nullptr, 45, 6, 30, 30, "Parameter zum Entpacken OHNE Verzeichnisse",
+    {nullptr, 45, 6, 30, 30, TrNoop("Parameter zum Entpacken OHNE Verzeichnisse"),
      [](const PackerEntry& e) { return e.UnpackParams.str(); },
      [](PackerEntry& e, const std::string& t) { e.UnpackParams = t; }, nullptr},
-    {"Mit Verz.  ", 15, 7, 30, 27, "Parameter zum Packen MIT Verzeichnissen",
+    {TrNoop("Mit Verz.  "), 15, 7, 30, 27, TrNoop("Parameter zum Packen MIT Verzeichnissen"),
      [](const PackerEntry& e) { return e.PackDirParams.str(); },
      [](PackerEntry& e, const std::string& t) { e.PackDirParams = t; }, nullptr},
-    {nullptr, 45, 7, 30, 30, "Parameter zum Entpacken MIT Verzeichnissen",
+    {nullptr, 45, 7, 30, 30, TrNoop("Parameter zum Entpacken MIT Verzeichnissen"),
      [](const PackerEntry& e) { return e.UnpackDirParams.str(); },
      [](PackerEntry& e, const std::string& t) { e.UnpackDirParams = t; }, nullptr},
-    {"Test Param.", 15, 9, 15, 16, "Parameter zum Testen der Archiv-Integrit\x84t",
+    {"Test Param.", 15, 9, 15, 16, TrNoop("Parameter zum Testen der Archiv-Integrit\x84t"),
      [](const PackerEntry& e) { return e.TestParams.str(); },
      [](PackerEntry& e, const std::string& t) { e.TestParams = t; }, nullptr},
     {"Env-EL Par.", 45, 9, 10, 30, "", [](const PackerEntry& e) { return e.EnvLevelParams.str(); },
      [](PackerEntry& e, const std::string& t) { e.EnvLevelParams = t; }, nullptr},
-    {"L\x94sch Par. ", 15, 10, 15, 16, "Parameter zum L\x94schen von Dateien im Archiv",
+    {TrNoop("L\x94sch Par. "), 15, 10, 15, 16, TrNoop("Parameter zum L\x94schen von Dateien im Archiv"),
      [](const PackerEntry& e) { return e.DeleteParams.str(); },
      [](PackerEntry& e, const std::string& t) { e.DeleteParams = t; }, nullptr},
-    {"L\x94sch Liste", 45, 10, 1, 30, "Buchstabe, den man vor eine L\x94schliste schreibt, sonst SPACE.",
+    {TrNoop("L\x94sch Liste"), 45, 10, 1, 30, TrNoop("Buchstabe, den man vor eine L\x94schliste schreibt, sonst SPACE."),
      [](const PackerEntry& e) { return e.ListChar ? std::string(1, static_cast<char>(e.ListChar)) : std::string(); },
      nullptr, [](const PackerEntry&) { return 1; }},
-    {"Comment P. ", 15, 11, 15, 16, "Parameter zum Kommentieren von Archiven mit einer Logo-Datei",
+    {"Comment P. ", 15, 11, 15, 16, TrNoop("Parameter zum Kommentieren von Archiven mit einer Logo-Datei"),
      [](const PackerEntry& e) { return e.CommentParams.str(); },
      [](PackerEntry& e, const std::string& t) { e.CommentParams = t; }, nullptr},
-    {"Logo Datei ", 45, 11, 15, 30, "Parameter zum \x9A" "bergeben vor der Logo-Datei",
+    {TrNoop("Logo Datei "), 45, 11, 15, 30, TrNoop("Parameter zum \x9A" "bergeben vor der Logo-Datei"),
      [](const PackerEntry& e) { return e.CommentFilePrefix.str(); },
      [](PackerEntry& e, const std::string& t) { e.CommentFilePrefix = t; }, nullptr},
-    {"ErrorLevels", 3, 14, 0, 0, "Errorlevel, die der Packer in bestimmten Situationen liefert.", nullptr, nullptr,
+    {"ErrorLevels", 3, 14, 0, 0, TrNoop("Errorlevel, die der Packer in bestimmten Situationen liefert."), nullptr, nullptr,
      nullptr},
-    {"  PackID   ", 17, 14, 0, 0, "ID der Archive editieren, #0 f\x81r ver\x84nderl. Buchstaben.", nullptr, nullptr,
+    {"  PackID   ", 17, 14, 0, 0, TrNoop("ID der Archive editieren, #0 f\x81r ver\x84nderl. Buchstaben."), nullptr, nullptr,
      nullptr},
-    {" Repack ", 30, 14, 0, 0, "Archive neu packen? (Never=Nie/On AV=Wenn gesichert/Always=Immer)", nullptr, nullptr,
+    {" Repack ", 30, 14, 0, 0, TrNoop("Archive neu packen? (Never=Nie/On AV=Wenn gesichert/Always=Immer)"), nullptr, nullptr,
      nullptr},
-    {" Packe SFX ", 49, 14, 0, 0, "Sollen SFX-Archive des Packers bearbeitet werden und wie ?", nullptr, nullptr,
+    {TrNoop(" Packe SFX "), 49, 14, 0, 0, TrNoop("Sollen SFX-Archive des Packers bearbeitet werden und wie ?"), nullptr, nullptr,
      nullptr},
 };
 
@@ -120,7 +122,7 @@ void DrawLabelRow(const PackerEntry& e, int field, int current) {
     s.set_attr(Toolkit().ContentColour);
     s.write(" ");
     s.set_attr(LabelColour(field, current));
-    s.write(f.label);
+    s.write(Tr(f.label));
     s.set_attr(Toolkit().ContentColour);
     s.write("  " + Padded(FieldText(e, field), f.room));
 }
@@ -133,7 +135,7 @@ void DrawPage(const PackerEntry& e, int number, int current) {
     s.write("PgUp/PgDn [" + RightAligned(static_cast<unsigned>(number), 2) + "]");
     DrawLabelRow(e, 1, current);
     s.gotoxy(64, 2);
-    s.write(e.active() ? "Aktiv  [\xFE]" : "Aktiv  [ ]");
+    s.write(e.active() ? Tr("Aktiv  [\xFE]") : Tr("Aktiv  [ ]"));
     const std::uint8_t bar = t.colours[ColourTable::ActionMessage];
     auto draw_bar = [&](int row, std::string text) {
         s.gotoxy(1, row);
@@ -142,7 +144,7 @@ void DrawPage(const PackerEntry& e, int number, int current) {
         s.set_attr(bar);
         s.write(Padded(std::move(text), 71));
     };
-    draw_bar(4, std::string(13, ' ') + "Packen" + std::string(23, ' ') + "EntPacken");
+    draw_bar(4, Tr("             Packen                       EntPacken"));
     for (int field = 2; field <= 13; ++field) {
         const PackerField& f = Field(field);
         if (f.label) {
@@ -157,12 +159,12 @@ void DrawPage(const PackerEntry& e, int number, int current) {
     draw_bar(12, "");
     const std::uint8_t repack = e.Repack > 2 ? 0 : e.Repack;
     const char* const kRepack[] = {"never ", "on -AV ", "always"};
-    const char* const kSfx[] = {"Nein", "Slow", "Fast"};
+    const char* const kSfx[] = {Tr("Nein"), "Slow", "Fast"};
     for (int i = 0; i < 4; ++i) {
         const PackerField& f = Field(14 + i);
         s.gotoxy(f.column, f.row);
         s.set_attr(LabelColour(14 + i, current));
-        s.write(f.label);
+        s.write(Tr(f.label));
         s.set_attr(t.ContentColour);
         if (i == 2) s.write(Padded(kRepack[repack], 8));
         if (i == 3) s.write(e.SfxMode <= 2 ? kSfx[e.SfxMode] : "????");
@@ -170,7 +172,7 @@ void DrawPage(const PackerEntry& e, int number, int current) {
     // The help text of the current field, on row 17.
     s.gotoxy(1, 17);
     s.set_attr(t.TitleColour);
-    WriteCentred(Field(current).help, 73);
+    WriteCentred(Tr(Field(current).help), 73);
     s.set_attr(t.ContentColour);
     s.clreol();
 }
@@ -284,7 +286,7 @@ void EditPackId(PackerEntry& e) {
                     const unsigned value = ConvertDigits(text, 99999);
                     if (value > 255) {
                         ActiveConsole().bell();
-                        HelpLine("Nicht \x81" "bernommen: " + text + " - erlaubt sind 0 bis 255");
+                        HelpLine(FillIn(Tr("Nicht \x81" "bernommen: %1 - erlaubt sind 0 bis %2"), {text, "255"}));
                     } else {
                         set_byte(current - 8, static_cast<std::uint8_t>(value));
                     }
@@ -304,15 +306,16 @@ void TakeExtension(PackerTable& table, int number, std::string text) {
     text = UpperCase(text);
     PackerEntry& e = table.rows[static_cast<std::size_t>(number)];
     if (!text.empty() && !IsDosExtension(text)) {
-        AlertOver(" Keine g\x81ltige DOS-Extension: " + text + " ");
+        AlertOver(FillIn(Tr(" Keine g\x81ltige DOS-Extension: %1 "), {text}));
         return;
     }
     e.Extension = text;
     if (text.empty()) return;
     for (int other = 1; other <= kPackers; ++other) {
         if (other != number && table.rows[static_cast<std::size_t>(other)].Extension.view() == text) {
-            AlertOver(" " + text + " hat auch Packer " + std::to_string(other) + ": " +
-                      (other < number ? "der gilt, dieser nicht" : "dieser gilt, der nicht") + " ");
+            AlertOver(FillIn(other < number ? Tr(" %1 hat auch Packer %2: der gilt, dieser nicht ")
+                                            : Tr(" %1 hat auch Packer %2: dieser gilt, der nicht "),
+                             {text, std::to_string(other)}));
             return;
         }
     }
@@ -357,8 +360,9 @@ bool SavePackers(const EditorState& state) {
     const Status written = ReplaceFileContents(
         path, AsBytes(bytes));
     if (written) return true;
-    AlertOver(" Nicht gespeichert: MORVANTE.PKI (DOS-Fehler " + std::to_string(code_of(written.error())) + ", " +
-              std::string(describe(written.error())) + ") ");
+    AlertOver(FillIn(Tr(" Nicht gespeichert: %1 (%2) "),
+                     {"MORVANTE.PKI", FillIn(Tr("DOS-Fehler %1, %2"), {std::to_string(code_of(written.error())),
+                                                                       describe(written.error())})}));
     return false;
 }
 
@@ -371,7 +375,7 @@ void PackerPage(EditorState& state) {
     int number = 1, field = 1;
     bool selected = false;
     PushScreen();
-    OpenTitledWindow(3, 3, 78, 22, " Packer-Einstellungen : ");
+    OpenTitledWindow(3, 3, 78, 22, Tr(" Packer-Einstellungen : "));
     for (;;) {
         for (;;) {
             PackerEntry& e = table.rows[static_cast<std::size_t>(number)];
@@ -416,7 +420,7 @@ void PackerPage(EditorState& state) {
             HideCursor();
         }
         if (!selected) break;
-        if (!AskYesNo("Packer-Konfiguration speichern?", true)) {
+        if (!AskYesNo(Tr("Packer-Konfiguration speichern?"), true)) {
             table = opened;
             break;
         }

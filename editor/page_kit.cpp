@@ -4,10 +4,12 @@
 #include <cstdio>
 
 #include "base/dos_path_text.h"
+#include "base/fill_in.h"
 #include "common/files/file_queries.h"
 #include "config/value_check.h"
 #include "editor/path_entry.h"
 #include "platform/console.h"
+#include "platform/message_catalog.h"
 #include "platform/pc_hardware.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
@@ -115,7 +117,7 @@ std::optional<unsigned> EditNumberAt(int column, int row, unsigned value, int wi
     const unsigned typed = ConvertDigits(text, 99999);
     if (typed > limit) {
         ActiveConsole().bell();
-        HelpLine("Nicht \x81" "bernommen: " + text + " - erlaubt sind 0 bis " + std::to_string(limit));
+        HelpLine(FillIn(Tr("Nicht \x81" "bernommen: %1 - erlaubt sind 0 bis %2"), {text, std::to_string(limit)}));
         return std::nullopt;
     }
     return typed;
@@ -128,7 +130,7 @@ bool ChooseFileInto(ShortStr<79>& field, const std::string& home_dir, std::strin
     PickFile(path);
     if (path.empty()) return false;
     if (path.size() > kMaxPathText) {
-        AlertOver(" " + std::string(RefusalTextGerman(PathRefusal::TooLong)) + " ");
+        AlertOver(" " + std::string(RefusalTextOnScreen(PathRefusal::TooLong)) + " ");
         return false;
     }
     if (path == field.view()) return false;
@@ -140,7 +142,7 @@ bool AcceptField(const EditorState& state, const CfgRecord& candidate, std::stri
     const CfgField* field = FindCfgField(field_name);
     const auto problem = FieldValueProblem(candidate.Encode(), *field, state.config.packers);
     if (!problem) return true;
-    AlertOver(" Nicht \x81" "bernommen: " + *problem + " ");
+    AlertOver(FillIn(Tr(" Nicht \x81" "bernommen: %1 "), {*problem}));
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "common/files/file_queries.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_filesystem.h"
+#include "platform/message_catalog.h"
 
 namespace mrv {
 
@@ -65,16 +66,16 @@ std::string_view RefusalText(PathRefusal refusal) {
     return "";
 }
 
-std::string_view RefusalTextGerman(PathRefusal refusal) {
+std::string_view RefusalTextOnScreen(PathRefusal refusal) {
     switch (refusal) {
         case PathRefusal::None: return "";
-        case PathRefusal::Invalid: return "Ung\x81ltiger Pfad";
-        case PathRefusal::NoDosName: return "Host-Pfad ohne DOS-Namen (MRV_DRIVES)";
-        case PathRefusal::NoSuchFile: return "Datei nicht gefunden";
-        case PathRefusal::IsDirectory: return "Das ist ein Verzeichnis";
-        case PathRefusal::NoName: return "Kein Dateiname";
-        case PathRefusal::NoSuchDirectory: return "Verzeichnis existiert nicht";
-        case PathRefusal::TooLong: return "Pfad l\x84nger als 79 Zeichen";
+        case PathRefusal::Invalid: return Tr("Ung\x81ltiger Pfad");
+        case PathRefusal::NoDosName: return Tr("Host-Pfad ohne DOS-Namen (MRV_DRIVES)");
+        case PathRefusal::NoSuchFile: return Tr("Datei nicht gefunden");
+        case PathRefusal::IsDirectory: return Tr("Das ist ein Verzeichnis");
+        case PathRefusal::NoName: return Tr("Kein Dateiname");
+        case PathRefusal::NoSuchDirectory: return Tr("Verzeichnis existiert nicht");
+        case PathRefusal::TooLong: return Tr("Pfad l\x84nger als 79 Zeichen");
     }
     return "";
 }

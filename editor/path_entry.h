@@ -28,9 +28,10 @@ struct TakenPath {
 // An empty text clears the field.
 TakenPath TakeTypedPath(std::string_view text, PathRule rule);
 
-// Why a path was refused, in English (command line) or German (pages).
+// Why a path was refused: in English for the command line, and on the
+// pages in the language of the screens.
 std::string_view RefusalText(PathRefusal refusal);
-std::string_view RefusalTextGerman(PathRefusal refusal);
+std::string_view RefusalTextOnScreen(PathRefusal refusal);
 
 // The longest path a path field holds.
 constexpr std::size_t kMaxPathText = 79;

@@ -4,6 +4,7 @@
 #include "base/string_helpers.h"
 #include "editor/option_pages.h"
 #include "editor/page_kit.h"
+#include "platform/message_catalog.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
 
@@ -23,9 +24,9 @@ struct NumberLine {
     const char* help;
 };
 constexpr NumberLine kLines[] = {
-    {2, " Minimale GIF Resolution (WxHxC):  ", "Minimale Breite x H\x94he x Farbe, die ein GIF-Bild haben darf"},
-    {3, " Minimale PCX Resolution (XxY)  :  ", "Minimale Breite x H\x94he, die ein PCX-Bild haben darf"},
-    {4, " Minimale MOD Resolution (SxP)  :  ", "Minimale Samples x Pattern, die ein MOD-file haben darf"},
+    {2, TrNoop(" Minimale GIF Resolution (WxHxC):  "), TrNoop("Minimale Breite x H\x94he x Farbe, die ein GIF-Bild haben darf")},
+    {3, TrNoop(" Minimale PCX Resolution (XxY)  :  "), TrNoop("Minimale Breite x H\x94he, die ein PCX-Bild haben darf")},
+    {4, TrNoop(" Minimale MOD Resolution (SxP)  :  "), TrNoop("Minimale Samples x Pattern, die ein MOD-file haben darf")},
 };
 
 // Rows 1 to 7: the numbers, each named by its line's picture and letter,
@@ -50,7 +51,7 @@ void DrawNumberLine(const std::vector<PageRow>& rows, const NumberLine& number_l
     const ToolkitState& t = Toolkit();
     s.gotoxy(1, line);
     s.set_attr(t.FrameColour);
-    s.write(number_line.label);
+    s.write(Tr(number_line.label));
     bool first = true;
     for (int i = 0; i < 7; ++i) {
         if (kNumbers[i].line != line) continue;
@@ -107,7 +108,7 @@ Page MakeRejectPage(EditorState& state) {
     Page page;
     for (const NumberRow& n : kNumbers) {
         page.rows.push_back({n.label, [&cfg, &n] { return RightAligned(cfg.*n.field, kNumberWidth); },
-                             kLines[n.line - 2].help, [&cfg, &n] {
+                             Tr(kLines[n.line - 2].help), [&cfg, &n] {
                                  // A number beyond a word is refused with the range, not cut.
                                  const int column = kNumberColumns[n.place];
                                  if (const auto typed = EditNumberAt(column, n.line, cfg.*n.field, kNumberWidth, kMaxWord)) {
@@ -116,12 +117,12 @@ Page MakeRejectPage(EditorState& state) {
                                  return true;
                              }});
     }
-    page.rows.push_back({"HackFlags", {}, "Hackflags definieren, die abgelehnt werden sollen", [&state] {
+    page.rows.push_back({"HackFlags", {}, Tr("Hackflags definieren, die abgelehnt werden sollen"), [&state] {
                              HackFlagsWindow(state);
                              return true;
                          }});
     page.upper_keys = true;
-    page.open = [] { OpenTitledWindow(23, 7, 79, 20, " Dateien abweisen "); };
+    page.open = [] { OpenTitledWindow(23, 7, 79, 20, Tr(" Dateien abweisen ")); };
     page.draw = [](const std::vector<PageRow>& rows, int cur) {
         for (const NumberLine& line : kLines) DrawNumberLine(rows, line, cur);
         TextScreen& s = Screen80();

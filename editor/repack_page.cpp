@@ -1,9 +1,11 @@
 #include <string>
 
+#include "base/fill_in.h"
 #include "config/program_home.h"
 #include "editor/option_pages.h"
 #include "editor/page_kit.h"
 #include "platform/dos_filesystem.h"
+#include "platform/message_catalog.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
 
@@ -53,27 +55,27 @@ Page MakeRepackPage(EditorState& state) {
     };
     Page page;
     page.rows = {
-        {" Umpacken nach             ", [&state] { return PackerName(state.config.packers, state.config.cfg.CvtPackIndex); },
-         "Einen Konvertierungs-Packer w\x84hlen (\"---\" : nicht konvertieren)",
+        {Tr(" Umpacken nach             "), [&state] { return PackerName(state.config.packers, state.config.cfg.CvtPackIndex); },
+         Tr("Einen Konvertierungs-Packer w\x84hlen (\"---\" : nicht konvertieren)"),
          [&state] {
              std::uint8_t& index = state.config.cfg.CvtPackIndex;
              index = NextPacker(state.config.packers, index);
              if (index != 0) WarnWhenNotFound(state.config, index);
              return true;
          }},
-        {" Alte Archive l\x94schen      ", [&cfg] { return Mark(cfg.DeleteOldArchives != 0, " \xFE ", "   "); },
-         "Original-Archive l\x94schen ?",
+        {Tr(" Alte Archive l\x94schen      "), [&cfg] { return Mark(cfg.DeleteOldArchives != 0, " \xFE ", "   "); },
+         Tr("Original-Archive l\x94schen ?"),
          [&cfg] {
              cfg.DeleteOldArchives = cfg.DeleteOldArchives ? 0 : 1;
              return true;
          }},
-        {" FileBase aktualisieren    ", flag_mark(base_flag::UpdateBase), "Neue Endung in der FileBase notieren ?",
+        {Tr(" FileBase aktualisieren    "), flag_mark(base_flag::UpdateBase), Tr("Neue Endung in der FileBase notieren ?"),
          flip(base_flag::UpdateBase)},
-        {" Backup von FILES.BBS      ", flag_mark(base_flag::BackupFilesBbs),
-         [&cfg] { return cfg.FilesBbsName.str() + " vor \x8E" "nderung sichern ?"; }, flip(base_flag::BackupFilesBbs)},
+        {Tr(" Backup von FILES.BBS      "), flag_mark(base_flag::BackupFilesBbs),
+         [&cfg] { return FillIn(Tr("%1 vor \x8E" "nderung sichern ?"), {cfg.FilesBbsName.view()}); }, flip(base_flag::BackupFilesBbs)},
     };
     page.upper_keys = true;
-    page.open = [] { OpenTitledWindow(23, 7, 58, 19, " Umpack-Optionen "); };
+    page.open = [] { OpenTitledWindow(23, 7, 58, 19, Tr(" Umpack-Optionen ")); };
     page.draw = [](const std::vector<PageRow>& rows, int cur) {
         DrawFrameLine(2, kWidth, "-=(*)=-");
         DrawItemRows(rows, 4, kWidth, cur);

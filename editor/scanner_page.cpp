@@ -2,6 +2,7 @@
 
 #include "editor/option_pages.h"
 #include "editor/page_kit.h"
+#include "platform/message_catalog.h"
 #include "tui/prompts.h"
 #include "tui/toolkit.h"
 
@@ -44,13 +45,13 @@ Page MakeScannerPage(EditorState& state) {
     Page page;
     page.rows = {
         {"SCAN.EXE", [&cfg] { return cfg.ScannerPath.str().substr(0, 76 - 12); },
-         "Pfad und Name des VirenScanners (SCAN.EXE)",
+         Tr("Pfad und Name des VirenScanners (SCAN.EXE)"),
          [&state] {
              (void)ChooseFileInto(state.config.cfg.ScannerPath, state.config.HomeDir, "*.EXE");
              return true;
          }},
         {"Scan Par", [&cfg] { return cfg.ScannerParams.str().substr(0, 76 - 12); },
-         "Parameter, die an den VirenScanner \x81" "bergeben werden sollen",
+         Tr("Parameter, die an den VirenScanner \x81" "bergeben werden sollen"),
          [&cfg] {
              // The parameters are edited whole (up to 255 characters),
              // scrolling in the field; Esc keeps the old text.
@@ -60,24 +61,24 @@ Page MakeScannerPage(EditorState& state) {
              }
              return true;
          }},
-        {"Virus ELvl 1 ", [&cfg] { return std::to_string(cfg.VirusLevel1); }, "Errorlevel bei Virus",
+        {"Virus ELvl 1 ", [&cfg] { return std::to_string(cfg.VirusLevel1); }, Tr("Errorlevel bei Virus"),
          level(&CfgRecord::VirusLevel1, 18)},
-        {"Virus ELvl 2 ", [&cfg] { return std::to_string(cfg.VirusLevel2); }, "Alternativer Errorlevel bei Virus",
+        {"Virus ELvl 2 ", [&cfg] { return std::to_string(cfg.VirusLevel2); }, Tr("Alternativer Errorlevel bei Virus"),
          level(&CfgRecord::VirusLevel2, 56)},
-        {"Vorher auslagern", mark(&CfgRecord::SwapBeforeScan), "Soll vor dem Scan der Speicher ger\x84umt werden ?",
+        {Tr("Vorher auslagern"), mark(&CfgRecord::SwapBeforeScan), Tr("Soll vor dem Scan der Speicher ger\x84umt werden ?"),
          toggle(&CfgRecord::SwapBeforeScan)},
-        {"Kann Subdirs    ", mark(&CfgRecord::ScannerSubdirs), "Kann der Viren-Scanner Sub-Directories mit scannen ?",
+        {Tr("Kann Subdirs    "), mark(&CfgRecord::ScannerSubdirs), Tr("Kann der Viren-Scanner Sub-Directories mit scannen ?"),
          toggle(&CfgRecord::ScannerSubdirs)},
-        {"Scanne immer    ", mark(&CfgRecord::ScanAlways),
-         "Wenn angeschaltet, wird immer gescannt, sonst nur EXE/COM/SYS/OVL im Archiv", toggle(&CfgRecord::ScanAlways)},
-        {"Booten bei Virus", mark(&CfgRecord::BootOnVirus), "Rechner gebootet werden bei geupptem Virus ?",
+        {Tr("Scanne immer    "), mark(&CfgRecord::ScanAlways),
+         Tr("Wenn angeschaltet, wird immer gescannt, sonst nur EXE/COM/SYS/OVL im Archiv"), toggle(&CfgRecord::ScanAlways)},
+        {Tr("Booten bei Virus"), mark(&CfgRecord::BootOnVirus), Tr("Rechner gebootet werden bei geupptem Virus ?"),
          [&cfg] {
              // Rebooting after a virus always goes with logging the caller out.
              cfg.BootOnVirus = cfg.BootOnVirus ? 0 : 1;
              if (cfg.BootOnVirus) cfg.LogoutOnVirus = 1;
              return true;
          }},
-        {"LogOut bei Virus", mark(&CfgRecord::LogoutOnVirus), "User ausloggen bei geupptem Virus ?",
+        {Tr("LogOut bei Virus"), mark(&CfgRecord::LogoutOnVirus), Tr("User ausloggen bei geupptem Virus ?"),
          [&cfg] {
              cfg.LogoutOnVirus = cfg.LogoutOnVirus ? 0 : 1;
              if (!cfg.LogoutOnVirus) cfg.BootOnVirus = 0;

@@ -67,4 +67,11 @@ std::string ProgramHostPath() {
     return std::string(buf, static_cast<std::size_t>(n));
 }
 
+std::string HostPathFromProgramDir(std::string_view relative) {
+    const std::string exe = ProgramHostPath();
+    const auto slash = exe.rfind('/');
+    if (slash == std::string::npos) return {};
+    return exe.substr(0, slash) + "/" + std::string(relative);
+}
+
 }  // namespace mrv

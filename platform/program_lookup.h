@@ -19,5 +19,9 @@ std::optional<std::string> FindProgram(DosFileSystem& fs, std::string_view name,
 
 // The host path of this program's own executable.
 std::string ProgramHostPath();
+// A host path relative to the directory of that file ("../libexec/morvante"),
+// so that the build tree finds what the installed tree keeps beside bin/;
+// empty when the program's own file is unknown.
+std::string HostPathFromProgramDir(std::string_view relative);
 
 }  // namespace mrv

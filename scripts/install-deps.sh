@@ -9,5 +9,5 @@ $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev \
   zlib1g-dev libncurses-dev tmux hyperfine \
-  groff-base lintian \
+  groff-base lintian gettext \
   python3 python3-pyte arj zip unzip lhasa jlha-utils arc nomarch unar clamav clamav-daemon

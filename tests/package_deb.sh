@@ -40,7 +40,8 @@ for f in usr/bin/morvante usr/bin/mrvcfg usr/libexec/morvante/mrvtool usr/libexe
          usr/share/man/man1/mrvcfg.1.gz usr/share/man/man1/morvante-upload-test.1.gz usr/share/man/man5/morvante.cfg.5.gz \
          usr/share/doc/morvante/copyright usr/share/doc/morvante/changelog.gz \
          usr/share/doc/morvante/README.md usr/bin/morvante-upload-test \
-         usr/share/doc/morvante/examples/systemd/morvante-base@.service; do
+         usr/share/doc/morvante/examples/systemd/morvante-base@.service \
+         usr/share/locale/en/LC_MESSAGES/morvante.mo; do
   [ -e "$root/$f" ] || fail "not in the package: /$f"
 done
 if find "$root" -type f -exec grep -lF "$build" {} + >/dev/null 2>&1; then
@@ -58,6 +59,11 @@ demo_run() {
   [ -f "$board/FILES/UPLOADS/DEMO.ZIP" ] || fail "DEMO.ARJ was not converted by $morvante"
 }
 demo_run "$root/usr/bin/morvante" unpacked
+# The packaged programs find the packaged catalogue beside them.
+env MRV_LANG=en MRV_HOME="$tmp/home" "$root/usr/bin/morvante" --help | grep -q '^ Mode :' ||
+  fail "the packaged morvante shows no English under MRV_LANG=en"
+env LANG=C MRV_HOME="$tmp/home" "$root/usr/bin/morvante" --help | grep -q '^ Modus :' ||
+  fail "the packaged morvante is not German in the C locale"
 
 if command -v lintian >/dev/null; then
   lintian --fail-on error --no-tag-display-limit "$deb" >"$tmp/lintian.log" 2>&1 ||

@@ -24,6 +24,7 @@
 #include "config/files_ra200.h"
 #include "platform/dos_filesystem.h"
 #include "platform/host_clock.h"
+#include "platform/message_catalog.h"
 
 namespace mrv {
 
@@ -61,7 +62,7 @@ std::optional<int> FindArea() {
     if (g_area && g_area->dir == want) return g_area->area;
     auto areas = ReadFilesRa200(config.BbsDir + "FILES.RA", Dos());
     if (!areas) {
-        Screen().SetMessie("Fand FILES.RA nicht!");
+        Screen().SetMessie(TrNoop("Fand FILES.RA nicht!"));
         LogLine("! Fand FILES.RA nicht... :((");
         EmitDebugLine("RA2 UpdLastFileDesc F.RA nicht da!");
         return std::nullopt;
@@ -76,7 +77,7 @@ std::optional<int> FindArea() {
             return area.number;
         }
     }
-    Screen().SetMessie("Directory nicht in FileBase");
+    Screen().SetMessie(TrNoop("Directory nicht in FileBase"));
     EmitDebugLine("Directory nicht in FileBase");
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "common/log/debug_file.h"
 #include "platform/dos_filesystem.h"
 #include "platform/locale_text.h"
+#include "platform/message_catalog.h"
 
 namespace mrv {
 
@@ -149,43 +150,43 @@ void ShowUsage() {
     // One text for "/?", "-h" and "--help"; the exit codes are those of
     // exit_codes.h and of the README's table.
     static const char* const kLines[] = {
-        " MORVANTE [<Modus>] [<Archiv>] [/C:<Datei.CFG>] [<Optionen>]",
+        TrNoop(" MORVANTE [<Modus>] [<Archiv>] [/C:<Datei.CFG>] [<Optionen>]"),
         "",
-        " Modus :",
-        " /A       : bearbeitet [Archiv], Original bleibt sichtbar",
-        " /B       : tut den Rest von /A",
-        " /BASE    : checkt neue Archive in der File-Base",
-        " <nix>    : checkt [Archiv], Wildcards sind erlaubt",
+        TrNoop(" Modus :"),
+        TrNoop(" /A       : bearbeitet [Archiv], Original bleibt sichtbar"),
+        TrNoop(" /B       : tut den Rest von /A"),
+        TrNoop(" /BASE    : checkt neue Archive in der File-Base"),
+        TrNoop(" <nix>    : checkt [Archiv], Wildcards sind erlaubt"),
         "",
-        " Optionen:",
-        " /C:<Datei.CFG> : andere Konfiguration (Name im Home-Verzeichnis oder Pfad)",
-        " /N:<Nr>  : Node-Nummer f\x81r MultiNode-Boxen",
-        " /P:<Nr>  : COM-Port-Nummer",
-        " /.<Ext>  : Neuen Cnvt-Packer einstellen (z.B. \"/.ARJ\")",
-        " /SUB     : Files in SubDirs im WildCard-Mode mitbearbeiten",
-        " /Q&D     : Schnelles Datei-L\x94schen f\x81r DOS",
-        " /DEB     : schreibt die Debug-Datei Morvante.deb ins Home-Verzeichnis",
-        " /T:+|-   : gepr\x81" "fte Archive bekommen das heutige Datum (+) oder nicht (-)",
-        " /U <Name>: Name des Uploaders f\x81r das Log (alles nach /U)",
-        " /?, -h, --help : diese Hilfe      --version : die Version",
+        TrNoop(" Optionen:"),
+        TrNoop(" /C:<Datei.CFG> : andere Konfiguration (Name im Home-Verzeichnis oder Pfad)"),
+        TrNoop(" /N:<Nr>  : Node-Nummer f\x81r MultiNode-Boxen"),
+        TrNoop(" /P:<Nr>  : COM-Port-Nummer"),
+        TrNoop(" /.<Ext>  : Neuen Cnvt-Packer einstellen (z.B. \"/.ARJ\")"),
+        TrNoop(" /SUB     : Files in SubDirs im WildCard-Mode mitbearbeiten"),
+        TrNoop(" /Q&D     : Schnelles Datei-L\x94schen f\x81r DOS"),
+        TrNoop(" /DEB     : schreibt die Debug-Datei Morvante.deb ins Home-Verzeichnis"),
+        TrNoop(" /T:+|-   : gepr\x81" "fte Archive bekommen das heutige Datum (+) oder nicht (-)"),
+        TrNoop(" /U <Name>: Name des Uploaders f\x81r das Log (alles nach /U)"),
+        TrNoop(" /?, -h, --help : diese Hilfe      --version : die Version"),
         "",
-        " <Archiv> darf ein Linux-Pfad sein (/srv/bbs/up/foo.zip, up/*.zip, up/).",
-        " MRV_DRIVES=\"C=/srv/bbs;D=/srv/files\" legt die DOS-Laufwerke fest;",
-        " Home-Verzeichnis (MORVANTE.CFG, Listen, Logs): MRV_HOME, sonst",
-        " $XDG_CONFIG_HOME/morvante (~/.config/morvante).",
+        TrNoop(" <Archiv> darf ein Linux-Pfad sein (/srv/bbs/up/foo.zip, up/*.zip, up/)."),
+        TrNoop(" MRV_DRIVES=\"C=/srv/bbs;D=/srv/files\" legt die DOS-Laufwerke fest;"),
+        TrNoop(" Home-Verzeichnis (MORVANTE.CFG, Listen, Logs): MRV_HOME, sonst"),
+        TrNoop(" $XDG_CONFIG_HOME/morvante (~/.config/morvante)."),
         "",
-        " Exitcode:  0 = gepr\x81" "ft und in Ordnung (auch: nichts zu tun, diese Hilfe)",
-        "            1 = Archiv defekt oder verseucht (ein Archiv, /A) oder Abbruch;",
-        "                in jedem Modus: ein defektes/verseuchtes Archiv blieb erreichbar",
-        "            2 = Konfigurationsfehler (CFG, /C:, MRV_DRIVES, Home-Verzeichnis, Log)",
-        "            3 = nicht gepr\x81" "ft (Scanner/Packer fehlt oder versagt, Zeitlimit,",
-        "                Laufzeitfehler): das Archiv blieb unver\x84ndert",
-        "           64 = falscher Aufruf (unbekannte Option, Archiv oder Verzeichnis",
-        "                fehlt, kein Parameter): nichts wurde angefasst",
+        TrNoop(" Exitcode:  0 = gepr\x81" "ft und in Ordnung (auch: nichts zu tun, diese Hilfe)"),
+        TrNoop("            1 = Archiv defekt oder verseucht (ein Archiv, /A) oder Abbruch;"),
+        TrNoop("                in jedem Modus: ein defektes/verseuchtes Archiv blieb erreichbar"),
+        TrNoop("            2 = Konfigurationsfehler (CFG, /C:, MRV_DRIVES, Home-Verzeichnis, Log)"),
+        TrNoop("            3 = nicht gepr\x81" "ft (Scanner/Packer fehlt oder versagt, Zeitlimit,"),
+        TrNoop("                Laufzeitfehler): das Archiv blieb unver\x84ndert"),
+        TrNoop("           64 = falscher Aufruf (unbekannte Option, Archiv oder Verzeichnis"),
+        TrNoop("                fehlt, kein Parameter): nichts wurde angefasst"),
         "",
     };
-    for (const char* line : kLines) Screen().write_line(line);
-    Screen().write_text(" <Archiv>        Nur f\x81r nicht-Base-Modes");
+    for (const char* line : kLines) Screen().write_line(Tr(line));
+    Screen().write_text(Tr(" <Archiv>        Nur f\x81r nicht-Base-Modes"));
 }
 
 }  // namespace mrv

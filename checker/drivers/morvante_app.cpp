@@ -37,6 +37,7 @@
 #include "platform/dos_filesystem.h"
 #include "platform/drive_map.h"
 #include "platform/fatal_signals.h"
+#include "platform/message_catalog.h"
 #include "platform/multitasker.h"
 #include "platform/platform_notices.h"
 #include "platform/terminal_console.h"
@@ -191,6 +192,7 @@ RunEnd RunChecker() {
 }  // namespace
 
 int RunMorvante(int argc, char** argv) {
+    SelectMessageLanguage();
     std::vector<std::string> args(argv + 1, argv + argc);
     RunState& run = Checker().run;
     run.argv.assign(argv, argv + argc);

@@ -7,6 +7,7 @@
 #include "checker/screens/local_screens.h"
 #include "common/debug_hook.h"
 #include "common/log/log_file.h"
+#include "platform/message_catalog.h"
 
 namespace mrv {
 
@@ -22,7 +23,7 @@ constexpr const char* kRemoteFrameChars = "\xD5\xB8\xD4\xBE\xB3\xCD\xB5\xC6";
 // PC colour 0..7 to its ANSI colour number.
 constexpr std::uint8_t kAnsiColour[8] = {30, 34, 32, 36, 31, 35, 33, 37};
 // The caller's status row.
-constexpr const char* kRemoteStatus = "Ihr Upload wird gepr\x81" "ft - bitte warten ...";
+constexpr const char* kRemoteStatus = TrNoop("Ihr Upload wird gepr\x81" "ft - bitte warten ...");
 
 std::uint8_t Role(ColourTable::Role role) { return ScreensSetup().colours[role]; }
 
@@ -237,7 +238,7 @@ void AKTIONSCREEN2COM() {
         RemoteGotoXY(1, y);
         c.TextAttr = Role(ColourTable::ScreenStatus);
         RemoteColour();
-        RemoteCentred(kRemoteStatus, kRemoteCols, ' ');
+        RemoteCentred(Tr(kRemoteStatus), kRemoteCols, ' ');
         RemoteFlush();
         return;
     }

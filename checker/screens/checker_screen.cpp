@@ -8,6 +8,7 @@
 #include "base/cp437.h"
 #include "base/installable.h"
 #include "common/log/log_file.h"
+#include "platform/message_catalog.h"
 
 namespace mrv {
 
@@ -72,8 +73,11 @@ void CheckerScreen::show_end_screen(const ShownArchive& last) {
 
 void CheckerScreen::SetMessie(std::string_view cp437) {
     LogCallerLoss();
-    draw_messie(cp437);
-    RemoteMessie(cp437);
+    // A message marked for the catalogue shows in the chosen language.
+    const std::string text(cp437);
+    const std::string_view shown = Tr(text.c_str());
+    draw_messie(shown);
+    RemoteMessie(shown);
 }
 
 void CheckerScreen::SetAction(int action) {

@@ -8,6 +8,7 @@
 #include "common/log/debug_file.h"
 #include "config/cfg_record.h"
 #include "platform/console.h"
+#include "platform/message_catalog.h"
 #include "tui/toolkit.h"
 
 namespace mrv {
@@ -20,10 +21,10 @@ constexpr int kBoxWidth = 21;
 constexpr int kMessieWidth = 53;
 
 const char* const kActionNames[action::kLast] = {
-    " SFX-Konvertierung   ", " Lese/Schreibe DIZ   ", " GIF/PCX/MOD-Datei   ",
-    " Entpacke Archiv     ", " L\x94sche Unerw\x81nscht  ", " Erneuere FileBase   ",
-    " Viren Suche         ", " Werbung einlegen    ", " L\x94sche temp. Verz.  ",
-    " Konvertiere         ", " Logo stempeln       ", " Suche/Warte         ",
+    TrNoop(" SFX-Konvertierung   "), TrNoop(" Lese/Schreibe DIZ   "),    TrNoop(" GIF/PCX/MOD-Datei   "),
+    TrNoop(" Entpacke Archiv     "), TrNoop(" L\x94sche Unerw\x81nscht  "), TrNoop(" Erneuere FileBase   "),
+    TrNoop(" Viren Suche         "), TrNoop(" Werbung einlegen    "),    TrNoop(" L\x94sche temp. Verz.  "),
+    TrNoop(" Konvertiere         "), TrNoop(" Logo stempeln       "),    TrNoop(" Suche/Warte         "),
 };
 
 TextScreen& S() { return Screen80(); }
@@ -66,16 +67,12 @@ std::string ActionModeWord() {
 }
 
 const char* ActionName(int action) {
-    return action >= action::kFirst && action <= action::kLast ? kActionNames[action - action::kFirst] : "";
+    return action >= action::kFirst && action <= action::kLast ? Tr(kActionNames[action - action::kFirst]) : "";
 }
 
-const std::string& Banner() {
-    static const std::string banner =
-        Cp437(" \xE2\x96\xA0 MORVANTE 4.0 \xE2\x96\xA0 Upload-Checker f\xC3\xBCr BBS-Filebereiche \xE2\x96\xA0 ");
-    return banner;
-}
+std::string Banner() { return Tr(" \xFE MORVANTE 4.0 \xFE Upload-Checker f\x81r BBS-Filebereiche \xFE "); }
 
-const std::array<std::string, 10>& LogoPicture() {
+std::array<std::string, 10> LogoPicture() {
     static const std::array<std::string, 10> picture = [] {
         // A block font of 7 x 5 cells for the name, centred in 72 columns.
         const std::vector<std::array<const char*, 5>> letters = {
@@ -192,7 +189,7 @@ void LocalScreens::draw_action_screen() {
 
     Toolkit().FrameColour = Role(ColourTable::WindowFrame);
     const int c = (cols - 75) / 2;
-    OpenTitledWindow(c, 3, c + 77, 11, " \x8E" "cktschen-Screen ");
+    OpenTitledWindow(c, 3, c + 77, 11, Tr(" \x8E" "cktschen-Screen "));
     S().set_attr(Role(ColourTable::ActionInactive));
     S().clrscr();
 
@@ -243,7 +240,7 @@ void LocalScreens::draw_box(int action, std::uint8_t attr) {
     static constexpr int kColumns[3] = {56, 14, 35};
     const int x = kColumns[action % 3];
     const int y = 2 + (action - 1) / 3;
-    put_in_action_window(x, y, kActionNames[action - 1], attr);
+    put_in_action_window(x, y, ActionName(action), attr);
 }
 
 void LocalScreens::draw_messie(std::string_view cp437) {

@@ -56,7 +56,7 @@ std::string ActionModeWord();
 const char* ActionName(int action);
 
 // The banner of row 1 and the 10 x 72 logo picture, in CP437.
-const std::string& Banner();
-const std::array<std::string, 10>& LogoPicture();
+std::string Banner();
+std::array<std::string, 10> LogoPicture();
 
 }  // namespace mrv

@@ -2,6 +2,9 @@
 // sysop types them; the files it writes are compared with records built
 // from the layout table.
 #include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include <unistd.h>
@@ -86,7 +89,7 @@ protected:
                                     " " + MRVCFG_BIN + "; echo $? > " + host("exit") + "'";
         tmux({"kill-server"});
         ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25", command}).exit_code, 0);
-        wait_for("Haupt-Menue");
+        wait_for(env.find("MRV_LANG=en") == std::string::npos ? "Haupt-Menue" : "Main menu");
     }
     std::string screen() { return tmux({"capture-pane", "-p"}).output; }
     void wait_for(std::string_view text) {
@@ -478,6 +481,127 @@ TEST_F(MrvcfgTerminal, AFailedSaveInAReadOnlyDirectoryKeepsTheEditsAndTheOldFile
     EXPECT_EQ(exit_code(), 0);
     chmod(host("c/mrv").c_str(), 0755);
     EXPECT_EQ(read_host("c/mrv/MORVANTE.PKI"), PackerFileLayout());
+}
+
+// The screen's rows as characters (tmux gives UTF-8).
+std::vector<std::u32string> Cells(const std::string& utf8_screen) {
+    std::vector<std::u32string> rows;
+    std::u32string row;
+    for (std::size_t i = 0; i < utf8_screen.size();) {
+        const auto lead = static_cast<unsigned char>(utf8_screen[i]);
+        if (lead == '\n') {
+            rows.push_back(row);
+            row.clear();
+            ++i;
+            continue;
+        }
+        const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = len == 1 ? lead : lead & (0x7F >> len);
+        for (std::size_t k = 1; k < len && i + k < utf8_screen.size(); ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(utf8_screen[i + k]) & 0x3F);
+        }
+        row.push_back(c);
+        i += len;
+    }
+    if (!row.empty()) rows.push_back(row);
+    return rows;
+}
+
+bool IsFrame(char32_t c) { return c >= 0x2500 && c <= 0x257F; }  // lines and corners
+
+// Every page of the editor at 80x25 in German and in English, reached by
+// the same keys: no English text covers a line of a frame the German page
+// draws (a shorter English title lets the frame line run on), and the
+// texts of the table stand at their places.
+TEST_F(MrvcfgTerminal, EveryPageInBothLanguages) {
+    struct Visit {
+        const char* page;
+        std::function<void()> open;
+    };
+    const auto menu_item = [this](const char* item) {
+        return [this, item] {
+            test::RowCursor menu = main_menu();
+            to(menu, item);
+            keys({"Enter"});
+        };
+    };
+    const auto external = [this](const char* item) {
+        return [this, item] {
+            test::RowCursor menu = main_menu();
+            open_external_program(menu, item);
+        };
+    };
+    const Visit visits[] = {
+        {"main menu", [] {}},
+        {"global", menu_item("Allgemeine Optionen")},
+        {"colours", [this, global = menu_item("Allgemeine Optionen")] {
+             global();
+             keys({"Enter"});  // "Farb-Konfig", the first row
+         }},
+        {"check options", menu_item("Check-Optionen")},
+        {"repack", menu_item("Umpack-Optionen")},
+        {"reject", menu_item("Dateien abweisen")},
+        {"descriptions", menu_item("Beschreibungen")},
+        {"directories", menu_item("Verzeichnisse")},
+        {"external programs", menu_item("Externe Programme")},
+        {"scanner", external("Viren Scanner")},
+        {"packers", external("Pack Programme")},
+        {"file base", menu_item("File-Base")},
+        {"file door", menu_item("File-Door")},
+        {"save as", menu_item("Speichere CFG-Datei")},
+    };
+    // Page, language, and a text at its column and row (from 1); the first
+    // text of each page and language is waited for.
+    struct Expected {
+        const char* page;
+        const char* lang;
+        int column, row;
+        std::string text;
+    };
+    const Expected expected[] = {
+#include "tests/editor/pages_in_both_languages.inc"
+    };
+    // A server of its own for each run: a new session started while the
+    // server before it still goes down may go down with it.
+    const std::string socket = socket_;
+    int run = 0;
+    for (const Visit& visit : visits) {
+        SCOPED_TRACE(visit.page);
+        std::vector<std::u32string> shown[2];
+        for (int l = 0; l < 2; ++l) {
+            const std::string lang = l == 0 ? "de" : "en";
+            tmux({"kill-server"});
+            socket_ = socket + "-" + std::to_string(++run);
+            start("MRV_LANG=" + lang);
+            visit.open();
+            bool waited = false;
+            for (const Expected& e : expected) {
+                if (e.page != std::string_view(visit.page) || e.lang != lang || waited) continue;
+                wait_for(e.text);
+                waited = true;
+            }
+            if (!waited) std::this_thread::sleep_for(500ms);
+            const std::string text = screen();
+            shown[l] = Cells(text);
+            for (const Expected& e : expected) {
+                if (e.page != std::string_view(visit.page) || e.lang != lang) continue;
+                SCOPED_TRACE(lang + ": " + e.text);
+                const auto rows = Cells(text + "\n");
+                ASSERT_LT(static_cast<std::size_t>(e.row - 1), rows.size()) << text;
+                const std::u32string want = Cells(e.text + "\n")[0];
+                EXPECT_EQ(rows[static_cast<std::size_t>(e.row - 1)].substr(static_cast<std::size_t>(e.column - 1), want.size()),
+                          want)
+                    << text;
+            }
+        }
+        for (std::size_t y = 0; y < shown[0].size(); ++y) {
+            for (std::size_t x = 0; x < shown[0][y].size(); ++x) {
+                if (!IsFrame(shown[0][y][x])) continue;
+                const bool framed = y < shown[1].size() && x < shown[1][y].size() && IsFrame(shown[1][y][x]);
+                EXPECT_TRUE(framed) << "column " << x + 1 << ", row " << y + 1;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -56,6 +56,34 @@ TEST_F(Morvante, LogHeadAndSummaryByteForByte) {
     EXPECT_TRUE(std::regex_match(log, std::regex(one_run + one_run))) << log;
 }
 
+// The language changes the screens and the usage only: the log, the list
+// and the standard output (the result line) of the same run are the same
+// bytes in German and in English.
+TEST_F(Morvante, LogAndListAreTheSameInEitherLanguage) {
+    const std::regex clock(R"(\d\d [A-Z][a-z][a-z] \d\d \d\d:\d\d:\d\d)");
+    std::string log[2], list[2], output[2];
+    for (int l = 0; l < 2; ++l) {
+        const std::string lang = l == 0 ? "de" : "en";
+        SCOPED_TRACE(lang);
+        std::remove(host("c/mrv/MRVHK00A.LOG").c_str());
+        std::remove(host("c/up/foo.zip").c_str());
+        zip("c/up/foo.zip");
+        write_host("c/up/FILES.BBS", "FOO.ZIP     The upload\r\nBAR.ZIP     Another\r\n");
+        const auto r = run({"FOO.ZIP", "/N:10"}, {{"MRV_LANG", lang}});
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        log[l] = std::regex_replace(read_host("c/mrv/MRVHK00A.LOG"), clock, "<clock>");
+        list[l] = read_host("c/up/FILES.BBS");
+        output[l] = r.output;
+        EXPECT_NE(log[l].find("No problems detected"), std::string::npos) << log[l];
+    }
+    EXPECT_EQ(log[0], log[1]);
+    EXPECT_EQ(list[0], list[1]);
+    EXPECT_EQ(output[0], output[1]);
+    // The usage does change.
+    EXPECT_NE(run({"--help"}, {{"MRV_LANG", "en"}}).output.find(" /N:<no>  : node number, multi-node boards"),
+              std::string::npos);
+}
+
 TEST_F(Morvante, ConfigurationErrorsEndWithTwo) {
     auto r = run({"FOO.ZIP", "/C:nothere"});
     EXPECT_EQ(r.exit_code, 2);

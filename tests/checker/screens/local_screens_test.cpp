@@ -1,6 +1,10 @@
 #include "checker/screens/local_screens.h"
 
+#include <string>
+#include <vector>
+
 #include "config/cfg_record.h"
+#include "platform/message_catalog.h"
 #include "tests/support/scripted_console.h"
 
 namespace mrv {
@@ -138,6 +142,66 @@ TEST(EndScreen, OnlyOnce) {
     Screen80().write("x");
     screens.show_end_screen(ShownArchive{});
     EXPECT_EQ(Screen80().row_text(1).substr(0, 4), "dosx");
+}
+
+// The action screen in both languages: the English texts stand where the
+// German ones do, and no English text covers a line of a frame (where a
+// shorter English title leaves room, the frame line runs on).
+class ActionScreenLanguages : public ::testing::Test {
+protected:
+    void TearDown() override { SelectMessageLanguage(MessageLanguage::German, MRV_LOCALE_DIR); }
+    static std::vector<std::string> Rendered(MessageLanguage language) {
+        SelectMessageLanguage(language, MRV_LOCALE_DIR);
+        test::ConsoleScript script(25);
+        UseColourTable(ColourTable{});
+        LocalScreens screens;
+        screens.show_action_screen();
+        screens.SetMessie(TrNoop("Fand FILES.RA nicht!"));
+        std::vector<std::string> rows;
+        for (int y = 1; y <= 25; ++y) rows.push_back(Screen80().row_text(y));
+        return rows;
+    }
+};
+
+bool IsFrameCharacter(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0xB3 && b <= 0xDA;  // CP437's lines and corners
+}
+
+TEST_F(ActionScreenLanguages, EnglishTextsFitTheGermanPlaces) {
+    const auto german = Rendered(MessageLanguage::German);
+    const auto english = Rendered(MessageLanguage::English);
+    for (std::size_t y = 0; y < german.size(); ++y) {
+        for (std::size_t x = 0; x < german[y].size(); ++x) {
+            if (!IsFrameCharacter(german[y][x])) continue;
+            EXPECT_TRUE(IsFrameCharacter(english[y][x])) << "column " << x + 1 << ", row " << y + 1 << ": "
+                                                         << english[y];
+        }
+    }
+    struct Case {
+        MessageLanguage language;
+        int x, y;
+        std::string text;
+    } cases[] = {
+        {MessageLanguage::German, 4, 3, "\xB5 \x8E" "cktschen-Screen \xC6\xCD"},
+        {MessageLanguage::English, 4, 3, "\xB5 Action screen \xC6\xCD"},
+        {MessageLanguage::German, 3 + 34, 6, " L\x94sche Unerw\x81nscht  "},
+        {MessageLanguage::English, 3 + 34, 6, " Delete unwanted     "},
+        // Boxes 1 to 3, and the frame right behind the last one.
+        {MessageLanguage::English, 3 + 13, 5, " SFX conversion       Read/write DIZ       GIF/PCX/MOD file    \xB3"},
+        {MessageLanguage::English, 3 + 55, 8, " Search/wait         \xB3"},
+        {MessageLanguage::English, 3 + 21, 9, "FILES.RA not found!  "},
+        {MessageLanguage::German, 3 + 21, 9, "Fand FILES.RA nicht! "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto& rows = c.language == MessageLanguage::German ? german : english;
+        EXPECT_EQ(rows[static_cast<std::size_t>(c.y - 1)].substr(static_cast<std::size_t>(c.x - 1), c.text.size()),
+                  c.text);
+    }
+    // The banner and the picture's slogan come in English, centred.
+    EXPECT_NE(english[0].find("Upload checker for BBS file areas"), std::string::npos);
+    EXPECT_NE(german[0].find("Upload-Checker f\x81r BBS-Filebereiche"), std::string::npos);
 }
 
 }  // namespace
