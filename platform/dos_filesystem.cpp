@@ -174,8 +174,13 @@ const DosFileSystem::CachedNames* DosFileSystem::names_of(const std::string& hos
     clock_gettime(CLOCK_REALTIME, &now);
     const auto recent = [&now](const timespec& t) { return NsBetween(t, now) < RacyWindowNs(t); };
     if (freshness == Freshness::Cached) {
+        // A watched directory reports every change as it is made, by any
+        // process, so its listing holds, whatever its time stamps say, until
+        // a change that is not the program's own is reported: the watch
+        // starts before the read, so a change the read missed is reported
+        // after it. A directory without a watch (a network share) is checked
+        // by its time stamps and the racy rule.
         if (const auto it = cache_.find(host_dir); it != cache_.end() && it->second.watch >= 0) {
-            // Every change since the listing was read has been reported.
             take_reports();
             const CachedNames& c = it->second;
             if (c.watch >= 0 && !c.changed && c.dev == st.st_dev && c.ino == st.st_ino) return &it->second;
