@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -166,15 +167,26 @@ Result<DosPath> DosFileSystem::absolute(std::string_view text, Wildcards wildcar
 const DosFileSystem::CachedNames* DosFileSystem::names_of(const std::string& host_dir, Freshness freshness) {
     struct stat st {};
     if (stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        cache_.erase(host_dir);
+        forget(host_dir);
         return nullptr;
     }
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     const auto recent = [&now](const timespec& t) { return NsBetween(t, now) < RacyWindowNs(t); };
     if (freshness == Freshness::Cached) {
+        // A watched directory reports every change as it is made, by any
+        // process, so its listing holds, whatever its time stamps say, until
+        // a change that is not the program's own is reported: the watch
+        // starts before the read, so a change the read missed is reported
+        // after it. A directory without a watch (a network share) is checked
+        // by its time stamps and the racy rule.
+        if (const auto it = cache_.find(host_dir); it != cache_.end() && it->second.watch >= 0) {
+            take_reports();
+            const CachedNames& c = it->second;
+            if (c.watch >= 0 && !c.changed && c.dev == st.st_dev && c.ino == st.st_ino) return &it->second;
+        }
         const auto it = cache_.find(host_dir);
-        if (it != cache_.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+        if (it != cache_.end() && it->second.watch < 0 && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
             SameTime(it->second.mtime, st.st_mtim) && SameTime(it->second.ctime, st.st_ctim)) {
             // A racy listing is made again once the directory has been quiet
             // long enough; the new one can then be trusted.
@@ -182,31 +194,103 @@ const DosFileSystem::CachedNames* DosFileSystem::names_of(const std::string& hos
             if (!(it->second.racy && quiet_now)) return &it->second;
         }
     }
+    if (cache_.size() >= kMaxCachedDirs && !cache_.contains(host_dir)) drop_all();
+    // The watch starts before the read: a change the read may miss is
+    // reported afterwards. Reports already waiting are of changes the read
+    // will see.
+    std::optional<int> watch = watch_.add(host_dir);
+    if (watch) {
+        take_reports();
+        if (const auto w = watched_.find(*watch); w != watched_.end() && w->second != host_dir) {
+            watch.reset();  // the same directory under another name keeps the watch
+        }
+    }
     auto host_names = ReadHostDir(host_dir);
     if (!host_names) {
-        cache_.erase(host_dir);
+        forget(host_dir);
         return nullptr;
     }
-    if (cache_.size() >= kMaxCachedDirs && !cache_.contains(host_dir)) cache_.clear();
     const auto [it, made] = cache_.try_emplace(host_dir);
     CachedNames& entry = it->second;
     // A listing that finds the names the table was built from keeps the
     // table: the DOS names follow from the host names alone.
     const bool same = !made && entry.dev == st.st_dev && entry.ino == st.st_ino && entry.names.same_hosts(*host_names);
+    if (entry.watch >= 0 && entry.watch != watch.value_or(-1)) {
+        watch_.remove(entry.watch);  // a directory that was moved away, or replaced
+        watched_.erase(entry.watch);
+    }
     entry.dev = st.st_dev;
     entry.ino = st.st_ino;
     entry.mtime = st.st_mtim;
     entry.ctime = st.st_ctim;
-    entry.racy = recent(st.st_mtim) || recent(st.st_ctim);
+    entry.watch = watch.value_or(-1);
+    entry.changed = false;
+    if (watch) watched_[*watch] = host_dir;
+    entry.racy = !watch && (recent(st.st_mtim) || recent(st.st_ctim));
     if (!same) entry.names = DirectoryNames::FromHostNames(std::move(*host_names));
     return &entry;
 }
 
-void DosFileSystem::forget(const std::string& host_dir) { cache_.erase(host_dir); }
+void DosFileSystem::drop(std::unordered_map<std::string, CachedNames>::iterator it) {
+    if (it->second.watch >= 0) {
+        watch_.remove(it->second.watch);
+        watched_.erase(it->second.watch);
+    }
+    cache_.erase(it);
+}
+
+void DosFileSystem::drop_all() {
+    while (!cache_.empty()) drop(cache_.begin());
+}
+
+void DosFileSystem::forget(const std::string& host_dir) {
+    if (const auto it = cache_.find(host_dir); it != cache_.end()) drop(it);
+}
+
+void DosFileSystem::take_reports(const std::vector<DirChange>& own) {
+    // The program's own changes, each expected once; the kernel reports
+    // them as they are made, so they are all waiting by now.
+    std::vector<std::tuple<const std::string*, bool, const std::string*>> expected;
+    for (const auto& c : own) {
+        for (const auto& a : c.added) expected.emplace_back(&c.dir, true, &a);
+        for (const auto& r : c.removed) expected.emplace_back(&c.dir, false, &r);
+    }
+    for (const auto& e : watch_.take()) {
+        if (e.kind == DirectoryWatch::Kind::Overflow) {
+            for (auto& [dir, c] : cache_) c.changed = true;
+            continue;
+        }
+        const auto w = watched_.find(e.watch);
+        if (w == watched_.end()) continue;  // a watch already let go
+        const auto it = cache_.find(w->second);
+        if (it == cache_.end()) {
+            watched_.erase(w);
+            continue;
+        }
+        CachedNames& c = it->second;
+        if (e.kind == DirectoryWatch::Kind::Gone) {
+            watch_.remove(e.watch);
+            watched_.erase(w);
+            c.watch = -1;
+            c.mtime = c.ctime = kNeverStamped;
+            continue;
+        }
+        const bool added = e.kind == DirectoryWatch::Kind::Added;
+        const auto mine = std::find_if(expected.begin(), expected.end(), [&](const auto& x) {
+            return *std::get<0>(x) == w->second && std::get<1>(x) == added && *std::get<2>(x) == e.name;
+        });
+        if (mine != expected.end()) {
+            expected.erase(mine);
+        } else {
+            c.changed = true;
+        }
+    }
+}
 
 bool DosFileSystem::listing_current(const std::string& host_dir) {
     const auto it = cache_.find(host_dir);
     if (it == cache_.end()) return false;
+    if (it->second.watch >= 0) return true;  // the reports taken with the change decide
     struct stat st {};
     return stat(host_dir.c_str(), &st) == 0 && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
            SameTime(it->second.mtime, st.st_mtim) && SameTime(it->second.ctime, st.st_ctim);
@@ -214,46 +298,57 @@ bool DosFileSystem::listing_current(const std::string& host_dir) {
 
 void DosFileSystem::note_change(const std::string& host_dir, bool was_current, const std::vector<std::string>& added,
                                 const std::vector<std::string>& removed) {
-    const auto it = cache_.find(host_dir);
-    if (it == cache_.end()) return;
-    struct stat st {};
-    if (stat(host_dir.c_str(), &st) != 0) {
-        cache_.erase(it);
-        return;
-    }
-    if (!was_current) {
-        // Someone else changed the directory too: the next look reads it
-        // again. The table, with this change, is kept for that look to
-        // compare with, as most of the directory is still as it was.
-        DirectoryNames& names = it->second.names;
-        if (!TakeInPlace(names, added, removed)) {
-            cache_.erase(it);
-            return;
+    note_changes({DirChange{host_dir, was_current, added, removed}});
+}
+
+void DosFileSystem::note_changes(const std::vector<DirChange>& changes) {
+    take_reports(changes);
+    for (const auto& change : changes) {
+        const auto it = cache_.find(change.dir);
+        if (it == cache_.end()) continue;
+        CachedNames& entry = it->second;
+        DirectoryNames& names = entry.names;
+        if (entry.watch >= 0 ? entry.changed : !change.was_current) {
+            // Someone else changed the directory too: the next look reads it
+            // again. The table, with this change, is kept for that look to
+            // compare with, as most of the directory is still as it was.
+            if (!TakeInPlace(names, change.added, change.removed)) {
+                drop(it);
+                continue;
+            }
+            entry.mtime = entry.ctime = kNeverStamped;
+            entry.racy = true;
+            continue;
         }
-        it->second.mtime = it->second.ctime = kNeverStamped;
-        it->second.racy = true;
-        return;
-    }
-    // The listing as it was, with this change. Another process may have
-    // changed the directory between the look that found the listing current
-    // and this change, unseen in the time stamps taken now: the listing
-    // counts as racy, so that a name it lacks is looked for in the directory
-    // itself until the directory has been quiet long enough.
-    DirectoryNames& names = it->second.names;
-    if (!TakeInPlace(names, added, removed)) {
-        std::vector<std::string> hosts;
-        hosts.reserve(names.entries().size() + added.size());
-        for (const auto& e : names.entries()) {
-            if (std::find(removed.begin(), removed.end(), e.host) == removed.end()) hosts.push_back(e.host);
+        // The listing as it was, with this change.
+        if (!TakeInPlace(names, change.added, change.removed)) {
+            std::vector<std::string> hosts;
+            hosts.reserve(names.entries().size() + change.added.size());
+            for (const auto& e : names.entries()) {
+                if (std::find(change.removed.begin(), change.removed.end(), e.host) == change.removed.end()) {
+                    hosts.push_back(e.host);
+                }
+            }
+            for (const auto& a : change.added) {
+                if (std::find(hosts.begin(), hosts.end(), a) == hosts.end()) hosts.push_back(a);
+            }
+            names = DirectoryNames::FromHostNames(std::move(hosts));
         }
-        for (const auto& a : added) {
-            if (std::find(hosts.begin(), hosts.end(), a) == hosts.end()) hosts.push_back(a);
+        if (entry.watch >= 0) continue;  // the reports tell of any other change
+        // Another process may have changed the directory between the look
+        // that found the listing current and this change, unseen in the time
+        // stamps taken now: the listing counts as racy, so that a name it
+        // lacks is looked for in the directory itself until the directory
+        // has been quiet long enough.
+        struct stat st {};
+        if (stat(change.dir.c_str(), &st) != 0) {
+            drop(it);
+            continue;
         }
-        names = DirectoryNames::FromHostNames(std::move(hosts));
+        entry.mtime = st.st_mtim;
+        entry.ctime = st.st_ctim;
+        entry.racy = true;
     }
-    it->second.mtime = st.st_mtim;
-    it->second.ctime = st.st_ctim;
-    it->second.racy = true;
 }
 
 std::optional<std::string> DosFileSystem::lookup(const std::string& host_dir, const std::string& dos_name) {
@@ -479,8 +574,8 @@ Status DosFileSystem::rename(std::string_view from, std::string_view to) {
     if (one_dir) {
         note_change(src->parent_host, src_current, {BaseName(dst->host_path)}, {BaseName(src->host_path)});
     } else {
-        note_change(src->parent_host, src_current, {}, {BaseName(src->host_path)});
-        note_change(dst->parent_host, dst_current, {BaseName(dst->host_path)}, {});
+        note_changes({DirChange{src->parent_host, src_current, {}, {BaseName(src->host_path)}},
+                      DirChange{dst->parent_host, dst_current, {BaseName(dst->host_path)}, {}}});
     }
     forget(src->host_path);
     return Ok();
@@ -514,8 +609,8 @@ Status DosFileSystem::replace(std::string_view from, std::string_view to) {
     if (one_dir) {
         note_change(src->parent_host, src_current, {BaseName(dst->host_path)}, {BaseName(src->host_path)});
     } else {
-        note_change(src->parent_host, src_current, {}, {BaseName(src->host_path)});
-        note_change(dst->parent_host, dst_current, {BaseName(dst->host_path)}, {});
+        note_changes({DirChange{src->parent_host, src_current, {}, {BaseName(src->host_path)}},
+                      DirChange{dst->parent_host, dst_current, {BaseName(dst->host_path)}, {}}});
     }
     return Ok();
 }
@@ -645,9 +740,10 @@ Status DosFileSystem::remove_tree(std::string_view dos_path) {
         std::filesystem::remove_all(loc->host_path, ec);
     }
     // Every listing of the tree is gone.
-    std::erase_if(cache_, [&](const auto& kv) {
-        return kv.first == loc->host_path || kv.first.rfind(loc->host_path + "/", 0) == 0;
-    });
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        const auto here = it++;
+        if (here->first == loc->host_path || here->first.rfind(loc->host_path + "/", 0) == 0) drop(here);
+    }
     note_change(loc->parent_host, current, {}, {BaseName(loc->host_path)});
     if (ec) return DosErrorFromErrno(ec.value());
     return Ok();

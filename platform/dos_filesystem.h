@@ -13,6 +13,7 @@
 
 #include "base/result.h"
 #include "platform/directory_names.h"
+#include "platform/directory_watch.h"
 #include "platform/dos_file.h"
 #include "platform/dos_name.h"
 #include "platform/dos_path.h"
@@ -164,7 +165,18 @@ private:
         struct timespec mtime {};
         struct timespec ctime {};
         bool racy = true;  // built so soon after a change that a later one may share its time stamp
+        // A watched directory reports every change: its listing holds
+        // until a change that is not the program's own is reported.
+        int watch = -1;
+        bool changed = false;
         DirectoryNames names;
+    };
+    // One change the program made to a directory.
+    struct DirChange {
+        const std::string& dir;
+        bool was_current;
+        std::vector<std::string> added;
+        std::vector<std::string> removed;
     };
     enum class Freshness { Cached, Fresh };
 
@@ -180,6 +192,12 @@ private:
     bool listing_current(const std::string& host_dir);
     void note_change(const std::string& host_dir, bool was_current, const std::vector<std::string>& added,
                      const std::vector<std::string>& removed);
+    void note_changes(const std::vector<DirChange>& changes);
+    // Takes the reports of the watched directories: a change not among
+    // `own` marks its directory's listing as changed.
+    void take_reports(const std::vector<DirChange>& own = {});
+    void drop(std::unordered_map<std::string, CachedNames>::iterator it);
+    void drop_all();
     Result<HostLocation> locate_text(std::string_view dos_path, DosPath* out = nullptr);
     std::optional<DosDirEntry> entry_for(const std::string& host_dir, const std::string& host_name,
                                          const std::string& dos_name);
@@ -188,6 +206,8 @@ private:
     char current_drive_ = 'C';
     std::array<std::vector<std::string>, 26> cwd_;
     std::unordered_map<std::string, CachedNames> cache_;
+    DirectoryWatch watch_;
+    std::unordered_map<int, std::string> watched_;  // watch -> the cache_ key it serves
 };
 
 // The DOS file system of the process. Built from the environment on first

@@ -303,3 +303,74 @@ TEST_F(DosFs, OwnChangesKeepTheCachedListingRight) {
 
 }  // namespace
 }  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// Another node changes a directory right after this process looked at it or
+// changed it itself, within the same time-stamp tick (a test runs far
+// faster than a tick): the change is seen all the same, in a search and in
+// a lookup, whatever name it has.
+TEST_F(DosFs, OthersChangesRightAfterOwnLooksAndChangesAreSeen) {
+    const std::vector<std::pair<const char*, std::function<Status(const std::string&)>>> own = {
+        {"a search", [&](const std::string&) { return Status(Ok()); }},
+        {"a create", [&](const std::string& dir) {
+             auto f = fs().create(dir + "\\NEW.TXT");
+             return f ? Ok() : Status(f.error());
+         }},
+        {"a rename", [&](const std::string& dir) { return fs().rename(dir + "\\KEEP.TXT", dir + "\\KEPT.TXT"); }},
+        {"a rename to another directory", [&](const std::string& dir) {
+             return fs().rename(dir + "\\KEEP.TXT", "C:\\ELSE\\KEPT.TXT");
+         }},
+        {"a delete", [&](const std::string& dir) { return fs().remove_file(dir + "\\KEEP.TXT"); }},
+    };
+    make_host_dir("c/else");
+    int n = 0;
+    for (const auto& [what, step] : own) {
+        SCOPED_TRACE(what);
+        const std::string rel = "c/up" + std::to_string(++n);
+        const std::string dir = "C:\\UP" + std::to_string(n);
+        write_host(rel + "/keep.txt");
+        write_host(rel + "/gone.txt");
+        ASSERT_TRUE(fs().find_all(dir + "\\*.*", 0));
+        write_host(rel + "/early.zip");  // between the look and the own change
+        ASSERT_TRUE(step(dir));
+        write_host(rel + "/late.zip");
+        write_host(rel + "/A Long Late Name.zip");
+        std::filesystem::remove(host(rel + "/gone.txt"));
+
+        DriveMap map;
+        map.set('C', host("c"));
+        DosFileSystem fresh(std::move(map));
+        EXPECT_EQ(Names(fs().find_all(dir + "\\*.*", 0)), Names(fresh.find_all(dir + "\\*.*", 0)));
+        EXPECT_TRUE(fs().open(dir + "\\EARLY.ZIP", OpenMode::ReadOnly));
+        EXPECT_TRUE(fs().open(dir + "\\LATE.ZIP", OpenMode::ReadOnly));
+        EXPECT_TRUE(fs().open(dir + "\\" + AliasCandidate("A Long Late Name.zip", 1), OpenMode::ReadOnly));
+        EXPECT_EQ(fs().open(dir + "\\GONE.TXT", OpenMode::ReadOnly).error(), DosError::FileNotFound);
+        fs().remove_file("C:\\ELSE\\KEPT.TXT");
+    }
+}
+
+// A directory another process replaces (deleted and made again, or moved
+// away and another put in its place) is read anew, never answered from the
+// listing of the one that went.
+TEST_F(DosFs, ADirectoryReplacedUnderItsNameIsReadAnew) {
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved away" : "deleted");
+        write_host("c/up/old.txt");
+        ASSERT_EQ(Names(fs().find_all("C:\\UP\\*.*", 0)), std::vector<std::string>{"OLD.TXT"});
+        if (moved) {
+            std::filesystem::rename(host("c/up"), host("c/away"));
+        } else {
+            std::filesystem::remove_all(host("c/up"));
+        }
+        write_host("c/up/new.txt");
+        EXPECT_EQ(Names(fs().find_all("C:\\UP\\*.*", 0)), std::vector<std::string>{"NEW.TXT"});
+        EXPECT_EQ(fs().open("C:\\UP\\OLD.TXT", OpenMode::ReadOnly).error(), DosError::FileNotFound);
+        std::filesystem::remove_all(host("c/up"));
+        std::filesystem::remove_all(host("c/away"));
+    }
+}
+
+}  // namespace
+}  // namespace mrv

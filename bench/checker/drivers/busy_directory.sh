@@ -4,7 +4,8 @@
 # directory holding 10,000 other files and a FILES.BBS of 10,000 lines.
 # The two runs alternate, A B A B ..., each from a fresh copy of the upload;
 # the ratio busy/empty is taken pair by pair, its median and range printed.
-# Then one run of each under strace: the system calls of one upload.
+# Then one run of each under strace: the system calls of one upload, and
+# how often the upload directory is listed and its FILES.BBS opened.
 #   bench/checker/drivers/busy_directory.sh [build-dir] [pairs]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -80,6 +81,12 @@ if command -v strace >/dev/null; then
       $NF == "getdents64" { dents = $4 }
       END { printf "system calls of one upload (%s): %d in all, %d fsync/fdatasync, %d stat, %d getdents64\n", b, total, sync, stats, dents }' \
       "$work/$b.strace"
+    fresh "$b"
+    env MRV_DRIVES="C=$work/$b" MRV_HOME="$work/$b/mrv" MRV_CLAMAV_DB="$work/test.hdb" \
+      strace -f -e trace=openat -o "$work/$b.opens" "$build/bin/morvante" 'C:\UP\FOO.ARJ' /N:1 </dev/null >/dev/null 2>&1 || true
+    printf '  listings of the upload directory %d, opens of FILES.BBS %d\n' \
+      "$(grep -c "\"$work/$b/up\", O_RDONLY|O_NONBLOCK|O_CLOEXEC|O_DIRECTORY" "$work/$b.opens" || true)" \
+      "$(grep -c "\"$work/$b/up/FILES.BBS\"" "$work/$b.opens" || true)"
   done
 fi
 uptime
