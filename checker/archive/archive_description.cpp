@@ -63,7 +63,7 @@ void DescribeSingleFile(bool& low_res) {
         if (kind.too_low && kind.too_low(run.PicDesc)) {
             low_res = true;
             run.PicDesc.clear();
-            run.BadFlag = true;
+            run.verdict.judge_bad();
         } else {
             CREATE_NEW_DIZ(run.PicDesc);
         }
@@ -172,7 +172,7 @@ void PrepareDiz(const PackerEntry& row) {
     // A description prepared for an earlier archive that never went in (an
     // infected one, say) must not reach this one.
     if (FileExists(PreparedDizFile())) (void)Dos().remove_file(PreparedDizFile());
-    if (!config.cfg.WriteDizToArchive || run.BadFlag || (run.AvSecured && row.Repack == 0) || run.MemLowFlag) return;
+    if (!config.cfg.WriteDizToArchive || run.verdict.judged_bad() || (run.AvSecured && row.Repack == 0) || run.MemLowFlag) return;
     if (FileExists(WorkDir() + "\\FILE_ID.DIZ")) return;  // the archive keeps its own
     const std::vector<std::string> lines =
         PreparedDizLines(run.BaseDesc, run.PicDesc, config.cfg.DizTag.view(), DizStrOk);

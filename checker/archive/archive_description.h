@@ -10,8 +10,8 @@ namespace mrv {
 
 // Reads the archive's own description in the work directory: a single
 // picture or module there is described (a picture below the sysop's
-// minimums sets `low_res` and BadFlag), then FILE_ID.DIZ (or DESC.SDI), as
-// the BaseFlags ask, goes through the high-bit filter into the per-node
+// minimums sets `low_res` and judges the archive bad), then FILE_ID.DIZ (or
+// DESC.SDI), as the BaseFlags ask, goes through the high-bit filter into the per-node
 // description file MRVDIZ.<node> for the file base, or to FILEDOOR.XS3 for
 // the Xfd door; for Ezycom's base mode and the Eft door only its first line
 // becomes PicDesc. Names are looked up as DOS names, so a file_id.diz from

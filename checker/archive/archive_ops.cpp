@@ -270,7 +270,7 @@ void JudgeTestOrUnpack(std::uint16_t code, const PackerEntry& row, bool test, En
         EmitDebugLine(test ? "CRCCHECK : PWD" : "UNPACK : PWD");
         if (test) LogLine("Password protected !");
     } else {
-        run.BadFlag = true;
+        run.verdict.judge_bad();
         LogLine("......Archive is bad");
     }
 }

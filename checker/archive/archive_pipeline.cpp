@@ -209,7 +209,7 @@ bool ChangesPlanned(const CheckState& c) {
     const ConfigState& config = Config();
     const RunState& run = Run();
     const PackerEntry& pk = c.Pk;
-    if (SecuredAndKept(c) || pk.PackProgram.empty() || run.BadFlag || run.VirusFlag || IsNotChecked()) return false;
+    if (SecuredAndKept(c) || pk.PackProgram.empty() || run.verdict.refused() || IsNotChecked()) return false;
     return (config.cfg.RemoveUnwanted && !c.UnwDone && FileExists(UnwantedWorkList())) ||
            (config.cfg.AddInsert && !c.InsDone && !config.cfg.InsertFile.empty()) ||
            (config.cfg.WriteDizToArchive && run.DizPending) ||
@@ -221,7 +221,7 @@ void ChangeArchive(CheckState& c, const std::string& path) {
     const RunState& run = Run();
     const PackerEntry& pk = c.Pk;
     const auto allowed = [&] {
-        return !SecuredAndKept(c) && !pk.PackProgram.empty() && !run.BadFlag && !run.VirusFlag && !IsNotChecked();
+        return !SecuredAndKept(c) && !pk.PackProgram.empty() && !run.verdict.refused() && !IsNotChecked();
     };
     const auto report = [&](const PackerExit& e) {
         if (e.exit_code != 0 && !IsNotChecked()) ReportPackerError(e.exit_code, pk);
@@ -288,7 +288,7 @@ void RefuseTwoFormats(const std::string& formats) {
     LogFileHead(run.ArcName + run.ArcExt, "");
     LogLine("......Archive is bad");
     LogLine("    ! " + ArchivePath() + " holds two archives at once (" + formats + "): refused");
-    run.BadFlag = true;
+    run.verdict.judge_bad();
     Alarm();
     P_B_ARC();
 }
@@ -404,10 +404,10 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                 // the work directory.
                 if (const int links = Dos().remove_links_below(WorkDir()); links > 0) {
                     LogLine("  ! " + std::to_string(links) + " symbolic link(s) in the archive removed");
-                    run.BadFlag = true;
+                    run.verdict.judge_bad();
                 }
                 // Every member must be there to be scanned.
-                if (!run.BadFlag && !run.PasswordFlag && !run.MemLowFlag && !IsNotChecked()) {
+                if (!run.verdict.judged_bad() && !run.PasswordFlag && !run.MemLowFlag && !IsNotChecked()) {
                     const std::string left = MembersLeftOut(inspection, WorkDir(), UnpacksFlat(config.CvtPack));
                     if (!left.empty()) MarkNotChecked(left);
                 }
@@ -417,7 +417,7 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                 SearchCRC(WorkDir() + "\\");
                 if (config.cfg.RemoveUnwanted && FileExists(UnwantedWorkList())) KILLINDIR(WorkDir() + "\\", c);
             }
-            if (!run.BadFlag && !run.MemLowFlag && !IsNotChecked()) {
+            if (!run.verdict.judged_bad() && !run.MemLowFlag && !IsNotChecked()) {
                 // Checks in the work directory: the scan covers the whole tree.
                 if (ScanOn() && !config.cfg.ScannerSubdirs && NeedsScan(WorkDir())) ScanUnpacked(WorkDir());
                 // The archive's own description out, the file base's in.
@@ -426,7 +426,7 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                     PrepareDiz(c.Pk);
                 }
                 bool verdict_written = false;
-                if (!run.VirusFlag && !run.BadFlag && !IsNotChecked()) {
+                if (!run.verdict.refused() && !IsNotChecked()) {
                     // The upload's verdict waits for its inner archives.
                     const char* verdict = run.PasswordFlag                          ? "Password protected !"
                                           : ScanOn() && config.cfg.ScannerSubdirs ? ".......CRC Test okay"
@@ -442,22 +442,22 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                     }
                     DisposeOIADir();
                     if (c.Cancel) CANCELLESC(true);
-                    if (!run.VirusFlag && !run.BadFlag) {
+                    if (!run.verdict.refused()) {
                         // Not checked on the upload's own line: that line said it.
                         if (!IsNotChecked()) {
                             FinishUploadLine(c, verdict);
-                        } else if (c.InnerLines && !run.NotCheckedOwnLine) {
-                            FinishUploadLine(c, "Not checked: " + run.NotChecked);
+                        } else if (c.InnerLines && !run.verdict.reason_own_line()) {
+                            FinishUploadLine(c, "Not checked: " + run.verdict.reason());
                         }
                         verdict_written = true;
                     }
                 }
                 SelectDrive(TmpDrive()[0]);
-                if (run.VirusFlag) {
+                if (run.verdict.infected()) {
                     Screen().SetMessie("Found Virus !");
                     FinishUploadLine(c, ".........Found Virus");
                     Alarm();
-                } else if (run.BadFlag) {
+                } else if (run.verdict.judged_bad()) {
                     if (c.LowRes) {
                         FinishUploadLine(c, "......Low Resolution!");
                     } else if (!verdict_written && c.InnerLines) {
@@ -474,17 +474,17 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
             // made in the stage; it takes its place once the changes to the
             // archive itself are made too.
             const bool forced = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && run.AvSecured) || run.SfxUnpacked;
-            const bool refused = run.OldExt == TargetExt() || run.VirusFlag || run.BadFlag || run.MemLowFlag ||
+            const bool refused = run.OldExt == TargetExt() || run.verdict.refused() || run.MemLowFlag ||
                                  c.Cancel || run.PasswordFlag || SecuredAndKept(c);
             if (!IsNotChecked() && (forced || !refused)) PackAnew(c);
             // After conversion and clean-up.
             path = run.ArcDir + run.ArcName + run.OldExt;
             EmitDebugLine("AfterCon II");
-            if (c.ExtChanged && !c.Converted && !run.PasswordFlag && !run.BadFlag && !run.VirusFlag && !IsNotChecked()) {
+            if (c.ExtChanged && !c.Converted && !run.PasswordFlag && !run.verdict.refused() && !IsNotChecked()) {
                 AFTER_CNVT(path, c.Pk);
             }
             EmitDebugLine("AfterCon III");
-            if (!c.Converted && !c.ExtChanged && !run.BadFlag && !run.VirusFlag && !IsNotChecked()) {
+            if (!c.Converted && !c.ExtChanged && !run.verdict.refused() && !IsNotChecked()) {
                 if (run.RunMode == OneFileA) {
                     if (!c.VorDone) {
                         VOR_CNVT(path, c.Pk, false);
@@ -497,7 +497,7 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
             CleanWorkDir();
             if (c.Cancel) ENDELOG(1);
             if (run.RunMode == OneFileA && c.Converted) {
-                if ((config.cfg.EftDoor & 1) && !run.BadFlag && !run.VirusFlag) {
+                if ((config.cfg.EftDoor & 1) && !run.verdict.refused()) {
                     auto good = Dos().create("GOOD");
                     if (!good) RaiseRunTimeError(code_of(good.error()), "CHKFILE GOOD");
                 }
@@ -529,7 +529,7 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
         }
     }
     if (!run.MemLowFlag && !IsNotChecked() && (c.Staged || staged_copy)) ChangeArchive(c, work_on);
-    if (!run.BadFlag && !IsNotChecked()) {
+    if (!run.verdict.judged_bad() && !IsNotChecked()) {
         if (config.cfg.TouchFiles) {
             (void)TouchFile(work_on);
         } else {
@@ -539,17 +539,17 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
     if (c.Staged) {
         if (IsNotChecked()) {
             DiscardStage();
-        } else if (!FinishConversion(c, path) && !run.BadFlag && !run.VirusFlag) {
+        } else if (!FinishConversion(c, path) && !run.verdict.refused()) {
             CHANGE_FBBS1();  // the description of the archive as it stays
         }
     } else if (staged_copy) {
-        if (!IsNotChecked() && !run.BadFlag && !run.VirusFlag) {
+        if (!IsNotChecked() && !run.verdict.refused()) {
             (void)PlaceCopy(path);
         } else {
             DiscardStage();
         }
     }
-    if (run.BadFlag || run.VirusFlag) {
+    if (run.verdict.refused()) {
         P_B_ARC();
     } else if (!IsNotChecked()) {
         EFT_GOOD();
@@ -561,7 +561,8 @@ void NormalCvt(const std::string& path_in) {
     ConfigState& config = Config();
     if (EscHit()) CANCELLESC(false);
     Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
-    run.SfxUnpacked = run.PasswordFlag = run.BadFlag = run.VirusFlag = run.NothingForMeFlag = false;
+    run.SfxUnpacked = run.PasswordFlag = run.NothingForMeFlag = false;
+    run.verdict.clear_refusal();
     BeginCheck();
     BeginUnpackTotals(TmpDrive()[0]);
     // A description file left by an earlier upload that never reached the

@@ -83,7 +83,7 @@ bool WholeProgramPasses(const std::string& path) {
         LogFileHead(run.ArcName + run.ArcExt, "");
         Screen().SetMessie("Found Virus");
         LogLine(".........Found Virus");
-        run.VirusFlag = true;
+        run.verdict.judge_infected();
         Alarm();
         P_B_ARC();
     }
@@ -115,21 +115,21 @@ void SlowMode(std::string path, int row) {
     PrepareWorkDir();
     const ArchiveInspection inspection = InspectArchive(path, pk.Extension.view());
     if (AcceptInspection(inspection, path)) UNPACKFILE(path, pk, Config().CvtPack);
-    if (!run.BadFlag && !IsNotChecked()) {
+    if (!run.verdict.judged_bad() && !IsNotChecked()) {
         if (const int links = Dos().remove_links_below(WorkDirPath()); links > 0) {
             LogLine("......Archive is bad");
             LogLine("  ! " + std::to_string(links) + " symbolic link(s) in the archive removed");
-            run.BadFlag = true;
+            run.verdict.judge_bad();
         } else if (!run.PasswordFlag && !run.MemLowFlag) {
             const std::string left = MembersLeftOut(inspection, WorkDirPath(), UnpacksFlat(Config().CvtPack));
             if (!left.empty()) MarkNotChecked(left);
         }
     }
-    if (run.BadFlag || IsNotChecked()) {
+    if (run.verdict.judged_bad() || IsNotChecked()) {
         // Nothing more is checked; what was unpacked goes. An archive its
         // own packer cannot unpack is a bad upload.
         CleanWorkDir();
-        if (run.BadFlag) {
+        if (run.verdict.judged_bad()) {
             ++run.ProcessedCount;
             Alarm();
             P_B_ARC();
@@ -241,7 +241,7 @@ void FastMode(DosFile& sfx, std::uint32_t image_end, std::uint32_t sfx_time, con
         CHKFILE(pk, cut);
     }
     const std::string cut_out = run.ArcDir + run.ArcName + "." + ext;
-    if (run.BadFlag || run.VirusFlag) {
+    if (run.verdict.refused()) {
         DisposeOfProgramToo(path);
         return;
     }

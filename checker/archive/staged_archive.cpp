@@ -107,8 +107,9 @@ void FinishLeftConversion(const ConversionJournal& j) {
     run.ArcExt = run.OldExt = upload.ext;
     run.PicDesc = j.PicDesc.str();
     run.RunMode = j.run_mode;
-    run.BadFlag = run.VirusFlag = run.AvSecured = false;
-    run.NotChecked.clear();
+    run.AvSecured = false;
+    run.verdict.clear_refusal();
+    run.verdict.clear_not_checked();
     config.CvtPack.Extension = target.ext.empty() ? std::string() : target.ext.substr(1);
     const std::string diz = j.Stage.str() + "\\" + kDizCopy;
     if (Exists(diz)) (void)CopyFile(diz, DizWorkFile(), Durable::No);

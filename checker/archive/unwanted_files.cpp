@@ -80,7 +80,7 @@ void CouldNotFindList() { Screen().SetMessie("Couldn't find " + Checker().config
 
 void KILLINDIR(std::string_view dir_in, CheckState& c) {
     const RunState& run = Checker().run;
-    if (run.BadFlag || run.VirusFlag) return;
+    if (run.verdict.refused()) return;
     EmitDebugLine("KILLINDIR");
     Screen().SetAction(action::kUnwanted);
     const std::string work_list = UnwantedWorkList();

@@ -51,7 +51,7 @@ void SCANFILE(std::string_view dir) {
     const std::uint16_t code = result.dos_exit_code();
     if (code == 0) return;
     if (code == config.cfg.VirusLevel1 || code == config.cfg.VirusLevel2) {
-        run.VirusFlag = true;  // the upload's verdict line says it
+        run.verdict.judge_infected();  // the upload's verdict line says it
         return;
     }
     ScannerFailed(result);
@@ -93,7 +93,7 @@ void ScanUnpacked(std::string_view dir) {
     for (const auto& e : *entries) has_files = has_files || !(e.attr & attr::kDirectory);
     if (has_files) SCANFILE(DropBackslash(base));
     for (const auto& e : *entries) {
-        if (Checker().run.VirusFlag || IsNotChecked()) return;
+        if (Checker().run.verdict.infected() || IsNotChecked()) return;
         if ((e.attr & attr::kDirectory) && e.name != "." && e.name != "..") ScanUnpacked(base + e.name);
     }
 }
@@ -148,7 +148,7 @@ void CHK_EXE_COM(std::string_view path) {
     Screen().ResetActions();
     Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
     Screen().SetAction(action::kVirusSearch);
-    run.BadFlag = run.VirusFlag = false;
+    run.verdict.clear_refusal();
     ++run.ProcessedCount;
     LogFileHead(run.ArcName + run.ArcExt, "");
     switch (ScanProgramFile(path)) {
@@ -165,7 +165,7 @@ void CHK_EXE_COM(std::string_view path) {
         case ProgramScan::Virus:
             Screen().SetMessie("Found Virus");
             LogLine(".........Found Virus");
-            run.VirusFlag = true;
+            run.verdict.judge_infected();
             P_B_ARC();
             break;
         case ProgramScan::NotChecked:

@@ -6,8 +6,8 @@ namespace mrv {
 
 // Scans an unpacked archive's directory (full DOS path, no trailing
 // backslash) with the configured scanner: 0 is clean, VirusLevel1 or
-// VirusLevel2 a virus (VirusFlag); any other end, a scanner that cannot
-// start or none configured leaves the upload not checked.
+// VirusLevel2 a virus (the upload judged infected); any other end, a
+// scanner that cannot start or none configured leaves it not checked.
 void SCANFILE(std::string_view dir);
 
 // Scans everything an archive unpacked: SCANFILE for every directory of the

@@ -158,7 +158,7 @@ void P_B_ARC() {
     EmitDebugLine("P_B_ARC");
     const ConfigState& config = Checker().config;
     RunState& run = Checker().run;
-    if (run.VirusFlag) {
+    if (run.verdict.infected()) {
         Screen().SetMessie("Archiv is VIRUS infected !!");
         if (CallerOnLine() && config.cfg.LogoutOnVirus) {
             Screen().ShowStatusLine("Please check your disk, loggin user out !");

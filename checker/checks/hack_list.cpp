@@ -67,7 +67,7 @@ bool HackListCheck() {
     Screen().SetMessie("file listed " + reason);
     LogLine(std::string(reason.size() < kReasonWidth ? kReasonWidth - reason.size() : 0, '.') + reason);
     if (!HackFlagRejected(last.flags)) return false;
-    run.BadFlag = true;
+    run.verdict.judge_bad();
     P_B_ARC();
     ++run.ProcessedCount;
     return true;

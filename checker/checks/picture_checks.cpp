@@ -44,7 +44,7 @@ const Kind kMod{"CHK_MOD", false, ModHeader::kSize, ModDescriptionOf, base_flag:
                 "This is not a MOD file ! ", "....not a MOD-File !"};
 
 void Reject() {
-    Checker().run.BadFlag = true;
+    Checker().run.verdict.judge_bad();
     P_B_ARC();
 }
 
@@ -57,7 +57,7 @@ void Check(const Kind& kind, std::string_view path) {
     EmitDebugLine(kind.name);
     Screen().ResetActions();
     Screen().SetAction(action::kPicture);
-    run.VirusFlag = run.BadFlag = false;
+    run.verdict.clear_refusal();
     ++run.ProcessedCount;
     run.PicDesc.clear();
     step(" FileLog");

@@ -160,7 +160,7 @@ AreaResult ScanArea(const Ra200Area& area, const std::array<int, ConfigRaRecord:
         BeginAreaWalk();
         for (std::size_t k = 0; k < listing.entries.size(); ++k) {
             const FdbEntry& entry = listing.entries[k];
-            run.BadFlag = false;
+            run.verdict.clear_bad();
             std::string path = entry.name;
             if (!entry.name.empty() && (entry.attrib & kNotToCheck) == 0 && RA200_CHKFRA(path, area.name, logged)) {
                 // The header read again once the upload is held: another

@@ -231,7 +231,7 @@ void BPass() {
                     unfinished.push_back(record);
                 } else if (!ListUpdated([] { return CHANGE_FBBS1(); })) {
                     unfinished.push_back(record);
-                } else if (!run.BadFlag && !run.VirusFlag) {
+                } else if (!run.verdict.refused()) {
                     MarkChecked(path);  // its own changes since "/A"
                 }
             }
@@ -246,7 +246,7 @@ void BPass() {
                 const std::string old_ext = run.ArcExt;
                 std::string current = path;
                 PackerEntry cvt = config.CvtPack;
-                run.BadFlag = run.VirusFlag = false;
+                run.verdict.clear_refusal();
                 BeginCheck();
                 CHKFILE(cvt, current);
                 EndCheck();
@@ -258,7 +258,7 @@ void BPass() {
                 } else if (old_ext != target_ext && !ListUpdated([&] { return AFTER_CNVT(current, cvt); })) {
                     unfinished.push_back(record);  // the old archive stays listed, and stays
                 } else {
-                    if (!run.BadFlag && !run.VirusFlag) MarkChecked(converted);  // its own changes since "/A"
+                    if (!run.verdict.refused()) MarkChecked(converted);  // its own changes since "/A"
                     run.ArcExt = target_ext;  // for the result line: the converted archive
                 }
             }

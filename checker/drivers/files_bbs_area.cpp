@@ -105,7 +105,7 @@ ListScan ScanList(LineFile list, const std::string& path) {
     ListScan scan;
     std::size_t counter = 0;
     while (!list.eof()) {
-        run.BadFlag = false;
+        run.verdict.clear_bad();
         std::string line = NextLine(list, path);
         ++counter;
         if (CHK_FRA(line)) {

@@ -187,7 +187,7 @@ void WRITEDAT(std::string_view name) {
     // Only an accepted archive is still the file under that name: a bad or
     // infected one has been renamed or moved, and whatever holds the name
     // now was not checked.
-    const bool accepted = !run.BadFlag && !run.VirusFlag;
+    const bool accepted = !run.verdict.refused();
     // Read and replaced under the directory's list lock: a line another node
     // adds meanwhile is never lost, and the file is whole at every moment.
     auto update = ListUpdate::Begin(run.ArcDir);

@@ -16,9 +16,9 @@ namespace {
 // else under its old name.
 std::string WhereNow(const RunState& run, const ConfigState& config) {
     std::vector<std::string> places = {run.ArcDir + run.ArcName + run.ArcExt};
-    if (run.VirusFlag || run.BadFlag) {
-        const std::string dir = (run.VirusFlag ? config.cfg.VirDir : config.cfg.BadDir).str();
-        places.push_back(dir.empty() ? run.ArcDir + run.ArcName + (run.VirusFlag ? ".VIR" : ".BAD")
+    if (run.verdict.refused()) {
+        const std::string dir = (run.verdict.infected() ? config.cfg.VirDir : config.cfg.BadDir).str();
+        places.push_back(dir.empty() ? run.ArcDir + run.ArcName + (run.verdict.infected() ? ".VIR" : ".BAD")
                                      : dir + "\\" + run.ArcName + run.ArcExt);
     }
     places.push_back(run.ArcDir + run.ArcName + run.OldExt);
@@ -36,10 +36,14 @@ std::string ShownPath(const std::string& dos_path) {
 }
 
 std::string VerdictText(const RunState& run) {
-    if (run.VirusFlag) return "Found Virus";
-    if (run.BadFlag) return "Archive is bad";
     // A virus or a broken archive found before a failure stays the verdict.
-    if (!run.NotChecked.empty()) return "Not checked: " + run.NotChecked;
+    switch (run.verdict.kind()) {
+        case VerdictKind::infected: return "Found Virus";
+        case VerdictKind::bad: return "Archive is bad";
+        case VerdictKind::not_checked: return "Not checked: " + run.verdict.reason();
+        case VerdictKind::pending:
+        case VerdictKind::good: break;
+    }
     if (run.PasswordFlag) return "Password protected";
     if (run.NothingForMeFlag) return "Nothing for me";
     return "No problems detected";

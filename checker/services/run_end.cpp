@@ -79,11 +79,11 @@ void ENDELOG(int code) {
     Screen().show_end_screen(ShownArchiveOf(run));
 
     int exit_code = ExitCodeWithNotChecked(code);
-    if ((run.BadFlag || run.VirusFlag) && (run.RunMode == OneFile || run.RunMode == OneFileA)) exit_code = 1;
+    if (run.verdict.refused() && (run.RunMode == OneFile || run.RunMode == OneFileA)) exit_code = 1;
     // A refused upload that stays within the callers' reach is no verdict
     // carried out, in any run mode.
     if (run.NotPutAwayCount > 0 && exit_code == 0) exit_code = 1;
-    if (run.VirusFlag && config.cfg.BootOnVirus) {
+    if (run.verdict.infected() && config.cfg.BootOnVirus) {
         Screen().write_text("New cards, new luck.... bye! =[ ");
         RestartComputer(exit_code);
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checker/state/verdict.h"
 #include "config/config_state.h"
 
 namespace mrv {
@@ -34,14 +35,7 @@ struct RunState {
 
     std::int32_t ProcessedCount = 0;     // uploads checked
     std::int32_t InnerArchiveCount = 0;  // archives opened inside them
-    bool BadFlag = false;
-    bool VirusFlag = false;
-    // Why the upload being checked could not be checked (a tool failed, the
-    // scanner is missing); empty while its check goes well. Set only through
-    // MarkNotChecked.
-    std::string NotChecked;
-    bool NotCheckedOwnLine = false;    // the reason stands on a line of the upload's own
-    bool CheckUnderWay = false;        // an upload's check has begun and not ended
+    Verdict verdict;  // the verdict on the upload being checked
     std::int32_t NotCheckedCount = 0;  // uploads of this run that ended not checked
     std::int32_t NotPutAwayCount = 0;  // refused uploads that could not be renamed, moved or locked away
     // Results of the archive steps for the archive being checked.

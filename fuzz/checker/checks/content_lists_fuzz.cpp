@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         drive.put("HACK.LST", data, size);
         const std::string_view text(reinterpret_cast<const char*>(data), size);
         (void)mrv::ParseHackLine(text);
-        mrv::Checker().run.BadFlag = false;
+        mrv::Checker().run.verdict.clear_bad();
         (void)mrv::HackListCheck();
     } else {
         drive.put("UNWANTED.LST", data, size);

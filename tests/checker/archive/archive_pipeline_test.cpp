@@ -108,7 +108,7 @@ TEST_F(Pipeline, InfectedArchiveIsRenamedOrQuarantined) {
     write_host("c/src/EICAR.COM", kEicar);
     make({"/usr/bin/zip", "-q", host("c/up/FOO.ZIP"), "README.TXT", "EICAR.COM"});
     check("FOO", ".ZIP");
-    EXPECT_TRUE(Checker().run.VirusFlag);
+    EXPECT_TRUE(Checker().run.verdict.infected());
     EXPECT_TRUE(host_exists("c/up/FOO.VIR"));
     EXPECT_NE(log().find(archive_line("FOO.ZIP") + ".........Found Virus\r\n"), std::string::npos);
 
@@ -126,7 +126,7 @@ TEST_F(Pipeline, CleanArchiveWithScanIsScannedButNotRepacked) {
     make({"/usr/bin/zip", "-q", host("c/up/FOO.ZIP"), "README.TXT", "SETUP.EXE"});
     const std::string before = read_host("c/up/FOO.ZIP");
     check("FOO", ".ZIP");
-    EXPECT_FALSE(Checker().run.VirusFlag);
+    EXPECT_FALSE(Checker().run.verdict.infected());
     EXPECT_EQ(read_host("c/up/FOO.ZIP"), before);
     EXPECT_EQ(log(), archive_line("FOO.ZIP") + "No problems detected\r\n");
 }
@@ -137,7 +137,7 @@ TEST_F(Pipeline, BadArchiveIsRenamedOrMoved) {
     write_host("c/up/FOO.ZIP", whole.substr(0, whole.size() / 2));
     Checker().config.cfg.VirusScan = 1;  // so that the archive is unpacked
     check("FOO", ".ZIP");
-    EXPECT_TRUE(Checker().run.BadFlag);
+    EXPECT_TRUE(Checker().run.verdict.judged_bad());
     EXPECT_TRUE(host_exists("c/up/FOO.BAD"));
     EXPECT_NE(log().find("......Archive is bad\r\n"), std::string::npos);
 
@@ -274,7 +274,7 @@ TEST_F(Pipeline, LinksAPackerLetThroughNeverStay) {
     ASSERT_EQ(symlink("/etc/passwd", host("c/src/LINK.TXT").c_str()), 0);
     make({"/usr/bin/zip", "-q", "-y", host("c/up/FOO.ZIP"), "LINK.TXT", "README.TXT"});
     check("FOO", ".ZIP");
-    EXPECT_TRUE(Checker().run.BadFlag);
+    EXPECT_TRUE(Checker().run.verdict.judged_bad());
     // Refused by its headers before the packer could restore the link.
     EXPECT_NE(log().find("C:\\UP\\FOO.ZIP member \"LINK.TXT\" is a link or special file: refused\r\n"), std::string::npos)
         << log();
@@ -287,7 +287,7 @@ TEST_F(Pipeline, LeftoverWorkDirectoryIsEmptiedFirst) {
     Checker().config.cfg.VirusScan = 1;
     make({"/usr/bin/zip", "-q", host("c/up/FOO.ZIP"), "README.TXT"});
     check("FOO", ".ZIP");
-    EXPECT_FALSE(Checker().run.BadFlag);
+    EXPECT_FALSE(Checker().run.verdict.judged_bad());
     EXPECT_FALSE(host_exists("d/MRV-TMP.001"));
 }
 
@@ -320,7 +320,7 @@ TEST_F(Pipeline, SealedArchiveIsTestedButNeverChanged) {
     const std::string before = read_host("c/up/FOO.ZIP");
     check("FOO", ".ZIP");
     EXPECT_TRUE(Checker().run.AvSecured);
-    EXPECT_FALSE(Checker().run.BadFlag);
+    EXPECT_FALSE(Checker().run.verdict.judged_bad());
     EXPECT_FALSE(host_exists("c/up/FOO.ARJ"));
     EXPECT_EQ(read_host("c/up/FOO.ZIP"), before);
     EXPECT_EQ(UnpackDosDateTime(*fs().get_file_time("C:\\UP\\FOO.ZIP")), (DosDateTime{1995, 6, 7, 8, 9, 10}));
@@ -346,13 +346,13 @@ TEST_F(Pipeline, TheBuiltInScannerGetsTheWholeTreeInOneCall) {
         if (line.starts_with("SCANFILE : ")) scans.emplace_back(line);
     });
     check("FOO", ".ZIP");
-    EXPECT_FALSE(Checker().run.VirusFlag);
+    EXPECT_FALSE(Checker().run.verdict.infected());
     EXPECT_EQ(scans, std::vector<std::string>{"SCANFILE : D:\\MRV-TMP.001"});
     write_host("c/src/A/B/EICAR.COM", kEicar);
     make({"/usr/bin/zip", "-q", "-r", host("c/up/BAR.ZIP"), "README.TXT", "A"});
     check("BAR", ".ZIP");
     SetDebugWriter(nullptr);
-    EXPECT_TRUE(Checker().run.VirusFlag);
+    EXPECT_TRUE(Checker().run.verdict.infected());
 }
 
 TEST_F(Pipeline, ScannerWalkingSubdirectoriesScansOnceAfterTheNestedCheck) {
@@ -363,7 +363,7 @@ TEST_F(Pipeline, ScannerWalkingSubdirectoriesScansOnceAfterTheNestedCheck) {
     write_host("c/src/DEEP/EICAR.COM", kEicar);
     make({"/usr/bin/zip", "-q", "-r", host("c/up/FOO.ZIP"), "README.TXT", "DEEP"});
     check("FOO", ".ZIP");
-    EXPECT_TRUE(Checker().run.VirusFlag);
+    EXPECT_TRUE(Checker().run.verdict.infected());
     // The archive's one line waits for the scan of the whole tree.
     EXPECT_EQ(log(), archive_line("FOO.ZIP") + ".........Found Virus\r\n");
     EXPECT_TRUE(host_exists("c/up/FOO.VIR"));
@@ -373,7 +373,7 @@ TEST_F(Pipeline, EmptyUploadIsBadNotLost) {
     Checker().config.cfg.VirusScan = 1;
     write_host("c/up/FOO.ZIP", "");
     check("FOO", ".ZIP");
-    EXPECT_TRUE(Checker().run.BadFlag);
+    EXPECT_TRUE(Checker().run.verdict.judged_bad());
     EXPECT_TRUE(host_exists("c/up/FOO.BAD"));
 }
 

@@ -61,9 +61,9 @@ TEST_F(Unwanted, FilesAreFoundByCrcOnlyWhereTheSizeIsListed) {
 
     // Nothing for a bad archive, or without MORVANTE.CRC.
     std::remove(host("c/mrv/MRVHK001.UNW").c_str());
-    Checker().run.BadFlag = true;
+    Checker().run.verdict.judge_bad();
     SearchCRC("D:\\WORK\\");
-    Checker().run.BadFlag = false;
+    Checker().run.verdict.clear_bad();
     std::remove(host("c/mrv/MORVANTE.CRC").c_str());
     SearchCRC("D:\\WORK\\");
     EXPECT_FALSE(host_exists("c/mrv/MRVHK001.UNW"));
@@ -145,7 +145,7 @@ TEST_F(Unwanted, ThePackerDeletesOnceMoreOnlyWhatWasFoundInAnArchiveNotPackedAne
     }
     // A bad archive is left alone.
     write_host("d/work/BBSLIST.TXT", "x");
-    Checker().run.BadFlag = true;
+    Checker().run.verdict.judge_bad();
     CheckState c;
     KILLINDIR("D:\\WORK\\", c);
     EXPECT_TRUE(host_exists("d/work/BBSLIST.TXT"));

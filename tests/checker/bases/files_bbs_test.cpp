@@ -153,7 +153,7 @@ TEST_F(FilesBbs, AReaderIsWaitedForUpToTheLimit) {
         setenv("MRV_LIST_WAIT", c.limit_seconds, 1);
         write_host("c/up/FILES.BBS", kList);
         std::remove(host("c/mrv/TEST.LOG").c_str());
-        Checker().run.NotChecked.clear();
+        Checker().run.verdict.clear_not_checked();
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const pid_t reader = test::ForkTied();
@@ -186,7 +186,7 @@ TEST_F(FilesBbs, AReaderIsWaitedForUpToTheLimit) {
         EXPECT_EQ(read_host("c/up/FILES.BBS"), expected);
         EXPECT_FALSE(host_exists("c/up/Files.001"));
         EXPECT_NE(read_host("c/mrv/TEST.LOG").find(c.logged), std::string::npos) << read_host("c/mrv/TEST.LOG");
-        EXPECT_EQ(Checker().run.NotChecked.empty(), c.changed);
+        EXPECT_EQ(!Checker().run.verdict.not_checked(), c.changed);
     }
     unsetenv("MRV_LIST_WAIT");
 }

@@ -24,7 +24,7 @@ TEST_F(PictureChecks, AFileLockedByAnotherNodeIsNotChecked) {
     BeginCheck();
     CHK_GIF("C:\\UP\\PIC.GIF");
     EXPECT_TRUE(UploadNotChecked());
-    EXPECT_FALSE(run.BadFlag);
+    EXPECT_FALSE(run.verdict.judged_bad());
     EXPECT_TRUE(host_exists("c/up/PIC.GIF"));
     EXPECT_NE(log().find("PIC.GIF" + std::string(47, '.') + "Not checked: the file cannot be read (DOS error 5)\r\n"),
               std::string::npos)

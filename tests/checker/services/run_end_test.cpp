@@ -29,11 +29,11 @@ TEST_F(RunEnd, BadSingleUploadEndsWithOneWhateverTheCode) {
     for (const auto& [mode, expected] : cases) {
         SCOPED_TRACE(mode);
         Checker().run.RunMode = mode;
-        Checker().run.BadFlag = true;
+        Checker().run.verdict.judge_bad();
         EXPECT_EXIT(ENDELOG(0), ::testing::ExitedWithCode(expected), "");
     }
-    Checker().run.BadFlag = false;
-    Checker().run.VirusFlag = true;
+    Checker().run.verdict.clear_bad();
+    Checker().run.verdict.judge_infected();
     Checker().run.RunMode = OneFile;
     EXPECT_EXIT(ENDELOG(0), ::testing::ExitedWithCode(1), "");
 }
