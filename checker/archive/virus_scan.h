@@ -23,8 +23,8 @@ void ScanUnpacked(std::string_view dir);
 enum class ProgramScan { Off, Clean, Virus, NotChecked };
 ProgramScan ScanProgramFile(std::string_view path);
 
-// The complete check of an uploaded program file (ArcDir + ArcName +
-// ArcExt): scanned, then accepted or disposed of. 0 is clean, 2 memory low,
+// The complete check of an uploaded program file (the upload's dir +
+// name + ext): scanned, then accepted or disposed of. 0 is clean, 2 memory low,
 // VirusLevel1 or VirusLevel2 a virus; any other end leaves it not checked.
 void CHK_EXE_COM(std::string_view path);
 

@@ -198,18 +198,18 @@ void ReadIndexFor(EzyBoard& board, const std::string& key) {
     board.index.emplace(std::move(table));
 }
 
-// Looks the archive up in FFIDX.EZY; when found, ArcDir becomes the
+// Looks the archive up in FFIDX.EZY; when found, the upload's dir becomes the
 // directory of the area the index names.
 void EZY_GETNEWDIR(EzyBoard& board) {
     EmitDebugLine("EZY_GETNEWDIR");
     RunState& run = Checker().run;
-    const std::string key = FfidxKey(run.ArcName, run.ArcExt);
+    const std::string key = FfidxKey(run.upload.name, run.upload.ext);
     if (!board.index || !board.index->knows(key)) ReadIndexFor(board, key);
     if (!board.index) return;
     const auto found = board.index->find(key);
     if (!found) return;
     const std::string dir = AreaDirOf(board, found->area);
-    if (!dir.empty()) run.ArcDir = dir;
+    if (!dir.empty()) run.upload.dir = dir;
 }
 
 // The archive's index key gets its new extension, in place.
@@ -217,13 +217,13 @@ void EZY_UPD_FIDX(EzyBoard& board, const std::string& old_ext) {
     EmitDebugLine("EZY_UPD_FIDX");
     RunState& run = Checker().run;
     Screen().SetAction(action::kFileBase);
-    const std::string key = FfidxKey(run.ArcName, old_ext);
+    const std::string key = FfidxKey(run.upload.name, old_ext);
     const std::string path = IndexPath(board);
     auto file = OpenWithRetry(path, OpenMode::ReadWrite);
     if (!file) EzyOpenFailed(file.error(), path);
     std::string index;
     if (!ReadRest(*file, index)) {
-        TellDamage(path + " could not be read: " + run.ArcName + old_ext + " not renamed in it");
+        TellDamage(path + " could not be read: " + run.upload.name + old_ext + " not renamed in it");
         return;
     }
     if (!IndexUsable(board, path, index.size())) return;
@@ -233,10 +233,10 @@ void EZY_UPD_FIDX(EzyBoard& board, const std::string& old_ext) {
         return;
     }
     auto record = *FfidxRecord::Decode(AsBytes(index).subspan(*found * FfidxRecord::kSize, FfidxRecord::kSize));
-    SetFfidxExtension(record.Key, run.ArcExt);
+    SetFfidxExtension(record.Key, run.upload.ext);
     const auto bytes = record.Encode();
     if (!WriteInPlace(*file, static_cast<std::uint32_t>(*found * FfidxRecord::kSize), bytes)) {
-        TellDamage(path + " could not be written: " + run.ArcName + old_ext + " not renamed in it");
+        TellDamage(path + " could not be written: " + run.upload.name + old_ext + " not renamed in it");
         board.index.reset();
         return;
     }
@@ -295,11 +295,11 @@ EzyListRecord CheckedRecord(const EzyListRecord& as_read) {
     const RunState& run = Checker().run;
     EzyListRecord record = as_read;
     record.Flags |= EzyListRecord::kChecked;
-    record.FileName = run.ArcName + run.ArcExt;
-    record.Size = FileSizeOf(run.ArcDir + run.ArcName + run.ArcExt);
-    if (!run.PicDesc.empty()) {
-        const bool picture = run.ArcExt == ".GIF" || run.ArcExt == ".PCX";
-        record.Description = picture ? run.PicDesc + " " + as_read.Description.str() : run.PicDesc;
+    record.FileName = run.upload.name + run.upload.ext;
+    record.Size = FileSizeOf(run.upload.dir + run.upload.name + run.upload.ext);
+    if (!run.upload.pic_desc.empty()) {
+        const bool picture = run.upload.ext == ".GIF" || run.upload.ext == ".PCX";
+        record.Description = picture ? run.upload.pic_desc + " " + as_read.Description.str() : run.upload.pic_desc;
     }
     return record;
 }
@@ -362,22 +362,22 @@ void ScanArea(EzyBoard& board, std::size_t area) {
             EmitDebugLine("DO_EZY : not a file name: " + entry.FileName.str());
             continue;
         }
-        run.ArcName = file.name;
-        run.ArcExt = file.ext;
-        Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
-        const std::string old_ext = run.ArcExt;
+        run.upload.name = file.name;
+        run.upload.ext = file.ext;
+        Screen().ShowDiskLabel(run.upload.name, run.upload.ext, ShownArchiveOf(run));
+        const std::string old_ext = run.upload.ext;
         if (EscPressed()) CANCELLESC(false);
-        run.ArcDir = area_dir;
-        if (area_dir.empty() || !FileExists(run.ArcDir + run.ArcName + run.ArcExt)) {
-            run.ArcDir.clear();
+        run.upload.dir = area_dir;
+        if (area_dir.empty() || !FileExists(run.upload.dir + run.upload.name + run.upload.ext)) {
+            run.upload.dir.clear();
             EZY_GETNEWDIR(board);
-            if (run.ArcDir.empty()) run.ArcDir = area_dir;
+            if (run.upload.dir.empty()) run.upload.dir = area_dir;
         }
-        const std::string path = run.ArcDir + run.ArcName + run.ArcExt;
+        const std::string path = run.upload.dir + run.upload.name + run.upload.ext;
         log_area();
-        if (run.ArcDir.empty() || !FileExists(path)) {  // never a name relative to the work directory
+        if (run.upload.dir.empty() || !FileExists(path)) {  // never a name relative to the work directory
             Screen().SetMessie("File not found");
-            LogFileHead(run.ArcName + run.ArcExt, "");
+            LogFileHead(run.upload.name + run.upload.ext, "");
             LogLine(".........not found !");
             continue;
         }
@@ -388,17 +388,17 @@ void ScanArea(EzyBoard& board, std::size_t area) {
             if (held.state() == HeldUpload::State::Failed) g_incomplete = true;
             continue;  // another node marks the record it holds
         }
-        run.BaseDesc.fill({});
-        run.PicDesc.clear();
-        run.BaseDesc[0] = entry.Description.str();
-        Screen().ShowStatusLine(run.BaseDesc[0]);
+        run.upload.base_desc.fill({});
+        run.upload.pic_desc.clear();
+        run.upload.base_desc[0] = entry.Description.str();
+        Screen().ShowStatusLine(run.upload.base_desc[0]);
         const std::string shown = ShownPath(path);
-        NormalCvt(path);
-        ReportArchiveResult(shown);
+        NormalCvt(Checker().run.upload, path);
+        ReportArchiveResult(shown, Checker().run.upload);
         // An upload that could not be checked keeps its record unmarked: the
         // next run tries it again.
         if (UploadNotChecked()) continue;
-        if (run.ArcExt != old_ext) LogConverted();
+        if (run.upload.ext != old_ext) LogConverted();
         Screen().SetAction(action::kFileBase);
         if (!WriteListRecord(list_path, k, entry, CheckedRecord(entry))) {
             TellDamage(list_path + " : record " + std::to_string(k + 1) + " (" + entry.FileName.str() +
@@ -406,7 +406,7 @@ void ScanArea(EzyBoard& board, std::size_t area) {
             EndStageAfterEntry();
             continue;
         }
-        if (run.ArcExt != old_ext) EZY_UPD_FIDX(board, old_ext);
+        if (run.upload.ext != old_ext) EZY_UPD_FIDX(board, old_ext);
         EndStageAfterEntry();
     }
 }
@@ -415,8 +415,8 @@ void ScanArea(EzyBoard& board, std::size_t area) {
 
 bool EzyFinishLeftEntry() {
     RunState& run = Checker().run;
-    const std::string dir = run.ArcDir;
-    const std::string old_name = UpperCase(run.ArcName + run.OldExt);
+    const std::string dir = run.upload.dir;
+    const std::string old_name = UpperCase(run.upload.name + run.upload.old_ext);
     EzyBoard board = INIT_EZY();
     const bool incomplete_before = g_incomplete;
     // The area whose download path is the upload's directory first; then any
@@ -433,20 +433,20 @@ bool EzyFinishLeftEntry() {
                 if (entry.Flags & (EzyListRecord::kChecked | EzyListRecord::kNotToCheck)) continue;
                 const EzyFileName file = SplitEzyFileName(entry.FileName.view());
                 if (UpperCase(file.name + file.ext) != old_name) continue;
-                run.ArcDir = dir;
+                run.upload.dir = dir;
                 if (!WriteListRecord(list_path, k, entry, CheckedRecord(entry))) {
                     TellDamage(list_path + " : record " + std::to_string(k + 1) + " (" + entry.FileName.str() +
                                ") changed or could not be written, not updated");
                     return false;
                 }
-                EZY_UPD_FIDX(board, run.OldExt);
+                EZY_UPD_FIDX(board, run.upload.old_ext);
                 return g_incomplete == incomplete_before;
             }
         }
     }
     // No record waits for the upload any more: the run that ended wrote it,
     // and maybe not yet the index.
-    EZY_UPD_FIDX(board, run.OldExt);
+    EZY_UPD_FIDX(board, run.upload.old_ext);
     return g_incomplete == incomplete_before;
 }
 

@@ -38,32 +38,32 @@ std::string HintLine(const std::vector<std::string>& lines) {
 }  // namespace
 
 void BeginCheck() {
-    Checker().run.verdict.begin();
+    Checker().run.upload.verdict.begin();
 }
 
 void MarkNotChecked(std::string_view reason) {
     RunState& run = Checker().run;
-    if (!run.verdict.mark_not_checked(reason, !Log().LineOpen)) return;
-    const std::string text = "Not checked: " + run.verdict.reason();
-    EmitDebugLine("NOT CHECKED : " + run.verdict.reason());
+    if (!run.upload.verdict.mark_not_checked(reason, !Log().LineOpen)) return;
+    const std::string text = "Not checked: " + run.upload.verdict.reason();
+    EmitDebugLine("NOT CHECKED : " + run.upload.verdict.reason());
     Screen().SetMessie(text);
     // The Eft door takes the file "GOOD" for a passed upload.
     if (EftEnabled(1)) (void)Dos().remove_file("GOOD");
-    if (!Log().LineOpen) LogFileHead(run.ArcName + run.ArcExt, "");
+    if (!Log().LineOpen) LogFileHead(run.upload.name + run.upload.ext, "");
     LogLine(text);
 }
 
-bool IsNotChecked() { return Checker().run.verdict.not_checked(); }
+bool IsNotChecked() { return Checker().run.upload.verdict.not_checked(); }
 
-bool UploadNotChecked() { return Checker().run.verdict.ends_not_checked(); }
+bool UploadNotChecked() { return Checker().run.upload.verdict.ends_not_checked(); }
 
 void EndCheck() {
-    Checker().run.verdict.end();
+    Checker().run.upload.verdict.end();
     if (UploadNotChecked()) ++Checker().run.NotCheckedCount;
 }
 
 void NoteRunTimeError(std::uint16_t code) {
-    if (Checker().run.verdict.under_way()) MarkNotChecked("run-time error " + std::to_string(code));
+    if (Checker().run.upload.verdict.under_way()) MarkNotChecked("run-time error " + std::to_string(code));
     LogLine("! Run-time error " + std::to_string(code) + " (" + std::string(RunTimeErrorText(code)) +
             "): the run ends here, nothing after this was checked");
 }
