@@ -59,13 +59,13 @@ void DescribeSingleFile(bool& low_res) {
     for (const Kind& kind : kKinds) {
         if (ext != kind.ext || !(config.cfg.BaseFlags & kind.flag)) continue;
         Screen().SetAction(action::kPicture);
-        run.PicDesc = kind.describe(file);
-        if (kind.too_low && kind.too_low(run.PicDesc)) {
+        run.upload.pic_desc = kind.describe(file);
+        if (kind.too_low && kind.too_low(run.upload.pic_desc)) {
             low_res = true;
-            run.PicDesc.clear();
-            run.BadFlag = true;
+            run.upload.pic_desc.clear();
+            run.upload.verdict.judge_bad();
         } else {
-            CREATE_NEW_DIZ(run.PicDesc);
+            CREATE_NEW_DIZ(run.upload.pic_desc);
         }
         return;
     }
@@ -125,17 +125,17 @@ void GETDESC(bool& low_res) {
             rules.keep = config.cfg.HiBitKeep.str();
             rules.trim_first = rules.filter && !IsBase(base_mode::Ra200);
             if (IsBase(base_mode::Ezy102) || EftEnabled(1)) {
-                run.PicDesc = FirstDescriptionLine(*source, rules);
+                run.upload.pic_desc = FirstDescriptionLine(*source, rules);
             } else {
                 const auto lines = DescriptionLines(*source, rules);
-                std::string block = run.ArcName + "." + config.CvtPack.Extension.str() + "\r\n";
+                std::string block = run.upload.name + "." + config.CvtPack.Extension.str() + "\r\n";
                 for (std::size_t i = 0; i < lines.size(); ++i) {
                     block += lines[i] + "\r\n";
                     EmitDebugLine("DizWrite : " + lines[i]);
                     if (i == 0 && !lines[i].empty()) Screen().ShowStatusLine(lines[i]);
                 }
                 if (XfdEnabled(1) && run.RunMode != Base) {
-                    if (const std::uint16_t e = AppendToFile(run.ArcDir + "FILEDOOR.XS3", block); e != 0) {
+                    if (const std::uint16_t e = AppendToFile(run.upload.dir + "FILEDOOR.XS3", block); e != 0) {
                         RaiseRunTimeError(e, "GETDESC");
                     }
                 } else {
@@ -148,7 +148,7 @@ void GETDESC(bool& low_res) {
             }
         }
     }
-    if (!run.PicDesc.empty()) Screen().ShowStatusLine(run.PicDesc);
+    if (!run.upload.pic_desc.empty()) Screen().ShowStatusLine(run.upload.pic_desc);
 }
 
 bool DizStrOk(const std::string& line) {
@@ -172,15 +172,15 @@ void PrepareDiz(const PackerEntry& row) {
     // A description prepared for an earlier archive that never went in (an
     // infected one, say) must not reach this one.
     if (FileExists(PreparedDizFile())) (void)Dos().remove_file(PreparedDizFile());
-    if (!config.cfg.WriteDizToArchive || run.BadFlag || (run.AvSecured && row.Repack == 0) || run.MemLowFlag) return;
+    if (!config.cfg.WriteDizToArchive || run.upload.verdict.judged_bad() || (run.upload.av_secured && row.Repack == 0) || run.upload.memory_low) return;
     if (FileExists(WorkDir() + "\\FILE_ID.DIZ")) return;  // the archive keeps its own
     const std::vector<std::string> lines =
-        PreparedDizLines(run.BaseDesc, run.PicDesc, config.cfg.DizTag.view(), DizStrOk);
-    const bool any = std::any_of(run.BaseDesc.begin(), run.BaseDesc.end(), [](const auto& l) { return !l.empty(); });
-    if (!any && run.PicDesc.empty()) return;
+        PreparedDizLines(run.upload.base_desc, run.upload.pic_desc, config.cfg.DizTag.view(), DizStrOk);
+    const bool any = std::any_of(run.upload.base_desc.begin(), run.upload.base_desc.end(), [](const auto& l) { return !l.empty(); });
+    if (!any && run.upload.pic_desc.empty()) return;
 
     const PackerEntry& cvt = config.CvtPack;
-    const bool converted = !cvt.Extension.empty() && !cvt.PackProgram.empty() && run.OldExt != "." + cvt.Extension.str();
+    const bool converted = !cvt.Extension.empty() && !cvt.PackProgram.empty() && run.upload.old_ext != "." + cvt.Extension.str();
     std::string target = PreparedDizFile();
     if (converted) {
         Screen().SetAction(action::kDescription);
@@ -195,11 +195,11 @@ void PrepareDiz(const PackerEntry& row) {
         failed = true;
         EmitDebugLine("Fehler beim Anlegen des tempor\x84ren DIZ");
     }
-    run.BaseDesc.fill({});
+    run.upload.base_desc.fill({});
     if (lines.empty() || failed) {
         (void)Dos().remove_file(target);
     } else {
-        run.DizPending = true;
+        run.upload.diz_pending = true;
     }
 }
 

@@ -153,7 +153,7 @@ bool AcceptInspection(const ArchiveInspection& inspection, std::string_view disp
             Screen().SetMessie("Archive is bad!");
             LogLine("......Archive is bad");
             LogLine("    ! " + std::string(display_path) + " " + inspection.reason + ": refused");
-            run.BadFlag = true;
+            run.upload.verdict.judge_bad();
             return false;
         case Outcome::NotCheckable:
             MarkNotChecked(inspection.reason);

@@ -31,7 +31,7 @@ constexpr std::uint8_t kArjSecured = 0x02, kArjAnsiSecured = 0x40;
 
 std::string CurrentArchive() {
     const RunState& run = Checker().run;
-    return run.ArcDir + run.ArcName + run.ArcExt;
+    return run.upload.dir + run.upload.name + run.upload.ext;
 }
 
 bool SignatureMatches(const PackerEntry& row, const std::uint8_t* bytes) {
@@ -264,13 +264,13 @@ void JudgeTestOrUnpack(std::uint16_t code, const PackerEntry& row, bool test, En
         LogLine("........Disk full !!");
     } else if (code == row.LevelSecured) {
         LogLine("...Security envelope");
-        run.AvSecured = true;
+        run.upload.av_secured = true;
     } else if (code == row.LevelPassword || enciphered == Enciphered::Yes) {
-        run.PasswordFlag = true;
+        run.upload.password_protected = true;
         EmitDebugLine(test ? "CRCCHECK : PWD" : "UNPACK : PWD");
         if (test) LogLine("Password protected !");
     } else {
-        run.BadFlag = true;
+        run.upload.verdict.judge_bad();
         LogLine("......Archive is bad");
     }
 }
@@ -311,7 +311,7 @@ void UNPACKFILE(std::string_view path, const PackerEntry& row, const PackerEntry
 }
 
 PackerExit RunPacker(std::string_view program, std::string_view arguments) {
-    Checker().run.MemLowFlag = false;
+    Checker().run.upload.memory_low = false;
     if (EscHit()) CANCELLESC(true);
     PackerExit exit;
     // A run that could not do its job has marked the upload not checked; its
@@ -336,14 +336,14 @@ PackerExit ExecPacker(std::string_view program, std::string_view arguments) {
 void ReportPackerError(std::uint16_t code, const PackerEntry& row) {
     RunState& run = Checker().run;
     if (code == row.LevelPassword) {
-        run.PasswordFlag = true;
+        run.upload.password_protected = true;
         Screen().SetMessie("Password Protected Archive");
     } else if (code == row.LevelSecured) {
-        run.AvSecured = true;
+        run.upload.av_secured = true;
         LogLine("    ! Secured Archive ( disabled Logo-Session ! )");
         Screen().SetMessie("Secured Archive ( disabled Logo-Session ! )");
     } else if (code == row.LevelMemLow) {
-        run.MemLowFlag = true;
+        run.upload.memory_low = true;
         LogLine("    ! Memory low ( disabled Logo-Session ! )");
         Screen().SetMessie("Memory low ( disabled Logo-Session ! )");
     } else {

@@ -14,8 +14,8 @@ namespace mrv {
 // signature check, the security envelope, testing, unpacking, and the
 // packer runs that change an archive.
 
-// The row for an extension; with verify, the current archive (ArcDir +
-// ArcName + ArcExt) must also carry the row's signature.
+// The row for an extension; with verify, the current archive (the upload's
+// dir + name + ext) must also carry the row's signature.
 int FindPacker(std::string_view extension, bool verify);
 
 // True when VerifyArchive is off, the row has no signature, or the first
@@ -44,7 +44,7 @@ struct ArchiveContent {
 };
 ArchiveContent ReadArchiveContent(std::string_view path);
 
-// The row that checks the current archive (ArcDir + ArcName + ArcExt), whose
+// The row that checks the current archive (the upload's dir + name + ext), whose
 // extension has a row: that row when the content agrees with its signature
 // (or it has none); otherwise the row of the built-in format the content is,
 // so that a ZIP uploaded as FOO.ARJ is checked as a ZIP. When the content is

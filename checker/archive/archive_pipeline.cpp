@@ -49,16 +49,16 @@ ConfigState& Config() { return Checker().config; }
 std::string TmpDrive() { return Config().cfg.TmpDrive.str().substr(0, 1) + ":"; }
 std::string WorkDir() { return TmpDrive() + Run().TmpDirName; }
 std::string TargetExt() { return "." + Config().CvtPack.Extension.str(); }
-std::string ArchivePath() { return Run().ArcDir + Run().ArcName + Run().ArcExt; }
+std::string ArchivePath(const Upload& upload) { return upload.dir + upload.name + upload.ext; }
 // The name under which an earlier version set an archive aside while packing
 // it anew under its own name.
-std::string SetAsidePath() { return Run().ArcDir + Run().ArcName + "." + Run().NodeSuffix; }
-std::string TargetPath() { return Run().ArcDir + Run().ArcName + TargetExt(); }
+std::string SetAsidePath(const Upload& upload) { return upload.dir + upload.name + "." + Run().NodeSuffix; }
+std::string TargetPath(const Upload& upload) { return upload.dir + upload.name + TargetExt(); }
 
 // Scanning is on: an upload is not checked when it needs the scan and no
 // scanner can do it.
 bool ScanOn() { return Config().cfg.VirusScan != 0; }
-bool SecuredAndKept(const CheckState& c) { return Run().AvSecured && c.Pk.Repack == 0; }
+bool SecuredAndKept(const CheckState& c, const Upload& upload) { return upload.av_secured && c.Pk.Repack == 0; }
 
 void Must(const Status& s, const char* where) {
     if (!s) RaiseRunTimeError(code_of(s.error()), where);
@@ -66,7 +66,7 @@ void Must(const Status& s, const char* where) {
 
 // Takes the archive's date and size; an archive that cannot be opened even
 // with its attributes reset ends the run through the error report.
-void TakeDateAndSize(const std::string& path) {
+void TakeDateAndSize(Upload& upload, const std::string& path) {
     auto file = Dos().open(path, OpenMode::ReadOnly);
     if (!file) {
         (void)Dos().set_attributes(path, attr::kArchive);
@@ -74,47 +74,45 @@ void TakeDateAndSize(const std::string& path) {
         if (!file) RaiseRunTimeError(code_of(file.error()), "CHKFILE " + path);
     }
     EmitDebugLine("Datum holen  Handle : 5");
-    Run().ArcOldTime = file->get_time().value_or(0);
-    Run().ArcSize = static_cast<std::int32_t>(file->size().value_or(0));
+    upload.old_time = file->get_time().value_or(0);
+    upload.size = static_cast<std::int32_t>(file->size().value_or(0));
 }
 
-void GiveDateBack(const std::string& path) {
+void GiveDateBack(const Upload& upload, const std::string& path) {
     auto file = Dos().open(path, OpenMode::WriteOnly);
     if (!file) return;  // passed over
-    if (Run().ArcOldTime) (void)file->set_time(*Run().ArcOldTime);
+    if (upload.old_time) (void)file->set_time(*upload.old_time);
 }
 
 // The target name is taken: the archive stays as it is.
-void CantConvert(const CheckState& c) {
-    RunState& run = Run();
-    if (c.ExtChanged && !run.SfxUnpacked) return;  // silently
-    Screen().SetMessie("Can't convert file, " + run.ArcName + TargetExt() + " already exists!");
-    LogLine("    ! Can't convert file, " + TargetPath() + " already exists!");
+void CantConvert(const CheckState& c, const Upload& upload) {
+    if (c.ExtChanged && !upload.sfx_unpacked) return;  // silently
+    Screen().SetMessie("Can't convert file, " + upload.name + TargetExt() + " already exists!");
+    LogLine("    ! Can't convert file, " + TargetPath(upload) + " already exists!");
 }
 
-void ConversionFailed() {
-    LogLine("    ! Conversion failed: " + Run().ArcDir + Run().ArcName + Run().OldExt + " stays as it was");
+void ConversionFailed(const Upload& upload) {
+    LogLine("    ! Conversion failed: " + upload.dir + upload.name + upload.old_ext + " stays as it was");
 }
 
 // Packs the work directory anew with the conversion packer, into this
 // node's stage beside the upload. The upload is not touched until the new
 // archive is complete and in place (PlaceConversion); a packer that fails
 // leaves nothing behind, its temp files included.
-void PackAnew(CheckState& c) {
-    RunState& run = Run();
+void PackAnew(CheckState& c, Upload& upload) {
     Screen().SetAction(action::kConvert);
     EmitDebugLine("CHKFILE : CVT");
-    const std::string target = TargetPath();
-    const bool same_name = UpperCase(run.ArcDir + run.ArcName + run.OldExt) == UpperCase(target);
+    const std::string target = TargetPath(upload);
+    const bool same_name = UpperCase(upload.dir + upload.name + upload.old_ext) == UpperCase(target);
     if (!same_name && FileExists(target)) {
-        CantConvert(c);
+        CantConvert(c, upload);
         return;
     }
     if (!OpenStage()) {
-        ConversionFailed();
+        ConversionFailed(upload);
         return;
     }
-    const std::string staged = StagedPath(run.ArcName + TargetExt());
+    const std::string staged = StagedPath(upload.name + TargetExt());
     const PackerEntry& cvt = Config().CvtPack;
     const PackerExit exit = RunPacker(cvt.PackProgram.view(), cvt.PackDirParams.str() + " " + staged + " *.*");
     c.ExitCode = exit.exit_code;
@@ -128,7 +126,7 @@ void PackAnew(CheckState& c) {
     if (exit.exit_code != 0) {
         Screen().SetMessie(cvt.PackProgram.str() + " reported ErrorLevel while packing.");
         LogLine("  ! " + cvt.PackProgram.str() + " reported an ErrorLevel while packing.");
-        ConversionFailed();
+        ConversionFailed(upload);
         DiscardStage();
         return;
     }
@@ -140,7 +138,7 @@ void PackAnew(CheckState& c) {
         return;
     }
     c.Converted = c.Staged = true;
-    run.DizPending = false;
+    upload.diz_pending = false;
     {
         auto file = Dos().open(staged, OpenMode::WriteOnly);
         if (!file) {
@@ -148,7 +146,7 @@ void PackAnew(CheckState& c) {
             file = Dos().open(staged, OpenMode::WriteOnly);
             if (!file) RaiseRunTimeError(code_of(file.error()), "CHKFILE " + staged);
         }
-        if (run.ArcOldTime) (void)file->set_time(*run.ArcOldTime);
+        if (upload.old_time) (void)file->set_time(*upload.old_time);
     }
     EmitDebugLine("AfterCon I");
     c.Pk = Config().CvtPack;  // the staged archive is the conversion packer's
@@ -163,16 +161,16 @@ bool RecordedAfterCheck() {
 // A staged conversion takes its place, and the description list and the
 // old archive follow. False when it could not be put in place (the archive
 // stays as it was).
-bool FinishConversion(CheckState& c, std::string& path) {
+bool FinishConversion(CheckState& c, const Upload& upload, std::string& path) {
     RunState& run = Run();
     switch (PlaceConversion(RecordedAfterCheck())) {
         case Placed::Done: break;
         case Placed::TargetExists:
-            CantConvert(c);
+            CantConvert(c, upload);
             c.Converted = c.Staged = false;
             return false;
         case Placed::Failed:
-            ConversionFailed();
+            ConversionFailed(upload);
             c.Converted = c.Staged = false;
             return false;
     }
@@ -195,8 +193,8 @@ bool FinishConversion(CheckState& c, std::string& path) {
         LeaveStageForNextRun();
         return true;
     }
-    Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
-    KnownNames().AddName(run.ArcName + run.ArcExt);  // the walk must not check the new archive again
+    Screen().ShowDiskLabel(upload.name, upload.ext, ShownArchiveOf(run));
+    KnownNames().AddName(upload.name + upload.ext);  // the walk must not check the new archive again
     return true;
 }
 
@@ -205,23 +203,22 @@ bool FinishConversion(CheckState& c, std::string& path) {
 // file and FILE_ID.DIZ in, the banner comment. A packer that cannot do its
 // job leaves the upload not checked, and nothing more is changed.
 // Whether ChangeArchive will run a packer on the archive.
-bool ChangesPlanned(const CheckState& c) {
+bool ChangesPlanned(const CheckState& c, const Upload& upload) {
     const ConfigState& config = Config();
-    const RunState& run = Run();
     const PackerEntry& pk = c.Pk;
-    if (SecuredAndKept(c) || pk.PackProgram.empty() || run.BadFlag || run.VirusFlag || IsNotChecked()) return false;
+    if (SecuredAndKept(c, upload) || pk.PackProgram.empty() || upload.verdict.refused() || IsNotChecked()) return false;
     return (config.cfg.RemoveUnwanted && !c.UnwDone && FileExists(UnwantedWorkList())) ||
            (config.cfg.AddInsert && !c.InsDone && !config.cfg.InsertFile.empty()) ||
-           (config.cfg.WriteDizToArchive && run.DizPending) ||
+           (config.cfg.WriteDizToArchive && upload.diz_pending) ||
            (config.cfg.StampBanner && !config.cfg.BannerFile.empty() && !pk.CommentParams.empty());
 }
 
-void ChangeArchive(CheckState& c, const std::string& path) {
+void ChangeArchive(CheckState& c, const Upload& upload, const std::string& path) {
     const ConfigState& config = Config();
     const RunState& run = Run();
     const PackerEntry& pk = c.Pk;
     const auto allowed = [&] {
-        return !SecuredAndKept(c) && !pk.PackProgram.empty() && !run.BadFlag && !run.VirusFlag && !IsNotChecked();
+        return !SecuredAndKept(c, upload) && !pk.PackProgram.empty() && !upload.verdict.refused() && !IsNotChecked();
     };
     const auto report = [&](const PackerExit& e) {
         if (e.exit_code != 0 && !IsNotChecked()) ReportPackerError(e.exit_code, pk);
@@ -230,7 +227,7 @@ void ChangeArchive(CheckState& c, const std::string& path) {
         RemoveUnwantedInArchive(path, c);
     }
     // A password-protected archive gets no advertisement.
-    if (allowed() && config.cfg.AddInsert && !c.InsDone && !config.cfg.InsertFile.empty() && !run.PasswordFlag) {
+    if (allowed() && config.cfg.AddInsert && !c.InsDone && !config.cfg.InsertFile.empty() && !upload.password_protected) {
         EmitDebugLine("CHKFILE : INSERT");
         Screen().SetAction(action::kInsert);
         // A missing insert file is the sysop's to mend, not the upload's
@@ -244,7 +241,7 @@ void ChangeArchive(CheckState& c, const std::string& path) {
             LogLine("    ! Insert file " + insert + " not added (DOS error 2)");
         }
     }
-    if (allowed() && config.cfg.WriteDizToArchive && Run().DizPending) {
+    if (allowed() && config.cfg.WriteDizToArchive && upload.diz_pending) {
         EmitDebugLine("CHKFILE : INSERT DIZ");
         const std::string semaphore = config.HomeDir + "MRVDO.DIZ";
         const std::string diz = config.HomeDir + "FILE_ID.DIZ";
@@ -281,16 +278,16 @@ void ChangeArchive(CheckState& c, const std::string& path) {
 // An upload that reads as two archive formats at once (an ARJ with a ZIP
 // directory at its end, say) would show each reader something else: only
 // one half could be checked. It is refused as a bad archive.
-void RefuseTwoFormats(const std::string& formats) {
+void RefuseTwoFormats(Upload& upload, const std::string& formats) {
     RunState& run = Run();
     ++run.ProcessedCount;
     if (Config().cfg.EftDoor & 1) (void)Dos().remove_file("GOOD");
-    LogFileHead(run.ArcName + run.ArcExt, "");
+    LogFileHead(upload.name + upload.ext, "");
     LogLine("......Archive is bad");
-    LogLine("    ! " + ArchivePath() + " holds two archives at once (" + formats + "): refused");
-    run.BadFlag = true;
+    LogLine("    ! " + ArchivePath(upload) + " holds two archives at once (" + formats + "): refused");
+    upload.verdict.judge_bad();
     Alarm();
-    P_B_ARC();
+    P_B_ARC(upload);
 }
 
 }  // namespace
@@ -309,12 +306,12 @@ void CleanWorkDir() {
 
 std::string WorkDirPath() { return WorkDir(); }
 
-void NothingForMe() {
+void NothingForMe(Upload& upload) {
     EFT_GOOD();
-    LogFileHead(Run().ArcName + Run().ArcExt, "");
+    LogFileHead(upload.name + upload.ext, "");
     LogLine("......Nothing for me");
-    Run().PicDesc.clear();
-    Run().NothingForMeFlag = true;
+    upload.pic_desc.clear();
+    upload.nothing_for_me = true;
 }
 
 void PrepareWorkDir() {
@@ -340,63 +337,63 @@ void Alarm() {
     }
 }
 
-void CHKFILE(const PackerEntry& row, std::string& path) {
+void CHKFILE(const PackerEntry& row, Upload& upload, std::string& path) {
     RunState& run = Run();
     ConfigState& config = Config();
     CheckState c;
     c.Pk = row;
-    EmitDebugLine("CHKFILE : " + ArchivePath() + " Pack : " + c.Pk.Extension.str());
-    if (run.RunMode != OneFileB) run.PicDesc.clear();
-    c.ExtChanged = run.OldExt != run.ArcExt;
-    if (!c.ExtChanged && !run.SfxUnpacked) Screen().ResetActions();
-    run.AvSecured = ArcSecured(path, c.Pk.Extension.view());
-    if (run.AvSecured) {
+    EmitDebugLine("CHKFILE : " + ArchivePath(upload) + " Pack : " + c.Pk.Extension.str());
+    if (run.RunMode != OneFileB) upload.pic_desc.clear();
+    c.ExtChanged = upload.old_ext != upload.ext;
+    if (!c.ExtChanged && !upload.sfx_unpacked) Screen().ResetActions();
+    upload.av_secured = ArcSecured(path, c.Pk.Extension.view());
+    if (upload.av_secured) {
         Screen().ShowStatusLine("[ -AV secured ]");
         EmitDebugLine("[ -AV secured ]");
     } else {
-        Screen().ShowStatusLine(run.BaseDesc[0]);
+        Screen().ShowStatusLine(upload.base_desc[0]);
     }
-    run.DizPending = false;
+    upload.diz_pending = false;
     if (config.cfg.CvtPackIndex == 0 || config.CvtPack.PackProgram.empty()) config.CvtPack = c.Pk;
     CU2tmp();
-    if (run.RunMode == OneFileB && run.OldExt != TargetExt()) {
-        path = TargetPath();
+    if (run.RunMode == OneFileB && upload.old_ext != TargetExt()) {
+        path = TargetPath(upload);
         c.Converted = c.UnwDone = c.InsDone = true;
     }
-    Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
+    Screen().ShowDiskLabel(upload.name, upload.ext, ShownArchiveOf(run));
     Screen().SetMessie("Checking archive");
     ++run.ProcessedCount;
-    run.MemLowFlag = false;
-    TakeDateAndSize(path);
+    upload.memory_low = false;
+    TakeDateAndSize(upload, path);
     if (config.cfg.EftDoor & 1) (void)Dos().remove_file("GOOD");
     if (run.RunMode != OneFileB) {
-        LogFileHead(run.ArcName + run.ArcExt, "");
+        LogFileHead(upload.name + upload.ext, "");
     } else {
-        run.ArcExt = TargetExt();
-        path = ArchivePath();
+        upload.ext = TargetExt();
+        path = ArchivePath(upload);
     }
-    if (run.SfxUnpacked && EscHit()) CANCELLESC(true);
+    if (upload.sfx_unpacked && EscHit()) CANCELLESC(true);
 
     if (run.RunMode != OneFileB) {
         // Test and unpack. The test runs with the unpacker; without one
         // nothing here can test or open the archive.
-        c.NeedUnpack = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && run.AvSecured) || ScanOn() ||
-                       run.ArcExt != TargetExt() || (config.cfg.BaseFlags & base_flag::ReadFileIdDiz) ||
+        c.NeedUnpack = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && upload.av_secured) || ScanOn() ||
+                       upload.ext != TargetExt() || (config.cfg.BaseFlags & base_flag::ReadFileIdDiz) ||
                        (config.cfg.BaseFlags & base_flag::ReadDescSdi);
         // What no packer shows: a second archive in the same bytes, a
         // member named twice. A self-extractor was read before its unpack.
         const ArchiveInspection inspection =
-            run.SfxUnpacked ? ArchiveInspection{} : InspectArchive(path, c.Pk.Extension.view());
+            upload.sfx_unpacked ? ArchiveInspection{} : InspectArchive(path, c.Pk.Extension.view());
         const bool inspected = AcceptInspection(inspection, path);
         if (!inspected) {
             // Refused as it is: neither tested nor unpacked.
-        } else if (!run.SfxUnpacked && c.Pk.UnpackProgram.empty()) {
+        } else if (!upload.sfx_unpacked && c.Pk.UnpackProgram.empty()) {
             MarkNotChecked("unpacker for " + c.Pk.Extension.str() + " not found");
-        } else if (!run.SfxUnpacked && !c.NeedUnpack) {
+        } else if (!upload.sfx_unpacked && !c.NeedUnpack) {
             CRCCHECK(path, c.Pk, inspection.enciphered ? Enciphered::Yes : Enciphered::No);
         }
         if (inspected && !c.Pk.UnpackProgram.empty() && c.NeedUnpack) {
-            if (!run.SfxUnpacked) {
+            if (!upload.sfx_unpacked) {
                 Screen().SetAction(action::kUnpack);
                 PrepareWorkDir();
                 UNPACKFILE(path, c.Pk, config.CvtPack, inspection.enciphered ? Enciphered::Yes : Enciphered::No);
@@ -404,20 +401,20 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                 // the work directory.
                 if (const int links = Dos().remove_links_below(WorkDir()); links > 0) {
                     LogLine("  ! " + std::to_string(links) + " symbolic link(s) in the archive removed");
-                    run.BadFlag = true;
+                    upload.verdict.judge_bad();
                 }
                 // Every member must be there to be scanned.
-                if (!run.BadFlag && !run.PasswordFlag && !run.MemLowFlag && !IsNotChecked()) {
+                if (!upload.verdict.judged_bad() && !upload.password_protected && !upload.memory_low && !IsNotChecked()) {
                     const std::string left = MembersLeftOut(inspection, WorkDir(), UnpacksFlat(config.CvtPack));
                     if (!left.empty()) MarkNotChecked(left);
                 }
             }
             // Unwanted files, found by content and by name, leave the work tree.
-            if (!SecuredAndKept(c) && !IsNotChecked()) {
+            if (!SecuredAndKept(c, upload) && !IsNotChecked()) {
                 SearchCRC(WorkDir() + "\\");
                 if (config.cfg.RemoveUnwanted && FileExists(UnwantedWorkList())) KILLINDIR(WorkDir() + "\\", c);
             }
-            if (!run.BadFlag && !run.MemLowFlag && !IsNotChecked()) {
+            if (!upload.verdict.judged_bad() && !upload.memory_low && !IsNotChecked()) {
                 // Checks in the work directory: the scan covers the whole tree.
                 if (ScanOn() && !config.cfg.ScannerSubdirs && NeedsScan(WorkDir())) ScanUnpacked(WorkDir());
                 // The archive's own description out, the file base's in.
@@ -426,15 +423,15 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                     PrepareDiz(c.Pk);
                 }
                 bool verdict_written = false;
-                if (!run.VirusFlag && !run.BadFlag && !IsNotChecked()) {
+                if (!upload.verdict.refused() && !IsNotChecked()) {
                     // The upload's verdict waits for its inner archives.
-                    const char* verdict = run.PasswordFlag                          ? "Password protected !"
+                    const char* verdict = upload.password_protected                          ? "Password protected !"
                                           : ScanOn() && config.cfg.ScannerSubdirs ? ".......CRC Test okay"
                                                                                    : "No problems detected";
                     // Archives inside the archive, each in a directory of its own.
                     c.Depth = 1;
                     OPENINARC(c, run.TmpDirName + "\\", "");
-                    Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
+                    Screen().ShowDiskLabel(upload.name, upload.ext, ShownArchiveOf(run));
                     Screen().SetMessie("Checking archive");
                     Must(Dos().change_dir(WorkDir()), "CHKFILE cd work");
                     if (ScanOn() && config.cfg.ScannerSubdirs && !IsNotChecked() && NeedsScan(WorkDir())) {
@@ -442,22 +439,22 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
                     }
                     DisposeOIADir();
                     if (c.Cancel) CANCELLESC(true);
-                    if (!run.VirusFlag && !run.BadFlag) {
+                    if (!upload.verdict.refused()) {
                         // Not checked on the upload's own line: that line said it.
                         if (!IsNotChecked()) {
                             FinishUploadLine(c, verdict);
-                        } else if (c.InnerLines && !run.NotCheckedOwnLine) {
-                            FinishUploadLine(c, "Not checked: " + run.NotChecked);
+                        } else if (c.InnerLines && !upload.verdict.reason_own_line()) {
+                            FinishUploadLine(c, "Not checked: " + upload.verdict.reason());
                         }
                         verdict_written = true;
                     }
                 }
                 SelectDrive(TmpDrive()[0]);
-                if (run.VirusFlag) {
+                if (upload.verdict.infected()) {
                     Screen().SetMessie("Found Virus !");
                     FinishUploadLine(c, ".........Found Virus");
                     Alarm();
-                } else if (run.BadFlag) {
+                } else if (upload.verdict.judged_bad()) {
                     if (c.LowRes) {
                         FinishUploadLine(c, "......Low Resolution!");
                     } else if (!verdict_written && c.InnerLines) {
@@ -473,18 +470,18 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
             // packed anew: it stays as it was uploaded. The new archive is
             // made in the stage; it takes its place once the changes to the
             // archive itself are made too.
-            const bool forced = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && run.AvSecured) || run.SfxUnpacked;
-            const bool refused = run.OldExt == TargetExt() || run.VirusFlag || run.BadFlag || run.MemLowFlag ||
-                                 c.Cancel || run.PasswordFlag || SecuredAndKept(c);
-            if (!IsNotChecked() && (forced || !refused)) PackAnew(c);
+            const bool forced = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && upload.av_secured) || upload.sfx_unpacked;
+            const bool refused = upload.old_ext == TargetExt() || upload.verdict.refused() || upload.memory_low ||
+                                 c.Cancel || upload.password_protected || SecuredAndKept(c, upload);
+            if (!IsNotChecked() && (forced || !refused)) PackAnew(c, upload);
             // After conversion and clean-up.
-            path = run.ArcDir + run.ArcName + run.OldExt;
+            path = upload.dir + upload.name + upload.old_ext;
             EmitDebugLine("AfterCon II");
-            if (c.ExtChanged && !c.Converted && !run.PasswordFlag && !run.BadFlag && !run.VirusFlag && !IsNotChecked()) {
+            if (c.ExtChanged && !c.Converted && !upload.password_protected && !upload.verdict.refused() && !IsNotChecked()) {
                 AFTER_CNVT(path, c.Pk);
             }
             EmitDebugLine("AfterCon III");
-            if (!c.Converted && !c.ExtChanged && !run.BadFlag && !run.VirusFlag && !IsNotChecked()) {
+            if (!c.Converted && !c.ExtChanged && !upload.verdict.refused() && !IsNotChecked()) {
                 if (run.RunMode == OneFileA) {
                     if (!c.VorDone) {
                         VOR_CNVT(path, c.Pk, false);
@@ -497,17 +494,17 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
             CleanWorkDir();
             if (c.Cancel) ENDELOG(1);
             if (run.RunMode == OneFileA && c.Converted) {
-                if ((config.cfg.EftDoor & 1) && !run.BadFlag && !run.VirusFlag) {
+                if ((config.cfg.EftDoor & 1) && !upload.verdict.refused()) {
                     auto good = Dos().create("GOOD");
                     if (!good) RaiseRunTimeError(code_of(good.error()), "CHKFILE GOOD");
                 }
                 if (IsNotChecked()) {
                     DiscardStage();
-                } else if (!FinishConversion(c, path) && !c.VorDone) {
+                } else if (!FinishConversion(c, upload, path) && !c.VorDone) {
                     VOR_CNVT(path, c.Pk, false);  // recorded as checked, not converted
                     c.VorDone = true;
                 }
-                KnownNames().AddName(run.ArcName + run.ArcExt);
+                KnownNames().AddName(upload.name + upload.ext);
                 return;
             }
         }
@@ -521,86 +518,87 @@ void CHKFILE(const PackerEntry& row, std::string& path) {
     std::string work_on = path;  // A in its present form
     bool staged_copy = false;
     if (c.Staged) {
-        work_on = StagedPath(run.ArcName + TargetExt());
-    } else if (!run.MemLowFlag && ChangesPlanned(c)) {
+        work_on = StagedPath(upload.name + TargetExt());
+    } else if (!upload.memory_low && ChangesPlanned(c, upload)) {
         if (auto copy = StageCopy(path)) {
             work_on = *copy;
             staged_copy = true;
         }
     }
-    if (!run.MemLowFlag && !IsNotChecked() && (c.Staged || staged_copy)) ChangeArchive(c, work_on);
-    if (!run.BadFlag && !IsNotChecked()) {
+    if (!upload.memory_low && !IsNotChecked() && (c.Staged || staged_copy)) ChangeArchive(c, upload, work_on);
+    if (!upload.verdict.judged_bad() && !IsNotChecked()) {
         if (config.cfg.TouchFiles) {
             (void)TouchFile(work_on);
         } else {
-            GiveDateBack(work_on);
+            GiveDateBack(upload, work_on);
         }
     }
     if (c.Staged) {
         if (IsNotChecked()) {
             DiscardStage();
-        } else if (!FinishConversion(c, path) && !run.BadFlag && !run.VirusFlag) {
+        } else if (!FinishConversion(c, upload, path) && !upload.verdict.refused()) {
             CHANGE_FBBS1();  // the description of the archive as it stays
         }
     } else if (staged_copy) {
-        if (!IsNotChecked() && !run.BadFlag && !run.VirusFlag) {
+        if (!IsNotChecked() && !upload.verdict.refused()) {
             (void)PlaceCopy(path);
         } else {
             DiscardStage();
         }
     }
-    if (run.BadFlag || run.VirusFlag) {
-        P_B_ARC();
+    if (upload.verdict.refused()) {
+        P_B_ARC(upload);
     } else if (!IsNotChecked()) {
         EFT_GOOD();
     }
 }
 
-MaybeRunEnd NormalCvt(const std::string& path_in) {
+MaybeRunEnd NormalCvt(Upload& upload, const std::string& path_in) {
     RunState& run = Run();
     ConfigState& config = Config();
     if (EscHit()) return RunEnd::cancelled(false);
-    Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
-    run.SfxUnpacked = run.PasswordFlag = run.BadFlag = run.VirusFlag = run.NothingForMeFlag = false;
+    Screen().ShowDiskLabel(upload.name, upload.ext, ShownArchiveOf(run));
+    upload.sfx_unpacked = upload.password_protected = upload.nothing_for_me = false;
+    upload.verdict.clear_refusal();
     BeginCheck();
     BeginUnpackTotals(TmpDrive()[0]);
     // A description file left by an earlier upload that never reached the
     // file base (an infected one) must not become this upload's.
     if (FileExists(DizWorkFile())) (void)Dos().remove_file(DizWorkFile());
     // An archive set aside by a run that was killed comes back first.
-    if (!FileExists(path_in) && FileExists(SetAsidePath())) (void)Dos().rename(SetAsidePath(), path_in);
+    if (!FileExists(path_in) && FileExists(SetAsidePath(upload))) (void)Dos().rename(SetAsidePath(upload), path_in);
     if (HackListCheck()) {  // a known-bad release, disposed of
         EndCheck();
         return std::nullopt;
     }
-    run.OldExt = run.ArcExt;
+    upload.old_ext = upload.ext;
     // The content decides where it disagrees with the extension: a ZIP
     // uploaded as FOO.ARJ is checked as the ZIP it is.
     const ArchiveContent content = ReadArchiveContent(path_in);
-    const int ext_row = FindPacker(config.packers, run.ArcExt);
-    const int row = PackerForContent(run.ArcExt, content, config.cfg.VerifyArchive != 0);
+    const int ext_row = FindPacker(config.packers, upload.ext);
+    const int row = PackerForContent(upload.ext, content, config.cfg.VerifyArchive != 0);
     const std::size_t cvt = config.cfg.CvtPackIndex < PackerTable::kRows ? config.cfg.CvtPackIndex : 0;
     config.CvtPack = config.packers.rows[cvt];
     EmitDebugLine("NormalCvt : " + config.CvtPack.Extension.str());
-    if (auto end = WaitSemaphore(run.ArcDir + "MRVDO.DIR")) {
+    if (auto end = WaitSemaphore(upload.dir + "MRVDO.DIR")) {
         EndCheck();
         return end;
     }
     std::string path = path_in;
-    const std::string& ext = run.ArcExt;
+    const std::string& ext = upload.ext;
     const bool program_ext = ext == ".EXE" || ext == ".COM" || ext == ".SYS" || ext == ".OVL";
     // An upload read as an archive by its extension must not be a second
     // archive as well (self-extracting .EXE files are that by design).
     const std::string two_formats = ext == ".EXE" || ext_row == 0 ? std::string() : TwoFormats(content);
     if (!two_formats.empty()) {
-        RefuseTwoFormats(two_formats);
+        RefuseTwoFormats(upload, two_formats);
     } else if (row != 0) {
         const PackerEntry& pk = config.packers.rows[static_cast<std::size_t>(row)];
         if (row != ext_row) {
             EmitDebugLine("NormalCvt : content is " + pk.Extension.str());
-            LogLine("    ! " + ArchivePath() + " is " + pk.Extension.str() + " inside: checked as one");
+            LogLine("    ! " + ArchivePath(upload) + " is " + pk.Extension.str() + " inside: checked as one");
         }
-        CHKFILE(pk, path);
+        CHKFILE(pk, upload, path);
     } else if (ext == ".EXE" && config.cfg.ProcessSfx) {
         CHECKSFX(path);  // an archive may be appended behind the program
     } else if (program_ext || (ext_row != 0 && content.program)) {
@@ -614,12 +612,12 @@ MaybeRunEnd NormalCvt(const std::string& path_in) {
     } else if (ext == ".MOD") {
         CHK_MOD(path);
     } else {
-        NothingForMe();
+        NothingForMe(upload);
     }
     AbandonStage();  // nothing staged outlives the check that made it
     (void)Dos().remove_file(PreparedDizFile());  // not taken into the archive (a virus, not checked)
     Screen().SetAction(action::kSearchWait);
-    ReleaseSemaphore(run.ArcDir + "MRVDO.DIR");
+    ReleaseSemaphore(upload.dir + "MRVDO.DIR");
     EndCheck();
     if (EscHit()) return RunEnd::cancelled(false);
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "checker/services/run_end.h"
+#include "checker/state/upload.h"
 #include "config/packer_entry.h"
 
 namespace mrv {
@@ -28,16 +29,16 @@ struct CheckState {
     PackerEntry NestPk;       // the row of the inner archive being unpacked
 };
 
-// Checks one file (the full path of ArcDir + ArcName + ArcExt, which the
-// caller has set): the row by extension, then the archive check, the
-// program scan or "nothing for me". A cancel key read before or after the
-// check, or a stop asked while waiting for the directory, is the run's end,
-// handed back.
-[[nodiscard]] MaybeRunEnd NormalCvt(const std::string& path);
+// Checks one file (the full path of the upload's dir + name + ext): the row
+// by extension, then the archive check, the program scan or "nothing for
+// me". The upload's verdict and facts are set on return. A cancel key read
+// before or after the check, or a stop asked while waiting for the
+// directory, is the run's end, handed back.
+[[nodiscard]] MaybeRunEnd NormalCvt(Upload& upload, const std::string& path);
 
 // Checks one archive with its packer row; path is the archive on entry and
 // its final path on return.
-void CHKFILE(const PackerEntry& row, std::string& path);
+void CHKFILE(const PackerEntry& row, Upload& upload, std::string& path);
 
 // Makes the work directory exist, empty and current on the temp drive.
 void PrepareWorkDir();
@@ -47,7 +48,7 @@ std::string WorkDirPath();
 // start drive and directory.
 void CleanWorkDir();
 // The outcome for a file no check claims.
-void NothingForMe();
+void NothingForMe(Upload& upload);
 // The alarm for a bad or infected archive: tones (as the bell) and lamps.
 void Alarm();
 

@@ -19,9 +19,9 @@ void CREATE_NEW_DIZ(std::string_view description) {
     if (!XfdEnabled(1) || run.RunMode == Base || description.empty()) return;
     EmitDebugLine("CREATE_NEW_DIZ");
     Screen().SetMessie("Making DIZ");
-    std::string block = run.ArcName + run.ArcExt + "\r\n" + std::string(description) + "\r\n";
+    std::string block = run.upload.name + run.upload.ext + "\r\n" + std::string(description) + "\r\n";
     for (int i = 0; i < kEmptyLines; ++i) block += "\r\n";
-    if (const std::uint16_t e = AppendToFile(run.ArcDir + "FILEDOOR.XS3", block); e != 0) {
+    if (const std::uint16_t e = AppendToFile(run.upload.dir + "FILEDOOR.XS3", block); e != 0) {
         RaiseRunTimeError(e, "CREATE_NEW_DIZ");
     }
 }

@@ -6,8 +6,8 @@ namespace mrv {
 
 // A generated picture or module description for the Xfd file door: when the
 // checker serves Xfd outside the base modes, a block of the file's name
-// (ArcName + ArcExt), the description and eight empty lines is appended to
-// ArcDir + "FILEDOOR.XS3". Nothing happens otherwise or for an empty
+// (the upload's name + ext), the description and eight empty lines is appended to
+// the upload's dir + "FILEDOOR.XS3". Nothing happens otherwise or for an empty
 // description.
 void CREATE_NEW_DIZ(std::string_view description);
 

@@ -95,7 +95,7 @@ void JudgeInnerUnpack(std::uint16_t code, const PackerEntry& row, const std::str
     if (code == row.LevelDiskFull) {
         Screen().SetMessie("Error! Not enough memory on drive " + TmpDrive() + " to unpack");
         LogLine(".......Disk " + TmpDrive() + " full!");
-        run.MemLowFlag = true;
+        run.upload.memory_low = true;
         // What it holds stays unread: no verdict on the upload.
         MarkNotChecked("drive " + TmpDrive() + " full while unpacking " + name_ext);
     } else if (code == row.LevelSecured) {
@@ -110,7 +110,7 @@ void JudgeInnerUnpack(std::uint16_t code, const PackerEntry& row, const std::str
     } else {
         Screen().SetMessie("Archive is bad!");
         LogLine("......Archive is bad");
-        run.BadFlag = true;
+        run.upload.verdict.judge_bad();
     }
 }
 
@@ -164,7 +164,7 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
         Screen().SetMessie("Inserted archive");
         ++run.InnerArchiveCount;
         OpenInnerLine(c, display_name);
-        Screen().ShowArcName("[" + run.ArcDir + run.ArcName + run.ArcExt + "]" + display + "\\");
+        Screen().ShowArcName("[" + run.upload.dir + run.upload.name + run.upload.ext + "]" + display + "\\");
     };
     const std::string oia_wanted = dir + name + ".$";
     if (oia_wanted.size() > kOiaPathMax) {
@@ -202,7 +202,7 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
     const ArchiveContent content = ReadArchiveContent(inner);
     const bool flat = UnpacksFlat(config.CvtPack);
     if (!c.Cancel && inspection.outcome != Outcome::Sound) open_line();
-    if (!c.Cancel && AcceptInspection(inspection, run.ArcDir + run.ArcName + run.ArcExt + display_name) &&
+    if (!c.Cancel && AcceptInspection(inspection, run.upload.dir + run.upload.name + run.upload.ext + display_name) &&
         (!content.zip_end || RoomForDeclared(content.zip_entries))) {
         Screen().SetAction(action::kUnpack);
         const std::string params = flat ? c.NestPk.UnpackParams.str() : c.NestPk.UnpackDirParams.str();
@@ -235,12 +235,12 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
         if (const int links = Dos().remove_links_below(TmpDrive() + o); links > 0) {
             LogLine("......Archive is bad");
             LogLine("  ! " + std::to_string(links) + " symbolic link(s) in " + name + ext + " removed");
-            run.BadFlag = true;
+            run.upload.verdict.judge_bad();
         } else if (const std::string left = MembersLeftOut(inspection, TmpDrive() + o, flat); !left.empty()) {
             MarkNotChecked(left);
         }
     }
-    if (unpacked && !run.BadFlag && !IsNotChecked()) {
+    if (unpacked && !run.upload.verdict.judged_bad() && !IsNotChecked()) {
         c.Cancel = c.Cancel || EscHit();
         // The scan covers the whole inner tree, subdirectories too; with
         // ScannerSubdirs the scan of the whole work tree covers it later.
@@ -248,7 +248,7 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
             EmitDebugLine("OIA Check Virus Exit");
             ScanUnpacked(TmpDrive() + o);
         }
-        if (run.VirusFlag) {
+        if (run.upload.verdict.infected()) {
             Screen().SetMessie("Found Virus!");
             LogLine(".........Found Virus");
             Alarm();
@@ -256,7 +256,7 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
             LogLine("No problems detected");
         }
         c.Cancel = c.Cancel || EscHit();
-        if (!run.VirusFlag && !c.Cancel && !IsNotChecked()) OPENINARC(c, o + "\\", display + "\\" + name + ext);
+        if (!run.upload.verdict.infected() && !c.Cancel && !IsNotChecked()) OPENINARC(c, o + "\\", display + "\\" + name + ext);
     }
     Screen().SetAction(action::kCleanTempDir);
     Must(Dos().change_dir(TmpDrive() + DropBackslash(dir)), "OPENINARC cd ..");
@@ -295,7 +295,7 @@ void OPENINARC(CheckState& c, const std::string& dir, const std::string& display
     if (TooDeep(c, dir)) return;
     ++c.Depth;
     EmitDebugLine("OPENINARC : " + dir);
-    const auto stop = [&] { return run.BadFlag || run.VirusFlag || c.Cancel || IsNotChecked(); };
+    const auto stop = [&] { return run.upload.verdict.refused() || c.Cancel || IsNotChecked(); };
     // Every directory, whatever its attributes.
     if (auto subdirs = Dos().find_all(TmpDrive() + dir + "*.*", kAllEntries)) {
         for (const auto& e : *subdirs) {
@@ -323,7 +323,7 @@ void OPENINARC(CheckState& c, const std::string& dir, const std::string& display
                 OpenInnerLine(c, display + "\\" + e.name);
                 LogLine("......Archive is bad");
                 LogLine("    ! " + display + "\\" + e.name + " holds two archives at once (" + two + "): refused");
-                run.BadFlag = true;
+                run.upload.verdict.judge_bad();
                 break;
             }
             OpenOne(c, dir, display, parts.name, parts.ext, row);

@@ -80,12 +80,12 @@ bool WholeProgramPasses(const std::string& path) {
     if (scan == ProgramScan::Off || scan == ProgramScan::Clean) return true;
     ++run.ProcessedCount;
     if (scan == ProgramScan::Virus) {
-        LogFileHead(run.ArcName + run.ArcExt, "");
+        LogFileHead(run.upload.name + run.upload.ext, "");
         Screen().SetMessie("Found Virus");
         LogLine(".........Found Virus");
-        run.VirusFlag = true;
+        run.upload.verdict.judge_infected();
         Alarm();
-        P_B_ARC();
+        P_B_ARC(Run().upload);
     }
     return false;
 }
@@ -97,10 +97,10 @@ void DisposeOfProgramToo(const std::string& path) {
     RunState& run = Run();
     if (!FileExists(path)) return;
     if (Config().cfg.DeleteOldArchives && Dos().remove_file(path)) return;
-    const std::string verdict_ext = run.ArcExt;
-    run.ArcExt = run.OldExt;
-    P_B_ARC();
-    run.ArcExt = verdict_ext;
+    const std::string verdict_ext = run.upload.ext;
+    run.upload.ext = run.upload.old_ext;
+    P_B_ARC(Run().upload);
+    run.upload.ext = verdict_ext;
 }
 
 void SlowMode(std::string path, int row) {
@@ -111,36 +111,36 @@ void SlowMode(std::string path, int row) {
     CancelIfAsked();
     Screen().SetAction(action::kUnpack);
     // The upload's line, so that a failure of the unpack is said of it.
-    LogFileHead(run.ArcName + run.ArcExt, "");
+    LogFileHead(run.upload.name + run.upload.ext, "");
     PrepareWorkDir();
     const ArchiveInspection inspection = InspectArchive(path, pk.Extension.view());
     if (AcceptInspection(inspection, path)) UNPACKFILE(path, pk, Config().CvtPack);
-    if (!run.BadFlag && !IsNotChecked()) {
+    if (!run.upload.verdict.judged_bad() && !IsNotChecked()) {
         if (const int links = Dos().remove_links_below(WorkDirPath()); links > 0) {
             LogLine("......Archive is bad");
             LogLine("  ! " + std::to_string(links) + " symbolic link(s) in the archive removed");
-            run.BadFlag = true;
-        } else if (!run.PasswordFlag && !run.MemLowFlag) {
+            run.upload.verdict.judge_bad();
+        } else if (!run.upload.password_protected && !run.upload.memory_low) {
             const std::string left = MembersLeftOut(inspection, WorkDirPath(), UnpacksFlat(Config().CvtPack));
             if (!left.empty()) MarkNotChecked(left);
         }
     }
-    if (run.BadFlag || IsNotChecked()) {
+    if (run.upload.verdict.judged_bad() || IsNotChecked()) {
         // Nothing more is checked; what was unpacked goes. An archive its
         // own packer cannot unpack is a bad upload.
         CleanWorkDir();
-        if (run.BadFlag) {
+        if (run.upload.verdict.judged_bad()) {
             ++run.ProcessedCount;
             Alarm();
-            P_B_ARC();
+            P_B_ARC(Run().upload);
         }
         return;
     }
     LogLine("..........SFX => " + pk.Extension.str());
-    run.SfxUnpacked = true;
+    run.upload.sfx_unpacked = true;
     if (EscHit()) CANCELLESC(true);
     ConversionFor conversion(row);
-    CHKFILE(pk, path);
+    CHKFILE(pk, Run().upload, path);
 }
 
 // A ZIP cut out of a program that counted its offsets from the program's
@@ -175,11 +175,11 @@ void FastMode(DosFile& sfx, std::uint32_t image_end, std::uint32_t sfx_time, con
     const PackerEntry& pk = Config().packers.rows[static_cast<std::size_t>(row)];
     Screen().ResetActions();
     Screen().SetAction(action::kSfxConversion);
-    LogFileHead(run.ArcName + run.ArcExt, "");
+    LogFileHead(run.upload.name + run.upload.ext, "");
     const std::string ext = pk.Extension.str();
     EmitDebugLine("SFX : " + ext);
     Screen().SetMessie("SFX (" + ext + ")");
-    const std::string target = run.ArcDir + run.ArcName + "." + ext;
+    const std::string target = run.upload.dir + run.upload.name + "." + ext;
     const auto to_program_scan = [&](const char* debug, const char* log, const char* message) {
         if (debug) EmitDebugLine(debug);
         sfx.close();
@@ -196,7 +196,7 @@ void FastMode(DosFile& sfx, std::uint32_t image_end, std::uint32_t sfx_time, con
     // the upload's directory never shows half an archive, and a name that
     // turned up meanwhile is not overwritten.
     const auto stage = OpenStage();
-    const std::string staged = stage ? StagedPath(run.ArcName + "." + ext) : std::string();
+    const std::string staged = stage ? StagedPath(run.upload.name + "." + ext) : std::string();
     auto out = stage ? Dos().create_new(staged) : Result<DosFile>(DosError::PathNotFound);
     if (!out) {
         DiscardStage();
@@ -224,13 +224,13 @@ void FastMode(DosFile& sfx, std::uint32_t image_end, std::uint32_t sfx_time, con
         // nothing judged.
         DiscardStage();
         LogLine(".Unable to open file");
-        MarkNotChecked("the archive could not be cut out of " + run.ArcName + run.ArcExt);
+        MarkNotChecked("the archive could not be cut out of " + run.upload.name + run.upload.ext);
         return;
     }
     DiscardStage();
-    KnownNames().AddName(run.ArcName + "." + ext);  // the walk must not check it again
-    run.ArcExt = "." + ext;
-    std::string cut = run.ArcDir + run.ArcName + run.ArcExt;
+    KnownNames().AddName(run.upload.name + "." + ext);  // the walk must not check it again
+    run.upload.ext = "." + ext;
+    std::string cut = run.upload.dir + run.upload.name + run.upload.ext;
     LogLine("..........SFX => " + ext);
     if (EscHit()) {
         (void)Dos().remove_file(cut);
@@ -238,21 +238,21 @@ void FastMode(DosFile& sfx, std::uint32_t image_end, std::uint32_t sfx_time, con
     }
     {
         ConversionFor conversion(row);
-        CHKFILE(pk, cut);
+        CHKFILE(pk, Run().upload, cut);
     }
-    const std::string cut_out = run.ArcDir + run.ArcName + "." + ext;
-    if (run.BadFlag || run.VirusFlag) {
+    const std::string cut_out = run.upload.dir + run.upload.name + "." + ext;
+    if (run.upload.verdict.refused()) {
         DisposeOfProgramToo(path);
         return;
     }
     if (UploadNotChecked()) {
         // Not checked: the upload stays as it came, the cut-out goes.
         (void)Dos().remove_file(cut_out);
-        run.ArcExt = run.OldExt;
+        run.upload.ext = run.upload.old_ext;
         return;
     }
     // Converted to another format, the cut-out was a step on the way.
-    if (run.ArcExt != "." + ext && FileExists(cut_out)) (void)Dos().remove_file(cut_out);
+    if (run.upload.ext != "." + ext && FileExists(cut_out)) (void)Dos().remove_file(cut_out);
     if (Config().cfg.DeleteOldArchives) (void)Dos().remove_file(path);
 }
 
@@ -262,7 +262,7 @@ void CHECKSFX(const std::string& path) {
     RunState& run = Run();
     CancelIfAsked();
     EmitDebugLine("CHECKSFX : " + path);
-    Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
+    Screen().ShowDiskLabel(run.upload.name, run.upload.ext, ShownArchiveOf(run));
     auto file = Dos().open(path, OpenMode::ReadOnly);
     if (!file) {
         LogLine("  ! Error while opening " + path);
@@ -325,7 +325,7 @@ void CHECKSFX(const std::string& path) {
         file->close();
         if (mode != 0) {
             // A mode no version knows: the row is broken, not the upload.
-            LogFileHead(run.ArcName + run.ArcExt, "");
+            LogFileHead(run.upload.name + run.upload.ext, "");
             MarkNotChecked("self-extracting mode " + std::to_string(mode) + " of the " +
                            Config().packers.rows[static_cast<std::size_t>(row)].Extension.str() + " row unknown");
             return;

@@ -10,7 +10,7 @@ namespace mrv {
 // as a program. Otherwise the row's SfxMode says how: "Slow" unpacks the
 // program with the packer and packs the contents anew; "Fast" cuts the
 // appended archive out into FOO.<packer extension> with the program's date
-// and checks that. path is ArcDir + ArcName + ArcExt.
+// and checks that. path is the upload's dir + name + ext.
 void CHECKSFX(const std::string& path);
 
 }  // namespace mrv

@@ -34,7 +34,7 @@ ConfigState& Config() { return Checker().config; }
 struct Stage {
     bool open = false;
     bool placed = false;  // the new archive stands under its final name
-    std::string dir;      // ArcDir + "MRVCVT.<node>"
+    std::string dir;      // the upload's dir + "MRVCVT.<node>"
     ConversionJournal journal;
 };
 Stage g_stage;
@@ -102,13 +102,14 @@ void FinishLeftConversion(const ConversionJournal& j) {
     const auto saved_delete = config.cfg.DeleteOldArchives;
     const DosPathParts upload = SplitDosPath(j.Upload.view());
     const DosPathParts target = SplitDosPath(j.Target.view());
-    run.ArcDir = upload.dir;
-    run.ArcName = upload.name;
-    run.ArcExt = run.OldExt = upload.ext;
-    run.PicDesc = j.PicDesc.str();
+    run.upload.dir = upload.dir;
+    run.upload.name = upload.name;
+    run.upload.ext = run.upload.old_ext = upload.ext;
+    run.upload.pic_desc = j.PicDesc.str();
     run.RunMode = j.run_mode;
-    run.BadFlag = run.VirusFlag = run.AvSecured = false;
-    run.NotChecked.clear();
+    run.upload.av_secured = false;
+    run.upload.verdict.clear_refusal();
+    run.upload.verdict.clear_not_checked();
     config.CvtPack.Extension = target.ext.empty() ? std::string() : target.ext.substr(1);
     const std::string diz = j.Stage.str() + "\\" + kDizCopy;
     if (Exists(diz)) (void)CopyFile(diz, DizWorkFile(), Durable::No);
@@ -160,16 +161,16 @@ bool StageOpen() { return g_stage.open; }
 std::optional<std::string> OpenStage() {
     const RunState& run = Run();
     if (g_stage.open) return g_stage.dir;
-    const std::string dir = run.ArcDir + StageDirName(run.NodeSuffix);
+    const std::string dir = run.upload.dir + StageDirName(run.NodeSuffix);
     ConversionJournal journal;
     journal.phase = ConversionJournal::Staging;
     journal.run_mode = run.RunMode;
-    journal.Upload = run.ArcDir + run.ArcName + run.OldExt;
-    journal.Target = run.ArcDir + run.ArcName + run.ArcExt;
+    journal.Upload = run.upload.dir + run.upload.name + run.upload.old_ext;
+    journal.Target = run.upload.dir + run.upload.name + run.upload.ext;
     journal.Stage = dir;
     // Noted before anything is made, so that nothing made is ever unknown.
     if (!WriteJournal(journal)) {
-        LogLine("! Could not write " + JournalPath() + ": nothing is changed in " + run.ArcDir);
+        LogLine("! Could not write " + JournalPath() + ": nothing is changed in " + run.upload.dir);
         return std::nullopt;
     }
     RemoveStageDir(dir);  // left over by a run of this node
@@ -203,9 +204,9 @@ std::optional<std::string> StageCopy(std::string_view path) {
 Placed PlaceConversion(bool record_new) {
     RunState& run = Run();
     const ConfigState& config = Config();
-    const std::string upload = run.ArcDir + run.ArcName + run.OldExt;
-    const std::string target = run.ArcDir + run.ArcName + TargetExt();
-    const std::string staged = StagedPath(run.ArcName + TargetExt());
+    const std::string upload = run.upload.dir + run.upload.name + run.upload.old_ext;
+    const std::string target = run.upload.dir + run.upload.name + TargetExt();
+    const std::string staged = StagedPath(run.upload.name + TargetExt());
     const bool same_name = UpperCase(upload) == UpperCase(target);
     const bool delete_old = config.cfg.DeleteOldArchives != 0;
 
@@ -218,8 +219,8 @@ Placed PlaceConversion(bool record_new) {
     j.Upload = upload;
     j.Target = target;
     // The old archive, packed anew under its own name and kept: FOO.ZIP stays as FOO.ZI_.
-    j.KeptAs = same_name && !delete_old ? run.ArcDir + run.ArcName + "." + run.OldExt.substr(1, 2) + "_" : std::string();
-    j.PicDesc = run.PicDesc;
+    j.KeptAs = same_name && !delete_old ? run.upload.dir + run.upload.name + "." + run.upload.old_ext.substr(1, 2) + "_" : std::string();
+    j.PicDesc = run.upload.pic_desc;
     if (Exists(DizWorkFile())) (void)CopyFile(DizWorkFile(), StagedPath(kDizCopy), Durable::Yes);  // read back after a crash
     if (run.RunMode == OneFileA) (void)Dos().set_attributes(staged, attr::kHidden | attr::kArchive);  // never seen before "/B"
     if (auto file = Dos().open(staged, OpenMode::ReadOnly)) (void)file->commit();
@@ -247,7 +248,7 @@ Placed PlaceConversion(bool record_new) {
         DiscardStage();
         return Placed::Failed;
     }
-    (void)Dos().flush_dir(run.ArcDir);
+    (void)Dos().flush_dir(run.upload.dir);
     g_stage.placed = true;
     // A multiple-volume archive packed anew as one: its old volumes go.
     for (const auto& v : volumes) (void)Dos().remove_file(v);
@@ -266,7 +267,7 @@ bool PlaceCopy(std::string_view path) {
         DiscardStage();
         return false;
     }
-    (void)Dos().flush_dir(Run().ArcDir);
+    (void)Dos().flush_dir(Run().upload.dir);
     if (attributes) (void)Dos().set_attributes(path, *attributes);
     EndStage();
     return true;

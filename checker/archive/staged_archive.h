@@ -15,7 +15,7 @@ namespace mrv {
 // that the next run throws away what never reached the upload and finishes a
 // conversion that did.
 
-// Opens the stage for the current archive (ArcDir): the directory is made
+// Opens the stage for the current archive (the upload's dir): the directory is made
 // (emptied when left over), hidden, and noted. The stage's path, or nothing
 // when it cannot be made (the log says why).
 std::optional<std::string> OpenStage();
@@ -26,8 +26,8 @@ std::string StagedPath(std::string_view name_ext);
 std::optional<std::string> StageCopy(std::string_view path);
 bool StageOpen();
 
-// Puts the staged conversion of the current archive (ArcDir + ArcName +
-// OldExt) in place as ArcDir + ArcName + "." + the conversion extension: the
+// Puts the staged conversion of the current archive (the upload's dir + name
+// + old_ext) in place as the upload's dir + name + "." + the conversion extension: the
 // note says first what is to happen, then one rename makes it so (an archive
 // packed anew under its own name replaces it, or, with DeleteOldArchives
 // off, pushes it aside as FOO.ZI_). TargetExists when a file of the final

@@ -70,8 +70,8 @@ void DeleteInTree(const std::string& dir, const std::string& name) {
 bool PackedAnew(const CheckState& c) {
     const ConfigState& config = Checker().config;
     const RunState& run = Checker().run;
-    return UpperCase(run.OldExt) != "." + UpperCase(config.CvtPack.Extension.view()) || c.Pk.Repack == 2 ||
-           (c.Pk.Repack == 1 && run.AvSecured);
+    return UpperCase(run.upload.old_ext) != "." + UpperCase(config.CvtPack.Extension.view()) || c.Pk.Repack == 2 ||
+           (c.Pk.Repack == 1 && run.upload.av_secured);
 }
 
 void CouldNotFindList() { Screen().SetMessie("Couldn't find " + Checker().config.cfg.UnwantedList.str()); }
@@ -80,7 +80,7 @@ void CouldNotFindList() { Screen().SetMessie("Couldn't find " + Checker().config
 
 void KILLINDIR(std::string_view dir_in, CheckState& c) {
     const RunState& run = Checker().run;
-    if (run.BadFlag || run.VirusFlag) return;
+    if (run.upload.verdict.refused()) return;
     EmitDebugLine("KILLINDIR");
     Screen().SetAction(action::kUnwanted);
     const std::string work_list = UnwantedWorkList();

@@ -11,7 +11,7 @@ constexpr std::size_t kIndentPerLevel = 2;
 
 std::string UploadName() {
     const RunState& run = Checker().run;
-    return run.ArcName + run.ArcExt;
+    return run.upload.name + run.upload.ext;
 }
 
 }  // namespace

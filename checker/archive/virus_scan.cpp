@@ -51,7 +51,7 @@ void SCANFILE(std::string_view dir) {
     const std::uint16_t code = result.dos_exit_code();
     if (code == 0) return;
     if (code == config.cfg.VirusLevel1 || code == config.cfg.VirusLevel2) {
-        run.VirusFlag = true;  // the upload's verdict line says it
+        run.upload.verdict.judge_infected();  // the upload's verdict line says it
         return;
     }
     ScannerFailed(result);
@@ -93,7 +93,7 @@ void ScanUnpacked(std::string_view dir) {
     for (const auto& e : *entries) has_files = has_files || !(e.attr & attr::kDirectory);
     if (has_files) SCANFILE(DropBackslash(base));
     for (const auto& e : *entries) {
-        if (Checker().run.VirusFlag || IsNotChecked()) return;
+        if (Checker().run.upload.verdict.infected() || IsNotChecked()) return;
         if ((e.attr & attr::kDirectory) && e.name != "." && e.name != "..") ScanUnpacked(base + e.name);
     }
 }
@@ -146,11 +146,11 @@ void CHK_EXE_COM(std::string_view path) {
     ConfigState& config = Checker().config;
     RunState& run = Checker().run;
     Screen().ResetActions();
-    Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
+    Screen().ShowDiskLabel(run.upload.name, run.upload.ext, ShownArchiveOf(run));
     Screen().SetAction(action::kVirusSearch);
-    run.BadFlag = run.VirusFlag = false;
+    run.upload.verdict.clear_refusal();
     ++run.ProcessedCount;
-    LogFileHead(run.ArcName + run.ArcExt, "");
+    LogFileHead(run.upload.name + run.upload.ext, "");
     switch (ScanProgramFile(path)) {
         case ProgramScan::Off:
             Screen().SetMessie("Nothing to do !");
@@ -160,13 +160,13 @@ void CHK_EXE_COM(std::string_view path) {
         case ProgramScan::Clean:
             LogLine("No Problems detected");
             EFT_GOOD();
-            if (config.cfg.TouchFiles) (void)TouchFile(run.ArcDir + run.ArcName + run.ArcExt);
+            if (config.cfg.TouchFiles) (void)TouchFile(run.upload.dir + run.upload.name + run.upload.ext);
             break;
         case ProgramScan::Virus:
             Screen().SetMessie("Found Virus");
             LogLine(".........Found Virus");
-            run.VirusFlag = true;
-            P_B_ARC();
+            run.upload.verdict.judge_infected();
+            P_B_ARC(run.upload);
             break;
         case ProgramScan::NotChecked:
             break;

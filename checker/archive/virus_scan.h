@@ -6,8 +6,8 @@ namespace mrv {
 
 // Scans an unpacked archive's directory (full DOS path, no trailing
 // backslash) with the configured scanner: 0 is clean, VirusLevel1 or
-// VirusLevel2 a virus (VirusFlag); any other end, a scanner that cannot
-// start or none configured leaves the upload not checked.
+// VirusLevel2 a virus (the upload judged infected); any other end, a
+// scanner that cannot start or none configured leaves it not checked.
 void SCANFILE(std::string_view dir);
 
 // Scans everything an archive unpacked: SCANFILE for every directory of the
@@ -23,8 +23,8 @@ void ScanUnpacked(std::string_view dir);
 enum class ProgramScan { Off, Clean, Virus, NotChecked };
 ProgramScan ScanProgramFile(std::string_view path);
 
-// The complete check of an uploaded program file (ArcDir + ArcName +
-// ArcExt): scanned, then accepted or disposed of. 0 is clean, 2 memory low,
+// The complete check of an uploaded program file (the upload's dir +
+// name + ext): scanned, then accepted or disposed of. 0 is clean, 2 memory low,
 // VirusLevel1 or VirusLevel2 a virus; any other end leaves it not checked.
 void CHK_EXE_COM(std::string_view path);
 

@@ -38,8 +38,8 @@ Status WriteInPlace(DosFile& file, std::uint32_t offset, std::span<const std::ui
 
 void LogConverted() {
     const RunState& run = Checker().run;
-    const std::size_t dots = run.ArcName.size() < 53 ? 53 - run.ArcName.size() : 0;
-    LogLine("    \x10 Converted to : " + std::string(dots, '.') + run.ArcName + run.ArcExt);
+    const std::size_t dots = run.upload.name.size() < 53 ? 53 - run.upload.name.size() : 0;
+    LogLine("    \x10 Converted to : " + std::string(dots, '.') + run.upload.name + run.upload.ext);
 }
 
 }  // namespace mrv

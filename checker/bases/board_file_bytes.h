@@ -22,7 +22,7 @@ Result<std::string> ReadBoardFile(std::string_view dos_path);
 Status WriteInPlace(DosFile& file, std::uint32_t offset, std::span<const std::uint8_t> bytes);
 
 // The log line under a converted upload's result, as the FILES.BBS boards
-// have it: "    \x10 Converted to : ....FOO.ZIP" (ArcName and ArcExt of the run).
+// have it: "    \x10 Converted to : ....FOO.ZIP" (the upload's name and ext of the run).
 void LogConverted();
 
 }  // namespace mrv

@@ -113,12 +113,12 @@ bool ReplaceList(ListUpdate& update, const std::string& list_name, const std::st
 }
 
 bool NotLocked() {
-    MarkNotChecked("the lists of " + Checker().run.ArcDir + " could not be locked");
+    MarkNotChecked("the lists of " + Checker().run.upload.dir + " could not be locked");
     return false;
 }
 
 void LogConvertedTo(const std::string& cvt_ext) {
-    const std::string& name = Checker().run.ArcName;
+    const std::string& name = Checker().run.upload.name;
     const std::size_t dots = name.size() < 53 ? 53 - name.size() : 0;
     LogLine("    \x10 Converted to : " + std::string(dots, '.') + name + "." + cvt_ext);
 }
@@ -130,15 +130,15 @@ bool ConversionChangesName() {
     const RunState& run = Checker().run;
     const std::string cvt_ext = config.CvtPack.Extension.str();
     bool repack_allowed = true;
-    if (run.AvSecured) {
-        const int row = FindPacker(config.packers, run.OldExt);
+    if (run.upload.av_secured) {
+        const int row = FindPacker(config.packers, run.upload.old_ext);
         repack_allowed = row != 0 && config.packers.rows[static_cast<std::size_t>(row)].Repack != 0;
     }
     // Only an archive that now stands converted under its new name changes
     // its extension in the list: a conversion that failed or was refused
     // leaves the entry naming the upload as it is.
-    return run.ConvertedArchive && !cvt_ext.empty() && run.ArcExt != ".GIF" && run.ArcExt != ".PCX" &&
-           run.ArcExt != ".MOD" && "." + cvt_ext != run.OldExt && repack_allowed;
+    return run.upload.converted_archive && !cvt_ext.empty() && run.upload.ext != ".GIF" && run.upload.ext != ".PCX" &&
+           run.upload.ext != ".MOD" && "." + cvt_ext != run.upload.old_ext && repack_allowed;
 }
 
 namespace {
@@ -174,7 +174,7 @@ struct HeldList {
 // not checked; without either list there is nothing to update.
 ListChoice ChooseList() {
     const ConfigState& config = Checker().config;
-    const std::string& dir = Checker().run.ArcDir;
+    const std::string& dir = Checker().run.upload.dir;
     const std::string files_bbs = config.cfg.FilesBbsName.str();
     const std::string private_list = config.cfg.PFilesBbsName.str();
     auto opened = OpenWithRetry(dir + files_bbs, OpenMode::ReadOnly);
@@ -200,7 +200,7 @@ HeldList ReadEntryList(ListUpdate& update, const ListChoice& choice, const std::
     list.lines = WholeLines(list.bytes);
     list.match = FindEntry(list.lines, key);
     if (list.match < 0 && !private_list.empty() && !choice.is_private) {
-        EmitDebugLine(Checker().run.ArcDir + private_list + " updaten");
+        EmitDebugLine(Checker().run.upload.dir + private_list + " updaten");
         list.name = private_list;
         list.bytes = update.read(list.name).value_or(std::string());
         list.lines = WholeLines(list.bytes);
@@ -218,20 +218,20 @@ std::optional<bool> KeepDescription(ListUpdate& update, HeldList& list, const En
     const ConfigState& config = Checker().config;
     const RunState& run = Checker().run;
     if (list.match < 0) {
-        EmitDebugLine("NotGlobal/NotTheSame, OldExt = " + run.OldExt);
+        EmitDebugLine("NotGlobal/NotTheSame, OldExt = " + run.upload.old_ext);
         const std::string private_list = config.cfg.PFilesBbsName.str();
         const std::string target = private_list.empty() ? config.cfg.FilesBbsName.str() : private_list;
         std::string listed = target == list.name ? list.bytes : update.read(target).value_or(std::string());
         EndLastLine(listed);
-        listed += DosListLine(change.new_name + Blanks((run.ArcName + run.ArcExt).size()) +
+        listed += DosListLine(change.new_name + Blanks((run.upload.name + run.upload.ext).size()) +
                               config.cfg.DummyDescription.str()) +
                   "\r\n";
         return ReplaceList(update, target, listed);
     }
-    EmitDebugLine("NotGlobal/TheSame, OldExt = " + run.OldExt);
+    EmitDebugLine("NotGlobal/TheSame, OldExt = " + run.upload.old_ext);
     if (!change.ext_chg) return true;  // the extension over itself: nothing changes
-    const std::size_t at = list.lines[static_cast<std::size_t>(list.match)].offset + run.ArcName.size();
-    if (change.new_ext.size() == run.OldExt.size()) {
+    const std::size_t at = list.lines[static_cast<std::size_t>(list.match)].offset + run.upload.name.size();
+    if (change.new_ext.size() == run.upload.old_ext.size()) {
         // The extension written over the old one: only those bytes change.
         list.bytes.replace(at, change.new_ext.size(), change.new_ext);
         return ReplaceList(update, list.name, list.bytes);
@@ -260,12 +260,12 @@ bool WriteEntryAnew(ListUpdate& update, const HeldList& list, const EntryChange&
     if (match >= 0) {
         entry = ReadEntry(std::string(lines[static_cast<std::size_t>(match)].text), change.key);
     } else {
-        entry.padding = Blanks((run.ArcName + run.ArcExt).size());
+        entry.padding = Blanks((run.upload.name + run.upload.ext).size());
     }
     bool entry_written = false;
     const char marker = static_cast<char>(config.cfg.LongDescChar);
     if (change.is_diz) {
-        EmitDebugLine("IsDiz/TheSame, OldExt = " + run.OldExt);
+        EmitDebugLine("IsDiz/TheSame, OldExt = " + run.upload.old_ext);
         // The new lines in the style of the entry's own: its marker, or
         // blanks to the same column.
         const std::size_t next = static_cast<std::size_t>(match) + 1;
@@ -287,8 +287,8 @@ bool WriteEntryAnew(ListUpdate& update, const HeldList& list, const EntryChange&
     }
     if (!entry_written) {
         if (match >= 0) {
-            EmitDebugLine("NoDiz/TheSame, OldExt = " + run.OldExt);
-            std::string text = run.PicDesc;
+            EmitDebugLine("NoDiz/TheSame, OldExt = " + run.upload.old_ext);
+            std::string text = run.upload.pic_desc;
             // Without a new description (a description file with its header
             // only, or an extension of another length) the old text stays.
             if (text.empty()) {
@@ -298,18 +298,18 @@ bool WriteEntryAnew(ListUpdate& update, const HeldList& list, const EntryChange&
             }
             out += DosListLine(change.new_name + entry.padding + entry.counter + text) + "\r\n";
         } else {
-            EmitDebugLine("NoDiz/NotTheSame, OldExt = " + run.OldExt);
-            const std::string text = run.PicDesc.empty() ? config.cfg.DummyDescription.str() : run.PicDesc;
-            const std::size_t used = (run.ArcName + run.OldExt).size();
-            run.PicDesc = std::string(used < 14 ? 14 - used : 0, ' ') + text;
-            out += DosListLine(change.new_name + run.PicDesc) + "\r\n";
+            EmitDebugLine("NoDiz/NotTheSame, OldExt = " + run.upload.old_ext);
+            const std::string text = run.upload.pic_desc.empty() ? config.cfg.DummyDescription.str() : run.upload.pic_desc;
+            const std::size_t used = (run.upload.name + run.upload.old_ext).size();
+            run.upload.pic_desc = std::string(used < 14 ? 14 - used : 0, ' ') + text;
+            out += DosListLine(change.new_name + run.upload.pic_desc) + "\r\n";
         }
     }
     if (match >= 0) {
         bool skipping = change.is_diz;
         const bool debug = DebugLinesWanted();
         for (std::size_t i = static_cast<std::size_t>(match) + 1; i < lines.size(); ++i) {
-            if (debug) EmitDebugLine("Rest abtippen, OldExt = " + run.OldExt);
+            if (debug) EmitDebugLine("Rest abtippen, OldExt = " + run.upload.old_ext);
             // The old description's lines go with it, marked or indented.
             if (skipping && IsContinuationLine(lines[i].text, marker)) continue;
             skipping = false;
@@ -341,16 +341,16 @@ bool CHANGE_FBBS1() {
             return true;
         }
     }
-    EmitDebugLine("CHANGE_FBBS1 " + run.OldExt + " " + run.ArcExt + " ." + cvt_ext);
+    EmitDebugLine("CHANGE_FBBS1 " + run.upload.old_ext + " " + run.upload.ext + " ." + cvt_ext);
     Screen().SetAction(action::kFileBase);
 
     change.diz_file = config.HomeDir + "MRVDIZ." + run.NodeSuffix;
     change.is_diz = FileExists(change.diz_file);
-    change.picture = run.ArcExt == ".GIF" || run.ArcExt == ".PCX";
-    const bool new_desc = change.is_diz || !run.PicDesc.empty();
-    change.key = UpperCase(run.ArcName + run.OldExt);
-    change.new_ext = change.ext_chg ? "." + cvt_ext : run.OldExt;
-    change.new_name = run.ArcName + change.new_ext;
+    change.picture = run.upload.ext == ".GIF" || run.upload.ext == ".PCX";
+    const bool new_desc = change.is_diz || !run.upload.pic_desc.empty();
+    change.key = UpperCase(run.upload.name + run.upload.old_ext);
+    change.new_ext = change.ext_chg ? "." + cvt_ext : run.upload.old_ext;
+    change.new_name = run.upload.name + change.new_ext;
     EmitDebugLine(change.ext_chg ? "ExtChg : TRUE" : "ExtChg : FALSE");
     EmitDebugLine(change.is_diz ? "IsDiz  : TRUE" : "IsDiz  : FALSE");
     if (change.ext_chg) LogConvertedTo(cvt_ext);
@@ -361,7 +361,7 @@ bool CHANGE_FBBS1() {
     Screen().SetAction(action::kFileBase);
     // From the read to the new list in place, no other node changes a list
     // of this directory.
-    auto update = ListUpdate::Begin(run.ArcDir);
+    auto update = ListUpdate::Begin(run.upload.dir);
     if (!update) return NotLocked();
     HeldList list = ReadEntryList(*update, choice, change.key);
     if (!new_desc) {
@@ -383,12 +383,12 @@ void SAVE_FBBS() {
 void BackupDescriptionList() {
     const RunState& run = Checker().run;
     const std::string list = Checker().config.cfg.FilesBbsName.str();
-    auto update = ListUpdate::Begin(run.ArcDir);
+    auto update = ListUpdate::Begin(run.upload.dir);
     if (!update) return;
     auto bytes = update->read(list);
     if (!bytes) return;  // nothing to keep
     // Written whole beside and renamed: a backup is never half a list.
-    if (!update->replace("FILES.BAK", *bytes)) LogLine("! Could not write " + run.ArcDir + "FILES.BAK");
+    if (!update->replace("FILES.BAK", *bytes)) LogLine("! Could not write " + run.upload.dir + "FILES.BAK");
 }
 
 bool IsListed(std::string_view name) {
@@ -397,7 +397,7 @@ bool IsListed(std::string_view name) {
     const std::array<std::string, 2> lists{config.cfg.FilesBbsName.str(), config.cfg.PFilesBbsName.str()};
     for (const std::string& list : lists) {
         if (list.empty()) continue;
-        auto file = Dos().open(Checker().run.ArcDir + list, OpenMode::ReadOnly);
+        auto file = Dos().open(Checker().run.upload.dir + list, OpenMode::ReadOnly);
         if (!file) continue;
         std::string bytes;
         (void)ReadRest(*file, bytes);

@@ -12,7 +12,7 @@ namespace mrv {
 //
 // The list is read and replaced under the directory's list lock (one writer
 // at a time, see ListUpdate). The extension changes only while the run state
-// says the archive stands converted (ConvertedArchive). False when the list
+// says the archive stands converted (`converted_archive`). False when the list
 // could not be read or replaced (the old list stands, and the upload is
 // marked not checked); true when it is as it should be, also when there was
 // nothing to do.
@@ -34,7 +34,7 @@ void SAVE_FBBS();
 // The copy itself, whole or not at all.
 void BackupDescriptionList();
 
-// True when FILES.BBS or the private list of ArcDir has an entry for the
+// True when FILES.BBS or the private list of the upload's dir has an entry for the
 // name (file name and extension, compared in upper case, whole).
 bool IsListed(std::string_view name);
 

@@ -10,25 +10,25 @@ namespace mrv {
 
 HeldUpload::HeldUpload(const std::function<bool()>& entry_still_names, Dat dat) {
     const RunState& run = Checker().run;
-    const std::string name = run.ArcName + run.ArcExt;
+    const std::string name = run.upload.name + run.upload.ext;
     UploadClaim::Denied why = UploadClaim::Denied::Failed;
-    claim_ = UploadClaim::Take(run.ArcDir, run.ArcName, why);
+    claim_ = UploadClaim::Take(run.upload.dir, run.upload.name, why);
     if (!claim_) {
         state_ = why == UploadClaim::Denied::HeldByAnother ? State::HeldByAnother : State::Failed;
         return;
     }
-    const std::string semaphore = run.ArcDir + "MRVDO.DIR";
+    const std::string semaphore = run.upload.dir + "MRVDO.DIR";
     if (WaitSemaphore(semaphore)) {
         state_ = State::Cancelled;
         return;
     }
     semaphore_ = semaphore;
-    bool wanted = FileExists(run.ArcDir + name) && entry_still_names();
+    bool wanted = FileExists(run.upload.dir + name) && entry_still_names();
     if (wanted && dat == Dat::Used) {
         RefreshKnownNames();
         wanted = CHKDAT();
     }
-    if (!wanted) EmitDebugLine("HeldUpload : " + run.ArcDir + name + " is gone, renamed or checked meanwhile");
+    if (!wanted) EmitDebugLine("HeldUpload : " + run.upload.dir + name + " is gone, renamed or checked meanwhile");
     state_ = wanted ? State::Take : State::PassOver;
 }
 

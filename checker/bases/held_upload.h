@@ -9,7 +9,7 @@
 namespace mrv {
 
 // One upload, one node, in every base mode. Before a node checks the upload
-// a walk found new (ArcDir + ArcName + ArcExt), it holds the upload's claim
+// a walk found new (the upload's dir + name + ext), it holds the upload's claim
 // and then the directory's semaphore, and looks again, now that no other
 // node can change it: the file must still be there, the board's entry must
 // still name it (entry_still_names reads it anew), and, where the board

@@ -8,8 +8,8 @@ namespace mrv {
 // written, so that a run that ends before leaves the work to the next run.
 bool DriverWritesEntry();
 
-// Writes the board's own entry of the upload (ArcDir + ArcName + OldExt, now
-// ArcExt) as the base driver would have written it; false when it could not.
+// Writes the board's own entry of the upload (the upload's dir + name + old_ext, now
+// the upload's ext) as the base driver would have written it; false when it could not.
 using LeftEntryWriter = bool (*)();
 
 // The base driver that writes the entries of its board hands its writer down

@@ -54,11 +54,11 @@ bool BoardFound() {
     return g_board == Board::Found;
 }
 
-// The area whose directory is ArcDir: its FILES.RA directory as stored, or
+// The area whose directory is the upload's dir: its FILES.RA directory as stored, or
 // as the base mode forms it (relative to the board directory).
 std::optional<int> FindArea() {
     const ConfigState& config = Checker().config;
-    const std::string want = UpperCase(Checker().run.ArcDir);
+    const std::string want = UpperCase(Checker().run.upload.dir);
     if (g_area && g_area->dir == want) return g_area->area;
     auto areas = ReadFilesRa200(config.BbsDir + "FILES.RA", Dos());
     if (!areas) {
@@ -116,7 +116,7 @@ struct FileFacts {
 };
 FileFacts FactsOf(const std::string& name) {
     FileFacts facts{name, 0, std::nullopt};
-    if (auto file = Dos().open(Checker().run.ArcDir + name, OpenMode::ReadOnly)) {
+    if (auto file = Dos().open(Checker().run.upload.dir + name, OpenMode::ReadOnly)) {
         facts.size = file->size().value_or(0);
         if (auto t = file->get_time()) facts.time = *t;
     }
@@ -161,7 +161,7 @@ bool UPD_RA200(FdbFiles& files, const FdbPaths& paths, std::size_t k, std::size_
     }
     if (!ext_chg && !text_at) return true;
     const std::string cvt_ext = config.CvtPack.Extension.str();
-    const FileFacts facts = FactsOf((run.ArcName + (ext_chg ? "." + cvt_ext : run.OldExt)).substr(0, kMaxName));
+    const FileFacts facts = FactsOf((run.upload.name + (ext_chg ? "." + cvt_ext : run.upload.old_ext)).substr(0, kMaxName));
     const bool append = k == entries;
     const std::uint32_t now = NowPacked();
 
@@ -234,7 +234,7 @@ bool UpdLastFileDesc() {
     if (!idx_size || !hdr_size || !txt_size) return Failed(paths.idx, DosError::ReadFault);
     const FdbLayout layout = JudgeFdbLayout(*idx_size, *hdr_size);
     if (!layout.damage.empty()) {
-        const std::string text = "FDB" + std::to_string(*area) + " of " + run.ArcDir + " is damaged (" +
+        const std::string text = "FDB" + std::to_string(*area) + " of " + run.upload.dir + " is damaged (" +
                                  layout.damage + "): not changed";
         Screen().SetMessie(text);
         LogLine("  ! " + text);
@@ -243,8 +243,8 @@ bool UpdLastFileDesc() {
     }
     // A run that ended between this entry's update and the end of its work
     // left it under the new name already: it is the entry, not a new one.
-    std::vector<std::string> keys = {UpperCase(run.ArcName + run.OldExt)};
-    if (ext_chg) keys.push_back(UpperCase(run.ArcName + "." + config.CvtPack.Extension.str()));
+    std::vector<std::string> keys = {UpperCase(run.upload.name + run.upload.old_ext)};
+    if (ext_chg) keys.push_back(UpperCase(run.upload.name + "." + config.CvtPack.Extension.str()));
     const auto searched = FindFdbName(files->idx, layout.entries, keys);
     if (!searched) return Failed(paths.idx, DosError::ReadFault);
     const std::optional<std::size_t> found = *searched;
@@ -268,7 +268,7 @@ bool UpdLastFileDesc() {
     const bool dummy = lines.empty() && !has_text;
     if (dummy) {
         EmitDebugLine("Creating DummyDiz");
-        std::string text = run.PicDesc;
+        std::string text = run.upload.pic_desc;
         if (text.empty()) text = config.cfg.DummyDescription.str();
         if (text.empty()) text = " ";
         lines = {text};

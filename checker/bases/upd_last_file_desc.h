@@ -9,7 +9,7 @@ namespace mrv {
 // conversion, the file's new size and date, and the description found in
 // or made for the archive, appended to the area's TXT file. An archive the
 // database does not list yet is appended, with a dummy description when it
-// brings none. The area is the one whose FILES.RA directory is ArcDir (in
+// brings none. The area is the one whose FILES.RA directory is the upload's dir (in
 // base mode the area being walked).
 //
 // The three files are held for the whole update; the text is appended

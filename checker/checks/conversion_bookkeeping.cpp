@@ -33,8 +33,8 @@ std::string TargetExt() { return "." + Checker().config.CvtPack.Extension.str();
 // The run state, the path and the packer row now name the new archive.
 void SwitchToNewArchive(std::string& path, PackerEntry& packer) {
     RunState& run = Checker().run;
-    run.ArcExt = TargetExt();
-    path = run.ArcDir + run.ArcName + run.ArcExt;
+    run.upload.ext = TargetExt();
+    path = run.upload.dir + run.upload.name + run.upload.ext;
     packer = Checker().config.CvtPack;
 }
 
@@ -55,14 +55,14 @@ bool AFTER_CNVT(std::string& path, PackerEntry& packer, bool change_list) {
     // ArcExt is still the old extension: the description list sees the change.
     bool listed = true;
     if (change_list && (config.cfg.BaseFlags & base_flag::UpdateBase) && !IsBase(base_mode::Rafm120)) {
-        run.ConvertedArchive = true;
+        run.upload.converted_archive = true;
         listed = CHANGE_FBBS1();
-        run.ConvertedArchive = false;
+        run.upload.converted_archive = false;
     }
     // An entry that still names the old archive keeps it: the list never
     // names a file that is gone. The next run finishes the job.
     if (!listed) return false;
-    if (config.cfg.DeleteOldArchives && run.ArcExt != TargetExt()) {
+    if (config.cfg.DeleteOldArchives && run.upload.ext != TargetExt()) {
         Screen().SetAction(action::kCleanTempDir);
         // A multiple-volume archive was converted whole: its volumes go with it.
         const std::vector<std::string> volumes = FurtherArjVolumes(path, path);
@@ -79,7 +79,7 @@ bool AFTER_CNVT(std::string& path, PackerEntry& packer, bool change_list) {
         }
     }
     // A kept old archive is recorded, so that it is not checked again.
-    if (!config.cfg.DeleteOldArchives) WRITEDAT(run.ArcName + run.ArcExt);
+    if (!config.cfg.DeleteOldArchives) WRITEDAT(run.upload.name + run.upload.ext);
     SwitchToNewArchive(path, packer);
     return true;
 }
@@ -116,18 +116,18 @@ std::vector<ConversionRecord> ReadConversionRecords(std::string_view dos_path) {
 void VOR_CNVT(std::string& path, PackerEntry& packer, bool converted) {
     const ConfigState& config = Checker().config;
     const RunState& run = Checker().run;
-    EmitDebugLine("VOR_CNVT " + run.OldExt + " " + run.ArcExt);
+    EmitDebugLine("VOR_CNVT " + run.upload.old_ext + " " + run.upload.ext);
     ConversionRecord record;
     record.ConfigFile = config.CfgFileName;
     // An archive that was not converted (its conversion was refused or
     // failed) is recorded without a conversion packer, so that the "/B" run
     // takes it as it is and never for the converted archive of its name.
-    const bool changed = converted && run.OldExt != TargetExt();
-    record.PackerIndex = changed || run.OldExt == TargetExt()
+    const bool changed = converted && run.upload.old_ext != TargetExt();
+    record.PackerIndex = changed || run.upload.old_ext == TargetExt()
                              ? static_cast<std::uint16_t>(FindPacker(config.packers, config.CvtPack.Extension.view()))
                              : 0;
-    record.OldArchive = run.ArcDir + run.ArcName + run.OldExt;
-    record.PicDesc = run.PicDesc;
+    record.OldArchive = run.upload.dir + run.upload.name + run.upload.old_ext;
+    record.PicDesc = run.upload.pic_desc;
     AppendConversionRecord(record);
     if (!changed) return;
     SwitchToNewArchive(path, packer);

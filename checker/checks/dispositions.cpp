@@ -31,9 +31,8 @@ constexpr int kNumberedNames = 10;    // .VI0 .. .VI9 beside the upload, NAME.EX
 constexpr int kHomeQuarantineNames = 1000;
 constexpr char kHomeQuarantine[] = "MRV-QUAR";
 
-std::string OldPath() {
-    const RunState& run = Checker().run;
-    return run.ArcDir + run.ArcName + run.ArcExt;
+std::string OldPath(const Upload& upload) {
+    return upload.dir + upload.name + upload.ext;
 }
 
 // ".VIR" and then ".VI0" to ".VI9": the extension with a digit for its last
@@ -46,35 +45,35 @@ std::vector<std::string> Numbered(const std::string& ext) {
 }
 
 // The failure texts of a move into a quarantine directory.
-void LogMoveFailure(std::uint16_t status, const std::string& dir, const char* missing_text) {
+void LogMoveFailure(const Upload& upload, std::uint16_t status, const std::string& dir, const char* missing_text) {
     LogLine("");
     if (status == 3) {
         LogLine(std::string(missing_text) + dir);
     } else if (status == 5) {
-        LogLine("! (Net)Troubles while moving: " + OldPath());
+        LogLine("! (Net)Troubles while moving: " + OldPath(upload));
     } else {
-        LogLine("! Unknown error(" + std::to_string(status) + ") while moving: " + OldPath() + " to " + dir);
+        LogLine("! Unknown error(" + std::to_string(status) + ") while moving: " + OldPath(upload) + " to " + dir);
     }
 }
 
-void LogRenameFailure(DosError error) {
+void LogRenameFailure(const Upload& upload, DosError error) {
     if (error == DosError::FileNotFound) {
-        LogLine("! Lost " + OldPath() + " before renaming (?!?)");
+        LogLine("! Lost " + OldPath(upload) + " before renaming (?!?)");
     } else if (error == DosError::AccessDenied) {
-        LogLine("! File access denied for: " + OldPath() + " while renaming (Net)");
+        LogLine("! File access denied for: " + OldPath(upload) + " while renaming (Net)");
     } else {
-        LogLine("! Unknown error while renaming: " + OldPath());
+        LogLine("! Unknown error while renaming: " + OldPath(upload));
     }
 }
 
 // Moves the upload into a directory under the first free name of names.
 // The new path, or nothing; status holds the failure of the first try.
-std::optional<std::string> MoveInto(const std::string& dir, const std::vector<std::string>& names, std::uint16_t* status) {
+std::optional<std::string> MoveInto(const Upload& upload, const std::string& dir, const std::vector<std::string>& names, std::uint16_t* status) {
     *status = 0;
     for (const std::string& name : names) {
         const std::string target = AddBackslash(dir) + name;
         if (FileExists(target)) continue;
-        const std::uint16_t moved = MoveToFreeName(OldPath(), target);
+        const std::uint16_t moved = MoveToFreeName(OldPath(upload), target);
         if (moved == 0) return target;
         if (*status == 0) *status = moved;
         if (moved != 5 && moved != 80) break;  // only a name taken meanwhile is worth another name
@@ -84,12 +83,11 @@ std::optional<std::string> MoveInto(const std::string& dir, const std::vector<st
 }
 
 // Renames the upload beside itself to the first free marker name.
-std::optional<std::string> RenameBeside(const std::string& marker, DosError* first_error) {
-    const RunState& run = Checker().run;
+std::optional<std::string> RenameBeside(const Upload& upload, const std::string& marker, DosError* first_error) {
     *first_error = DosError::None;
     for (const std::string& ext : Numbered(marker)) {
-        const std::string target = run.ArcDir + run.ArcName + ext;
-        const Status renamed = Dos().rename(OldPath(), target);
+        const std::string target = upload.dir + upload.name + ext;
+        const Status renamed = Dos().rename(OldPath(upload), target);
         if (renamed) return target;
         if (*first_error == DosError::None) *first_error = renamed.error();
         if (renamed.error() != DosError::AccessDenied || !FileExists(target)) break;
@@ -103,39 +101,39 @@ std::optional<std::string> RenameBeside(const std::string& marker, DosError* fir
 // the home directory's own quarantine; as the last way, with every access
 // to it withdrawn. What was done is logged; an upload that stays within
 // reach is counted for the run's end.
-void PutAway(const std::string& dir, const char* missing_text, const std::string& marker) {
+void PutAway(const Upload& upload, const std::string& dir, const char* missing_text, const std::string& marker) {
     RunState& run = Checker().run;
-    const std::string old_path = OldPath();
+    const std::string old_path = OldPath(upload);
     std::optional<std::string> done;
     if (!dir.empty()) {
         std::vector<std::string> names;
-        for (const std::string& ext : Numbered(run.ArcExt)) names.push_back(run.ArcName + ext);
+        for (const std::string& ext : Numbered(upload.ext)) names.push_back(upload.name + ext);
         std::uint16_t status = 0;
-        done = MoveInto(dir, names, &status);
-        if (!done) LogMoveFailure(status, dir, missing_text);
+        done = MoveInto(upload, dir, names, &status);
+        if (!done) LogMoveFailure(upload, status, dir, missing_text);
         if (!done && status == 2) return;  // already gone
     }
     if (!done) {
         DosError error = DosError::None;
-        done = RenameBeside(marker, &error);
-        if (!done && dir.empty()) LogRenameFailure(error);
+        done = RenameBeside(upload, marker, &error);
+        if (!done && dir.empty()) LogRenameFailure(upload, error);
         if (!done && error == DosError::FileNotFound) return;  // already gone
     }
     if (!done) {
         const std::string home = Checker().config.HomeDir + kHomeQuarantine;
         if (!DirExists(home)) (void)Dos().make_dir(home);
-        std::vector<std::string> names{run.ArcName + run.ArcExt};
+        std::vector<std::string> names{upload.name + upload.ext};
         for (int i = 0; i < kHomeQuarantineNames; ++i) {
             char ext[5];
             std::snprintf(ext, sizeof ext, ".%03d", i);
-            names.push_back(run.ArcName + ext);
+            names.push_back(upload.name + ext);
         }
         std::uint16_t status = 0;
-        done = MoveInto(home, names, &status);
+        done = MoveInto(upload, home, names, &status);
     }
     if (done) {
-        const bool as_planned = dir.empty() ? *done == run.ArcDir + run.ArcName + marker
-                                            : *done == AddBackslash(dir) + run.ArcName + run.ArcExt;
+        const bool as_planned = dir.empty() ? *done == upload.dir + upload.name + marker
+                                            : *done == AddBackslash(dir) + upload.name + upload.ext;
         if (!as_planned) LogLine("    ! " + old_path + " put away as " + *done);
         return;
     }
@@ -154,24 +152,23 @@ std::string Padded(std::string name) {
 
 }  // namespace
 
-void P_B_ARC() {
+void P_B_ARC(const Upload& upload) {
     EmitDebugLine("P_B_ARC");
     const ConfigState& config = Checker().config;
-    RunState& run = Checker().run;
-    if (run.VirusFlag) {
+    if (upload.verdict.infected()) {
         Screen().SetMessie("Archiv is VIRUS infected !!");
         if (CallerOnLine() && config.cfg.LogoutOnVirus) {
             Screen().ShowStatusLine("Please check your disk, loggin user out !");
             (void)HangUp();  // the link counts as closed from now on
         }
         EmitDebugLine(config.cfg.VirDir.empty() ? "VIR_REN" : "VIR_MOV");
-        PutAway(config.cfg.VirDir.str(), "! VirDir not found : ", ".VIR");
+        PutAway(upload, config.cfg.VirDir.str(), "! VirDir not found : ", ".VIR");
         if (config.cfg.BootOnVirus) ENDELOG(1);
         return;
     }
     Screen().SetMessie("Archiv is BROKEN !!");
     EmitDebugLine(config.cfg.BadDir.empty() ? "BAD_REN" : "BAD_MOV");
-    PutAway(config.cfg.BadDir.str(), "! BadDir not found : ", ".BAD");
+    PutAway(upload, config.cfg.BadDir.str(), "! BadDir not found : ", ".BAD");
 }
 
 void EFT_GOOD() {
@@ -182,10 +179,9 @@ void EFT_GOOD() {
     if (!good) RaiseRunTimeError(code_of(good.error()), "EFT_GOOD");
 }
 
-void UPD_EX_EFT() {
+void UPD_EX_EFT(const Upload& upload) {
     EmitDebugLine("UPD_EX_EFT");
     Screen().SetMessie("Updating EXITINFO.EFT");
-    const RunState& run = Checker().run;
     std::array<std::string, 3> lines;
     if (auto in = LineFile::OpenForRead("EXITINFO.EFT")) {
         for (auto& line : lines) {
@@ -196,8 +192,8 @@ void UPD_EX_EFT() {
         Screen().SetMessie("!! Switch on EXITINFO.EFT next time !!\a\a\a");
         LogLine("    ? AARGH!! Where is EXITINFO.EFT ?? Switch it ON !!");
     }
-    lines[0] = run.ArcDir + run.ArcName + run.ArcExt;
-    if (!run.PicDesc.empty()) lines[2] = run.PicDesc + " " + lines[2];
+    lines[0] = upload.dir + upload.name + upload.ext;
+    if (!upload.pic_desc.empty()) lines[2] = upload.pic_desc + " " + lines[2];
     auto out = LineFile::CreateForWrite("EXITINFO.EFT");
     if (!out) RaiseRunTimeError(code_of(out.error()), "UPD_EX_EFT");
     for (const auto& line : lines) {
@@ -205,21 +201,20 @@ void UPD_EX_EFT() {
     }
 }
 
-void UPD_EX_XFD() {
-    const RunState& run = Checker().run;
-    EmitDebugLine("UPD_EX_XFD " + run.OldExt + " " + run.ArcExt);
-    if (run.OldExt == run.ArcExt) return;
+void UPD_EX_XFD(const Upload& upload) {
+    EmitDebugLine("UPD_EX_XFD " + upload.old_ext + " " + upload.ext);
+    if (upload.old_ext == upload.ext) return;
     Screen().SetMessie("Updating EXITINFO.XFD");
     std::array<std::uint8_t, 4> size{};
     ByteWriter w(size);
-    w.i32(run.ArcSize);
-    auto xs1 = Dos().create(run.ArcDir + run.ArcName + ".XS1");
+    w.i32(upload.size);
+    auto xs1 = Dos().create(upload.dir + upload.name + ".XS1");
     if (!xs1) RaiseRunTimeError(code_of(xs1.error()), "UPD_EX_XFD");
     auto put = xs1->write(size);
     if (!put || *put != size.size()) RaiseRunTimeError(101, "UPD_EX_XFD");
     xs1->close();
-    const std::string record = Padded(run.ArcName + run.OldExt) + Padded(run.ArcName + run.ArcExt);
-    if (const std::uint16_t e = AppendToFile(run.ArcDir + "FILEDOOR.XS2", record); e != 0) RaiseRunTimeError(e, "UPD_EX_XFD");
+    const std::string record = Padded(upload.name + upload.old_ext) + Padded(upload.name + upload.ext);
+    if (const std::uint16_t e = AppendToFile(upload.dir + "FILEDOOR.XS2", record); e != 0) RaiseRunTimeError(e, "UPD_EX_XFD");
 }
 
 }  // namespace mrv

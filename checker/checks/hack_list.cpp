@@ -47,7 +47,7 @@ bool HackListCheck() {
         return false;
     }
     Screen().SetMessie("Comparing with HACKLIST...");
-    const std::string wanted = UpperCase(run.ArcName);
+    const std::string wanted = UpperCase(run.upload.name);
     HackLine last;
     bool listed = false;
     while (!listed && !list->eof()) {
@@ -62,13 +62,13 @@ bool HackListCheck() {
     EmitDebugLine("HackList = " + last.name + " [" + last.flags + "]");
     if (!listed) return false;
 
-    LogFileHead(run.ArcName + run.ArcExt, "");
+    LogFileHead(run.upload.name + run.upload.ext, "");
     const std::string reason = last.flags.empty() ? std::string("in HackList") : "in HackList [" + last.flags + "]";
     Screen().SetMessie("file listed " + reason);
     LogLine(std::string(reason.size() < kReasonWidth ? kReasonWidth - reason.size() : 0, '.') + reason);
     if (!HackFlagRejected(last.flags)) return false;
-    run.BadFlag = true;
-    P_B_ARC();
+    run.upload.verdict.judge_bad();
+    P_B_ARC(run.upload);
     ++run.ProcessedCount;
     return true;
 }

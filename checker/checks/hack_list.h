@@ -24,7 +24,7 @@ std::optional<HackLine> ParseHackLine(std::string_view line);
 // empty, or equal one of the ten HackFlags exactly.
 bool HackFlagRejected(std::string_view flags);
 
-// Compares ArcName with the list. A listed upload gets its reason in the
+// Compares the upload's name with the list. A listed upload gets its reason in the
 // log ("in HackList [flags]"); one whose flags are refused is disposed of
 // as bad (and counted), and the result is true. A missing list is reported
 // and refuses nothing.

@@ -44,8 +44,8 @@ const Kind kMod{"CHK_MOD", false, ModHeader::kSize, ModDescriptionOf, base_flag:
                 "This is not a MOD file ! ", "....not a MOD-File !"};
 
 void Reject() {
-    Checker().run.BadFlag = true;
-    P_B_ARC();
+    Checker().run.upload.verdict.judge_bad();
+    P_B_ARC(Checker().run.upload);
 }
 
 void Check(const Kind& kind, std::string_view path) {
@@ -57,11 +57,11 @@ void Check(const Kind& kind, std::string_view path) {
     EmitDebugLine(kind.name);
     Screen().ResetActions();
     Screen().SetAction(action::kPicture);
-    run.VirusFlag = run.BadFlag = false;
+    run.upload.verdict.clear_refusal();
     ++run.ProcessedCount;
-    run.PicDesc.clear();
+    run.upload.pic_desc.clear();
     step(" FileLog");
-    LogFileHead(run.ArcName + run.ArcExt, "");
+    LogFileHead(run.upload.name + run.upload.ext, "");
     step(" Hole Res");
     const auto head = ReadFileHead(path, kind.head_size);
     if (!head) {
@@ -70,7 +70,7 @@ void Check(const Kind& kind, std::string_view path) {
         return;
     }
     const std::string description = kind.describe(head->bytes, head->size);
-    if (config.cfg.BaseFlags & kind.desc_flag) run.PicDesc = description;
+    if (config.cfg.BaseFlags & kind.desc_flag) run.upload.pic_desc = description;
 
     if (description.empty()) {
         step(" = \"\"");
@@ -91,11 +91,11 @@ void Check(const Kind& kind, std::string_view path) {
         Screen().SetMessie("Resolution: " + description);
         LogLine("....." + description);
     } else {
-        Screen().SetMessie("MOD-Desc: " + run.PicDesc);
+        Screen().SetMessie("MOD-Desc: " + run.upload.pic_desc);
         LogLine(".....OK");
     }
     EFT_GOOD();
-    CREATE_NEW_DIZ(run.PicDesc);
+    CREATE_NEW_DIZ(run.upload.pic_desc);
     CHANGE_FBBS1();
     if (config.cfg.TouchFiles) (void)TouchFile(path);
 }

@@ -5,7 +5,7 @@
 namespace mrv {
 
 // The checks of a picture or music module uploaded on its own (the full
-// path of ArcDir + ArcName + ArcExt, which no packer row claims): its
+// path of the upload's dir + name + ext, which no packer row claims): its
 // header is read and described, a picture is measured against the sysop's
 // minimums, and the upload is accepted (the description goes to the file
 // base when the matching BaseFlags bit GifDesc, PcxDesc or ModDesc is on)

@@ -207,12 +207,12 @@ MaybeRunEnd ReadIndexFor(EzyBoard& board, const std::string& key) {
     return std::nullopt;
 }
 
-// Looks the archive up in FFIDX.EZY; when found, ArcDir becomes the
+// Looks the archive up in FFIDX.EZY; when found, the upload's dir becomes the
 // directory of the area the index names.
 MaybeRunEnd EZY_GETNEWDIR(EzyBoard& board) {
     EmitDebugLine("EZY_GETNEWDIR");
     RunState& run = Checker().run;
-    const std::string key = FfidxKey(run.ArcName, run.ArcExt);
+    const std::string key = FfidxKey(run.upload.name, run.upload.ext);
     if (!board.index || !board.index->knows(key)) {
         if (auto end = ReadIndexFor(board, key)) return end;
     }
@@ -220,7 +220,7 @@ MaybeRunEnd EZY_GETNEWDIR(EzyBoard& board) {
     const auto found = board.index->find(key);
     if (!found) return std::nullopt;
     const std::string dir = AreaDirOf(board, found->area);
-    if (!dir.empty()) run.ArcDir = dir;
+    if (!dir.empty()) run.upload.dir = dir;
     return std::nullopt;
 }
 
@@ -230,13 +230,13 @@ MaybeRunEnd EZY_UPD_FIDX(EzyBoard& board, const std::string& old_ext) {
     EmitDebugLine("EZY_UPD_FIDX");
     RunState& run = Checker().run;
     Screen().SetAction(action::kFileBase);
-    const std::string key = FfidxKey(run.ArcName, old_ext);
+    const std::string key = FfidxKey(run.upload.name, old_ext);
     const std::string path = IndexPath(board);
     auto file = OpenWithRetry(path, OpenMode::ReadWrite);
     if (!file) return EzyOpenFailed(file.error(), path);
     std::string index;
     if (!ReadRest(*file, index)) {
-        TellDamage(path + " could not be read: " + run.ArcName + old_ext + " not renamed in it");
+        TellDamage(path + " could not be read: " + run.upload.name + old_ext + " not renamed in it");
         return std::nullopt;
     }
     if (!IndexUsable(board, path, index.size())) return std::nullopt;
@@ -246,10 +246,10 @@ MaybeRunEnd EZY_UPD_FIDX(EzyBoard& board, const std::string& old_ext) {
         return std::nullopt;
     }
     auto record = *FfidxRecord::Decode(AsBytes(index).subspan(*found * FfidxRecord::kSize, FfidxRecord::kSize));
-    SetFfidxExtension(record.Key, run.ArcExt);
+    SetFfidxExtension(record.Key, run.upload.ext);
     const auto bytes = record.Encode();
     if (!WriteInPlace(*file, static_cast<std::uint32_t>(*found * FfidxRecord::kSize), bytes)) {
-        TellDamage(path + " could not be written: " + run.ArcName + old_ext + " not renamed in it");
+        TellDamage(path + " could not be written: " + run.upload.name + old_ext + " not renamed in it");
         board.index.reset();
         return std::nullopt;
     }
@@ -309,11 +309,11 @@ EzyListRecord CheckedRecord(const EzyListRecord& as_read) {
     const RunState& run = Checker().run;
     EzyListRecord record = as_read;
     record.Flags |= EzyListRecord::kChecked;
-    record.FileName = run.ArcName + run.ArcExt;
-    record.Size = FileSizeOf(run.ArcDir + run.ArcName + run.ArcExt);
-    if (!run.PicDesc.empty()) {
-        const bool picture = run.ArcExt == ".GIF" || run.ArcExt == ".PCX";
-        record.Description = picture ? run.PicDesc + " " + as_read.Description.str() : run.PicDesc;
+    record.FileName = run.upload.name + run.upload.ext;
+    record.Size = FileSizeOf(run.upload.dir + run.upload.name + run.upload.ext);
+    if (!run.upload.pic_desc.empty()) {
+        const bool picture = run.upload.ext == ".GIF" || run.upload.ext == ".PCX";
+        record.Description = picture ? run.upload.pic_desc + " " + as_read.Description.str() : run.upload.pic_desc;
     }
     return record;
 }
@@ -376,22 +376,22 @@ MaybeRunEnd ScanArea(EzyBoard& board, std::size_t area) {
             EmitDebugLine("DO_EZY : not a file name: " + entry.FileName.str());
             continue;
         }
-        run.ArcName = file.name;
-        run.ArcExt = file.ext;
-        Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
-        const std::string old_ext = run.ArcExt;
+        run.upload.name = file.name;
+        run.upload.ext = file.ext;
+        Screen().ShowDiskLabel(run.upload.name, run.upload.ext, ShownArchiveOf(run));
+        const std::string old_ext = run.upload.ext;
         if (EscPressed()) return RunEnd::cancelled(false);
-        run.ArcDir = area_dir;
-        if (area_dir.empty() || !FileExists(run.ArcDir + run.ArcName + run.ArcExt)) {
-            run.ArcDir.clear();
+        run.upload.dir = area_dir;
+        if (area_dir.empty() || !FileExists(run.upload.dir + run.upload.name + run.upload.ext)) {
+            run.upload.dir.clear();
             if (auto end = EZY_GETNEWDIR(board)) return end;
-            if (run.ArcDir.empty()) run.ArcDir = area_dir;
+            if (run.upload.dir.empty()) run.upload.dir = area_dir;
         }
-        const std::string path = run.ArcDir + run.ArcName + run.ArcExt;
+        const std::string path = run.upload.dir + run.upload.name + run.upload.ext;
         log_area();
-        if (run.ArcDir.empty() || !FileExists(path)) {  // never a name relative to the work directory
+        if (run.upload.dir.empty() || !FileExists(path)) {  // never a name relative to the work directory
             Screen().SetMessie("File not found");
-            LogFileHead(run.ArcName + run.ArcExt, "");
+            LogFileHead(run.upload.name + run.upload.ext, "");
             LogLine(".........not found !");
             continue;
         }
@@ -403,17 +403,17 @@ MaybeRunEnd ScanArea(EzyBoard& board, std::size_t area) {
             if (held.state() == HeldUpload::State::Failed) g_incomplete = true;
             continue;  // another node marks the record it holds
         }
-        run.BaseDesc.fill({});
-        run.PicDesc.clear();
-        run.BaseDesc[0] = entry.Description.str();
-        Screen().ShowStatusLine(run.BaseDesc[0]);
+        run.upload.base_desc.fill({});
+        run.upload.pic_desc.clear();
+        run.upload.base_desc[0] = entry.Description.str();
+        Screen().ShowStatusLine(run.upload.base_desc[0]);
         const std::string shown = ShownPath(path);
-        if (auto end = NormalCvt(path)) return end;
-        ReportArchiveResult(shown);
+        if (auto end = NormalCvt(Checker().run.upload, path)) return end;
+        ReportArchiveResult(shown, Checker().run.upload);
         // An upload that could not be checked keeps its record unmarked: the
         // next run tries it again.
         if (UploadNotChecked()) continue;
-        if (run.ArcExt != old_ext) LogConverted();
+        if (run.upload.ext != old_ext) LogConverted();
         Screen().SetAction(action::kFileBase);
         if (!WriteListRecord(list_path, k, entry, CheckedRecord(entry))) {
             TellDamage(list_path + " : record " + std::to_string(k + 1) + " (" + entry.FileName.str() +
@@ -423,7 +423,7 @@ MaybeRunEnd ScanArea(EzyBoard& board, std::size_t area) {
         }
         // An index that cannot be opened ends the run before the stage:
         // the next run finishes the entry.
-        if (run.ArcExt != old_ext) {
+        if (run.upload.ext != old_ext) {
             if (auto end = EZY_UPD_FIDX(board, old_ext)) return end;
         }
         EndStageAfterEntry();
@@ -435,8 +435,8 @@ MaybeRunEnd ScanArea(EzyBoard& board, std::size_t area) {
 
 bool EzyFinishLeftEntry() {
     RunState& run = Checker().run;
-    const std::string dir = run.ArcDir;
-    const std::string old_name = UpperCase(run.ArcName + run.OldExt);
+    const std::string dir = run.upload.dir;
+    const std::string old_name = UpperCase(run.upload.name + run.upload.old_ext);
     // The writer is called from the recovery of a run's left work, which
     // has no end of the run to hand back: a board the run cannot go on with
     // ends it here.
@@ -458,20 +458,20 @@ bool EzyFinishLeftEntry() {
                 if (entry.Flags & (EzyListRecord::kChecked | EzyListRecord::kNotToCheck)) continue;
                 const EzyFileName file = SplitEzyFileName(entry.FileName.view());
                 if (UpperCase(file.name + file.ext) != old_name) continue;
-                run.ArcDir = dir;
+                run.upload.dir = dir;
                 if (!WriteListRecord(list_path, k, entry, CheckedRecord(entry))) {
                     TellDamage(list_path + " : record " + std::to_string(k + 1) + " (" + entry.FileName.str() +
                                ") changed or could not be written, not updated");
                     return false;
                 }
-                if (auto end = EZY_UPD_FIDX(board, run.OldExt)) end_the_run(*end);
+                if (auto end = EZY_UPD_FIDX(board, run.upload.old_ext)) end_the_run(*end);
                 return g_incomplete == incomplete_before;
             }
         }
     }
     // No record waits for the upload any more: the run that ended wrote it,
     // and maybe not yet the index.
-    if (auto end = EZY_UPD_FIDX(board, run.OldExt)) end_the_run(*end);
+    if (auto end = EZY_UPD_FIDX(board, run.upload.old_ext)) end_the_run(*end);
     return g_incomplete == incomplete_before;
 }
 

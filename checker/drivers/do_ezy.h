@@ -17,8 +17,8 @@ namespace mrv {
 [[nodiscard]] RunEnd DO_EZY();
 
 // A conversion that a base-mode run over this board left unfinished: the
-// unchecked record that still names the upload (ArcDir + ArcName + OldExt)
-// gets the check mark, the new name (ArcExt) and size, and FFIDX.EZY the new
+// unchecked record that still names the upload (the upload's dir + name + old_ext)
+// gets the check mark, the new name (the upload's ext) and size, and FFIDX.EZY the new
 // extension, as the run would have written them. False when the list could
 // not be written.
 bool EzyFinishLeftEntry();

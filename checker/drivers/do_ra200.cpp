@@ -77,13 +77,13 @@ std::string OpenErrorText(const FdbOpenError& failed) {
 // The entry's description, for the archive's FILE_ID.DIZ.
 void TakeDescription(std::int32_t desc, const FdbPaths& paths) {
     RunState& run = Checker().run;
-    run.BaseDesc.fill({});
+    run.upload.base_desc.fill({});
     if (!Checker().config.cfg.WriteDizToArchive || desc < 0) return;
     FdbOpenError failed;
     auto files = OpenFdbFiles(paths, FdbAccess::Read, failed);
     if (!files) return;
     const auto lines = ReadFdbDescription(files->txt, desc, Checker().config.cfg.DizFillSpaces, kDescWidth);
-    for (std::size_t i = 0; i < lines.size() && i < run.BaseDesc.size(); ++i) run.BaseDesc[i] = lines[i];
+    for (std::size_t i = 0; i < lines.size() && i < run.upload.base_desc.size(); ++i) run.upload.base_desc[i] = lines[i];
 }
 
 // Whether header k of the area still names the file, as a file to check.
@@ -109,7 +109,7 @@ AreaResult ScanArea(const Ra200Area& area, const std::array<int, ConfigRaRecord:
 
     const bool mapped = area.archiver >= 1 && area.archiver <= archivers.size() && archivers[area.archiver - 1] != 0;
     config.cfg.CvtPackIndex = static_cast<std::uint8_t>(mapped ? archivers[area.archiver - 1] : 0);
-    run.ArcDir = FormAreaDir(area.dir, config.BbsDir, Dos().current_drive());
+    run.upload.dir = FormAreaDir(area.dir, config.BbsDir, Dos().current_drive());
     const FdbPaths paths = FdbPathsOf(config.FdbDir, area.number);
 
     // The listing and the files' dates, read under shared locks; the files
@@ -167,7 +167,7 @@ AreaResult ScanArea(const Ra200Area& area, const std::array<int, ConfigRaRecord:
         BeginAreaWalk();
         for (std::size_t k = 0; k < listing.entries.size(); ++k) {
             const FdbEntry& entry = listing.entries[k];
-            run.BadFlag = false;
+            run.upload.verdict.clear_bad();
             std::string path = entry.name;
             if (!entry.name.empty() && (entry.attrib & kNotToCheck) == 0 && RA200_CHKFRA(path, area.name, logged)) {
                 // The header read again once the upload is held: another
@@ -186,17 +186,17 @@ AreaResult ScanArea(const Ra200Area& area, const std::array<int, ConfigRaRecord:
                 LogAreaOnce(area.name, logged);
                 EmitDebugLine("RouteCheck " + path);
                 TakeDescription(entry.desc, paths);
-                SetRa200Area(run.ArcDir, area.number);
+                SetRa200Area(run.upload.dir, area.number);
                 const std::string as_found = ShownPath(path);
-                result.end = NormalCvt(path);
+                result.end = NormalCvt(Checker().run.upload, path);
                 if (result.end) return result;
-                ReportArchiveResult(as_found);
+                ReportArchiveResult(as_found, Checker().run.upload);
                 // An upload that could not be checked is not recorded: the
                 // next run tries it again.
                 if (UploadNotChecked()) {
                     all_checked = false;
                 } else {
-                    WRITEDAT(run.ArcName + run.ArcExt);
+                    WRITEDAT(run.upload.name + run.upload.ext);
                 }
                 // Until the whole listing is walked the area must look
                 // changed, so that a run that ends early reads it again.
@@ -234,24 +234,24 @@ std::array<int, ConfigRaRecord::kArchivers> ArchiverMap(const ConfigRaRecord& co
 bool RA200_CHKFRA(std::string& name, const std::string& area_name, bool& area_logged) {
     EmitDebugLine("RA200_CHKFRA");
     RunState& run = Checker().run;
-    run.ArcExt.clear();
+    run.upload.ext.clear();
     name = name.substr(0, name.find(' '));
     const auto dot = name.find('.');
     const std::string base = name.substr(0, std::min(dot, kMaxName));
     const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot, kMaxExt);
-    name = run.ArcDir + base + ext;
+    name = run.upload.dir + base + ext;
     // A database names files of its area, never a path or a pattern; such
     // a name leaves no trace in the run state.
     const bool plain = IsPlainFileName(base, ext);
-    run.ArcName = plain ? UpperCase(base) : std::string();
-    run.ArcExt = plain ? UpperCase(ext) : std::string();
+    run.upload.name = plain ? UpperCase(base) : std::string();
+    run.upload.ext = plain ? UpperCase(ext) : std::string();
     if (!plain) return false;
     if (FileExists(name)) {
         EmitDebugLine("RA200_CHKDAT");
         return CHKDAT();
     }
     LogAreaOnce(area_name, area_logged);
-    LogFileHead(run.ArcName + run.ArcExt, "");
+    LogFileHead(run.upload.name + run.upload.ext, "");
     LogLine("....where is it ?!?!");
     Screen().SetMessie("Where is the archive ?!?");
     return false;

@@ -24,9 +24,9 @@ namespace mrv {
 // extension is the archiver's (a leading dot and case aside), 0 for none.
 std::array<int, ConfigRaRecord::kArchivers> ArchiverMap(const ConfigRaRecord& config_ra, const PackerTable& packers);
 
-// One name of an area's file database: sets ArcName and ArcExt (upper case)
+// One name of an area's file database: sets the upload's name and ext (upper case)
 // and turns the name into the archive's full path. True when it names a
-// plain file of ArcDir that exists and that MV-UAC.DAT does not list; a
+// plain file of the upload's dir that exists and that MV-UAC.DAT does not list; a
 // listed file missing on disk is logged.
 bool RA200_CHKFRA(std::string& name, const std::string& area_name, bool& area_logged);
 

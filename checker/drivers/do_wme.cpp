@@ -84,7 +84,7 @@ std::optional<std::int32_t> WmeUpd(int area, std::int32_t rec_no, const std::str
     const ConfigState& config = Checker().config;
     const RunState& run = Checker().run;
     const bool is_diz = FileExists(DizWorkFile());
-    if (run.OldExt == run.ArcExt && !is_diz && run.PicDesc.empty()) return std::nullopt;
+    if (run.upload.old_ext == run.upload.ext && !is_diz && run.upload.pic_desc.empty()) return std::nullopt;
     Screen().SetAction(action::kFileBase);
     const std::vector<std::string> lines = is_diz ? TakeDizLines() : std::vector<std::string>();
     const std::string list = ListName(area);
@@ -94,7 +94,7 @@ std::optional<std::int32_t> WmeUpd(int area, std::int32_t rec_no, const std::str
         UnableToUpdate(path + " could not be locked");
         return std::nullopt;
     }
-    const std::string new_name = run.ArcName + run.ArcExt;
+    const std::string new_name = run.upload.name + run.upload.ext;
     if (!is_diz) {
         auto file = OpenWithRetry(path, OpenMode::ReadWrite);
         if (!file) {
@@ -112,7 +112,7 @@ std::optional<std::int32_t> WmeUpd(int area, std::int32_t rec_no, const std::str
         std::vector<std::uint8_t> record(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
                                          bytes.begin() + static_cast<std::ptrdiff_t>(offset + WmeListRecord::kSize));
         UpdateWmeRecord(record, new_name,
-                        run.PicDesc.empty() ? std::nullopt : std::optional<std::string>(run.PicDesc));
+                        run.upload.pic_desc.empty() ? std::nullopt : std::optional<std::string>(run.upload.pic_desc));
         if (!WriteInPlace(*file, static_cast<std::uint32_t>(offset), record)) {
             UnableToUpdate(path + " could not be written");
         }
@@ -182,18 +182,18 @@ Result<bool, RunEnd> ScanList(int area, const std::string& area_name, const std:
         const std::int32_t rec_no = pos;
         const WmeEntry entry = ReadWmeEntry(AsBytes(*list), pos);
         pos = entry.next;
-        run.ArcName = entry.name;
-        run.ArcExt = entry.ext;
-        run.BaseDesc = entry.desc;
-        if (!(run.ArcName + run.ArcExt).empty()) Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
-        Screen().ShowStatusLine(run.BaseDesc[0]);
-        EmitDebugLine("WmeGetFile (" + std::to_string(pos) + "): " + run.ArcDir + run.ArcName + run.ArcExt);
+        run.upload.name = entry.name;
+        run.upload.ext = entry.ext;
+        run.upload.base_desc = entry.desc;
+        if (!(run.upload.name + run.upload.ext).empty()) Screen().ShowDiskLabel(run.upload.name, run.upload.ext, ShownArchiveOf(run));
+        Screen().ShowStatusLine(run.upload.base_desc[0]);
+        EmitDebugLine("WmeGetFile (" + std::to_string(pos) + "): " + run.upload.dir + run.upload.name + run.upload.ext);
         if (EscPressed()) {
             KnownNames().ClearNames();
             return RunEnd::cancelled(false);
         }
-        if (pos <= 0 || !IsPlainFileName(run.ArcName, run.ArcExt)) continue;
-        const std::string path = run.ArcDir + run.ArcName + run.ArcExt;
+        if (pos <= 0 || !IsPlainFileName(run.upload.name, run.upload.ext)) continue;
+        const std::string path = run.upload.dir + run.upload.name + run.upload.ext;
         if (!FileExists(path) || !CHKDAT()) continue;
         // The entry read again once the upload is held: another node may
         // have checked it, or moved it in the list by a rewrite.
@@ -215,14 +215,14 @@ Result<bool, RunEnd> ScanList(int area, const std::string& area_name, const std:
         }
         log_area();
         const std::string shown = ShownPath(path);
-        if (auto end = NormalCvt(path)) return *end;
-        ReportArchiveResult(shown);
+        if (auto end = NormalCvt(Checker().run.upload, path)) return *end;
+        ReportArchiveResult(shown, Checker().run.upload);
         if (UploadNotChecked()) {
             all_checked = false;  // not recorded, its entry left alone: tried again next run
         } else {
-            if (run.ArcExt != run.OldExt) LogConverted();
+            if (run.upload.ext != run.upload.old_ext) LogConverted();
             const auto next = WmeUpd(area, at, entry.file_name);
-            WRITEDAT(run.ArcName + run.ArcExt);
+            WRITEDAT(run.upload.name + run.upload.ext);
             EndStageAfterEntry();
             // A list rewritten, by this node or another, is read again; the
             // walk goes on behind the entry in it.
@@ -248,10 +248,10 @@ bool WmeFinishLeftEntry() {
     if (!FindBbsDir(config, Dos())) return true;  // the run ends for it before any area
     auto areas = ReadFileAreaBbs(config.BbsDir + std::string(FileAreaBbsRecord::kFileName), Dos());
     if (!areas) return true;
-    const std::string old_name = UpperCase(run.ArcName + run.OldExt);
+    const std::string old_name = UpperCase(run.upload.name + run.upload.old_ext);
     const bool incomplete_before = g_incomplete;
     for (std::size_t i = 0; i < areas->areas.size() && i < static_cast<std::size_t>(kWmeAreas); ++i) {
-        if (UpperCase(areas->areas[i].dir) != UpperCase(run.ArcDir)) continue;
+        if (UpperCase(areas->areas[i].dir) != UpperCase(run.upload.dir)) continue;
         const int n = static_cast<int>(i) + 1;
         const auto list = ReadBoardFile(config.BbsDir + ListName(n));
         if (!list || list->size() % WmeListRecord::kSize != 0) continue;
@@ -293,23 +293,23 @@ RunEnd DoWme() {
         if (EscPressed()) return RunEnd::cancelled(false);
         if (!config.areas.is_checked(n)) continue;
         std::string name;
-        run.ArcDir.clear();
+        run.upload.dir.clear();
         if (static_cast<std::size_t>(n) <= areas->areas.size()) {
             name = areas->areas[static_cast<std::size_t>(n) - 1].name;
-            run.ArcDir = areas->areas[static_cast<std::size_t>(n) - 1].dir;
+            run.upload.dir = areas->areas[static_cast<std::size_t>(n) - 1].dir;
         } else {
             EmitDebugLine("Blockread Error in  :" + area_file);
         }
-        EmitDebugLine("DoWme : " + name + " " + run.ArcDir);
+        EmitDebugLine("DoWme : " + name + " " + run.upload.dir);
         bool logged = false;
         if (!name.empty()) Screen().ShowArcName(name);
-        if (name.empty() || run.ArcDir.empty()) continue;
+        if (name.empty() || run.upload.dir.empty()) continue;
         ++served;
         const std::string list_path = config.BbsDir + ListName(n);
         const auto changed = WmeAreaChanged(list_path);
         if (!changed.ok()) return changed.error();
         if (!*changed) continue;
-        if (DirExists(run.ArcDir)) {
+        if (DirExists(run.upload.dir)) {
             if (auto end = GETDAT()) return *end;
             BeginAreaWalk();
             g_left_to_another = false;
@@ -325,8 +325,8 @@ RunEnd DoWme() {
             }
         } else {
             if (!logged) LogLine("\xFE " + name);
-            Screen().SetMessie("Directory not found : " + run.ArcDir);
-            LogLine("! Directory not found : " + run.ArcDir);
+            Screen().SetMessie("Directory not found : " + run.upload.dir);
+            LogLine("! Directory not found : " + run.upload.dir);
         }
         if (EscPressed()) {
             KnownNames().ClearNames();

@@ -17,8 +17,8 @@ namespace mrv {
 [[nodiscard]] RunEnd DoWme();
 
 // A conversion that a base-mode run over this board left unfinished: the
-// entry that still names the upload (ArcDir + ArcName + OldExt) in a list of
-// an area of ArcDir gets the new name (ArcExt) and the description found in
+// entry that still names the upload (the upload's dir + name + old_ext) in a list of
+// an area of the upload's dir gets the new name (the upload's ext) and the description found in
 // the archive, as the run would have written it. False when the list could
 // not be written.
 bool WmeFinishLeftEntry();

@@ -82,28 +82,28 @@ bool ListUpdated(Update update) {
 MaybeRunEnd GetDesc() {
     RunState& run = Checker().run;
     const ConfigState& config = Checker().config;
-    EmitDebugLine("GetDesc : " + run.ArcName + run.ArcExt);
-    run.BaseDesc.fill({});
-    const std::string semaphore = run.ArcDir + "MRVDO.DIR";
+    EmitDebugLine("GetDesc : " + run.upload.name + run.upload.ext);
+    run.upload.base_desc.fill({});
+    const std::string semaphore = run.upload.dir + "MRVDO.DIR";
     if (auto end = WaitSemaphore(semaphore)) return end;
-    auto opened = OpenWithRetry(run.ArcDir + config.cfg.FilesBbsName.str(), OpenMode::ReadOnly);
+    auto opened = OpenWithRetry(run.upload.dir + config.cfg.FilesBbsName.str(), OpenMode::ReadOnly);
     if (opened) {
         opened->close();
-        if (auto list = LineFile::OpenForRead(run.ArcDir + config.cfg.FilesBbsName.str())) {
-            const std::string wanted = UpperCase(run.ArcName + run.ArcExt);
+        if (auto list = LineFile::OpenForRead(run.upload.dir + config.cfg.FilesBbsName.str())) {
+            const std::string wanted = UpperCase(run.upload.name + run.upload.ext);
             while (!list->eof()) {
                 const std::string line = list->ReadWholeLine().value_or("");
                 if (UpperCase(line.substr(0, line.find(' '))) != wanted) continue;
                 const std::string desc = DescriptionOf(line);
                 EmitDebugLine("GetDesc : " + desc);
                 if (desc.empty()) break;
-                run.BaseDesc[0] = desc.substr(0, kDescWidth);
-                Screen().ShowStatusLine(run.BaseDesc[0]);
-                for (std::size_t n = 1; n < run.BaseDesc.size() && !list->eof(); ++n) {
+                run.upload.base_desc[0] = desc.substr(0, kDescWidth);
+                Screen().ShowStatusLine(run.upload.base_desc[0]);
+                for (std::size_t n = 1; n < run.upload.base_desc.size() && !list->eof(); ++n) {
                     const std::string more = list->ReadWholeLine().value_or("");
                     const auto marker = static_cast<char>(config.cfg.LongDescChar);
                     if (!IsContinuationLine(more, marker)) break;
-                    run.BaseDesc[n] = ContinuationText(more, marker).substr(0, kDescWidth);
+                    run.upload.base_desc[n] = ContinuationText(more, marker).substr(0, kDescWidth);
                 }
                 break;
             }
@@ -129,8 +129,8 @@ MaybeRunEnd SUBSCANFILE(const std::string& path) {
     DosPathParts parts = SplitDosPath(path);
     if (parts.name.empty()) parts.name = "*";
     if (parts.ext.empty()) parts.ext = ".*";
-    run.ArcDir = UpperCase(parts.dir);
-    const std::string level_dir = run.ArcDir;
+    run.upload.dir = UpperCase(parts.dir);
+    const std::string level_dir = run.upload.dir;
     if (run.RunMode != OneFile && !XfdEnabled(1)) {
         Screen().SetMessie("Reading DAT-File");
         if (auto end = GETDAT()) return end;
@@ -145,25 +145,25 @@ MaybeRunEnd SUBSCANFILE(const std::string& path) {
             if (run.WithSubdirs && e.name != "." && e.name != "..") {
                 const KnownNameList kept = KnownNames();
                 if (auto end = SUBSCANFILE(level_dir + e.name + "\\")) return end;
-                run.ArcDir = level_dir;
+                run.upload.dir = level_dir;
                 KnownNames() = kept;
             }
             continue;
         }
         g_nothing_done = false;
         const DosPathParts file = SplitDosPath(level_dir + e.name);
-        run.ArcDir = file.dir;
-        run.ArcName = file.name;
-        run.ArcExt = file.ext;
-        Screen().ShowArcName(run.ArcDir);
+        run.upload.dir = file.dir;
+        run.upload.name = file.name;
+        run.upload.ext = file.ext;
+        Screen().ShowArcName(run.upload.dir);
         // From the look at MV-UAC.DAT to the archive's own line in it, this
         // node holds the directory's semaphore: another node that checks the
         // same directory meanwhile finds the archive recorded, or gone.
-        const std::string semaphore = run.ArcDir + "MRVDO.DIR";
+        const std::string semaphore = run.upload.dir + "MRVDO.DIR";
         if (auto end = WaitSemaphore(semaphore)) return end;
         // An entry gone since the directory was listed (another node moved
         // it, or an earlier check renamed it) is passed over.
-        if (!Dos().get_attributes(level_dir + e.name) && !FileExists(run.ArcDir + run.ArcName + "." + run.NodeSuffix)) {
+        if (!Dos().get_attributes(level_dir + e.name) && !FileExists(run.upload.dir + run.upload.name + "." + run.NodeSuffix)) {
             EmitDebugLine("SUBSCANFILE : gone : " + level_dir + e.name);
             ReleaseSemaphore(semaphore);
             continue;
@@ -175,24 +175,24 @@ MaybeRunEnd SUBSCANFILE(const std::string& path) {
                 ReleaseSemaphore(semaphore);
                 return end;
             }
-            const std::string as_found = ShownPath(run.ArcDir + run.ArcName + run.ArcExt);
-            if (auto end = NormalCvt(run.ArcDir + run.ArcName + run.ArcExt)) {
+            const std::string as_found = ShownPath(run.upload.dir + run.upload.name + run.upload.ext);
+            if (auto end = NormalCvt(run.upload, run.upload.dir + run.upload.name + run.upload.ext)) {
                 ReleaseSemaphore(semaphore);
                 return end;
             }
-            ReportArchiveResult(as_found);
+            ReportArchiveResult(as_found, Checker().run.upload);
             // An upload that could not be checked is not remembered: the next
             // run tries again.
             const bool checked = !UploadNotChecked();
-            if (run.RunMode == WildCard && checked) KnownNames().AddName(run.ArcName + run.ArcExt);
-            if (run.RunMode == OneFile && EftEnabled(1)) UPD_EX_EFT();
-            if (XfdEnabled(1)) UPD_EX_XFD();
+            if (run.RunMode == WildCard && checked) KnownNames().AddName(run.upload.name + run.upload.ext);
+            if (run.RunMode == OneFile && EftEnabled(1)) UPD_EX_EFT(run.upload);
+            if (XfdEnabled(1)) UPD_EX_XFD(run.upload);
             if (run.RunMode != OneFile && !EftEnabled(1) && !XfdEnabled(1) && checked) {
-                WRITEDAT(run.ArcName + run.ArcExt);
+                WRITEDAT(run.upload.name + run.upload.ext);
                 // Converted in a "/A" run: the upload itself stays until the
                 // "/B" run; recorded too, it is not checked again by another
                 // node's walk meanwhile.
-                if (run.RunMode == OneFileA && run.OldExt != run.ArcExt) WRITEDAT(run.ArcName + run.OldExt);
+                if (run.RunMode == OneFileA && run.upload.old_ext != run.upload.ext) WRITEDAT(run.upload.name + run.upload.old_ext);
             }
         }
         ReleaseSemaphore(semaphore);
@@ -218,62 +218,62 @@ RunEnd BPass() {
         config.CfgFileName = record.ConfigFile.str().substr(0, 79);
         if (!config.CfgFileName.empty()) (void)READCONFIG(config, config.CfgFileName, true);
         config.cfg.CvtPackIndex = static_cast<std::uint8_t>(record.PackerIndex & 0xFF);
-        run.PicDesc = record.PicDesc.str();
-        if (!run.PicDesc.empty()) Screen().SetMessie(run.PicDesc);
+        run.upload.pic_desc = record.PicDesc.str();
+        if (!run.upload.pic_desc.empty()) Screen().SetMessie(run.upload.pic_desc);
         config.cfg.BaseMode = 3;
         const std::string path = record.OldArchive.str();
         const DosPathParts parts = SplitDosPath(path);
-        run.ArcDir = parts.dir;
-        run.ArcName = parts.name;
-        run.ArcExt = run.OldExt = parts.ext;
+        run.upload.dir = parts.dir;
+        run.upload.name = parts.name;
+        run.upload.ext = run.upload.old_ext = parts.ext;
         config.CvtPack = INSTALLPACK(config.packers, config.cfg.CvtPackIndex, config.SearchPath, Dos());
         const std::string target_ext = "." + config.CvtPack.Extension.str();
         const bool lost = !Dos().get_attributes(path);
         const std::string as_found = ShownPath(path);
-        if (config.cfg.CvtPackIndex == 0 || run.ArcExt == target_ext) {
-            Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
+        if (config.cfg.CvtPackIndex == 0 || run.upload.ext == target_ext) {
+            Screen().ShowDiskLabel(run.upload.name, run.upload.ext, ShownArchiveOf(run));
             if (!lost) {
-                if (auto end = NormalCvt(path)) return *end;
-                run.ArcExt = run.OldExt;
+                if (auto end = NormalCvt(run.upload, path)) return *end;
+                run.upload.ext = run.upload.old_ext;
                 if (UploadNotChecked()) {
                     unfinished.push_back(record);
                 } else if (!ListUpdated([] { return CHANGE_FBBS1(); })) {
                     unfinished.push_back(record);
-                } else if (!run.BadFlag && !run.VirusFlag) {
+                } else if (!run.upload.verdict.refused()) {
                     MarkChecked(path);  // its own changes since "/A"
                 }
             }
         } else {
-            (void)Dos().set_attributes(run.ArcDir + run.ArcName + target_ext, attr::kArchive);  // hidden by the /A run
+            (void)Dos().set_attributes(run.upload.dir + run.upload.name + target_ext, attr::kArchive);  // hidden by the /A run
             if (!lost) {
                 // The converted archive gets its archive-level steps; then the
                 // conversion is finished under the old name: the description
                 // list learns the new extension and the old archive goes.
                 // (Taken literally, the pass would compare the extension after
                 // CHKFILE, which is always the new one, and never finish.)
-                const std::string old_ext = run.ArcExt;
+                const std::string old_ext = run.upload.ext;
                 std::string current = path;
                 PackerEntry cvt = config.CvtPack;
-                run.BadFlag = run.VirusFlag = false;
+                run.upload.verdict.clear_refusal();
                 BeginCheck();
-                CHKFILE(cvt, current);
+                CHKFILE(cvt, run.upload, current);
                 EndCheck();
                 const std::string converted = current;
-                run.OldExt = run.ArcExt = old_ext;
+                run.upload.old_ext = run.upload.ext = old_ext;
                 current = path;
                 if (UploadNotChecked()) {
                     unfinished.push_back(record);
                 } else if (old_ext != target_ext && !ListUpdated([&] { return AFTER_CNVT(current, cvt); })) {
                     unfinished.push_back(record);  // the old archive stays listed, and stays
                 } else {
-                    if (!run.BadFlag && !run.VirusFlag) MarkChecked(converted);  // its own changes since "/A"
-                    run.ArcExt = target_ext;  // for the result line: the converted archive
+                    if (!run.upload.verdict.refused()) MarkChecked(converted);  // its own changes since "/A"
+                    run.upload.ext = target_ext;  // for the result line: the converted archive
                 }
             }
         }
-        if (!lost) ReportArchiveResult(as_found);
-        if (lost && Dos().get_attributes(run.ArcDir + run.ArcName + target_ext) &&
-            IsListed(run.ArcName + target_ext)) {
+        if (!lost) ReportArchiveResult(as_found, Checker().run.upload);
+        if (lost && Dos().get_attributes(run.upload.dir + run.upload.name + target_ext) &&
+            IsListed(run.upload.name + target_ext)) {
             // Finished already by a "/B" run that was stopped before it
             // could strike the record.
             EmitDebugLine("BPass : " + path + " done before");

@@ -47,7 +47,7 @@ void ReportListError(DosError error, const BoardArea& area, const FilesBbsBoard&
         case DosError::FileNotFound: text = "No " + list + stop; break;
         case DosError::PathNotFound:
         case DosError::InvalidDrive:  // a drive the map does not have
-            text = "Path not found : " + Checker().run.ArcDir;
+            text = "Path not found : " + Checker().run.upload.dir;
             break;
         case DosError::AccessDenied: text = "File access denied for " + list + stop; break;
         default: text = "Unknown Error while reading " + list; break;
@@ -76,10 +76,10 @@ std::string NextLine(LineFile& list, const std::string& path) {
 void CollectContinuation(LineFile& list, const std::string& path) {
     RunState& run = Checker().run;
     const auto marker = static_cast<char>(Checker().config.cfg.LongDescChar);
-    for (std::size_t n = 1; n < run.BaseDesc.size() && !run.BaseDesc[n - 1].empty() && !list.eof(); ++n) {
+    for (std::size_t n = 1; n < run.upload.base_desc.size() && !run.upload.base_desc[n - 1].empty() && !list.eof(); ++n) {
         const std::string more = NextLine(list, path);
         if (!IsContinuationLine(more, marker)) break;
-        run.BaseDesc[n] = ContinuationText(more, marker).substr(0, kDescWidth);
+        run.upload.base_desc[n] = ContinuationText(more, marker).substr(0, kDescWidth);
     }
 }
 
@@ -106,27 +106,27 @@ ListScan ScanList(LineFile list, const std::string& path) {
     ListScan scan;
     std::size_t counter = 0;
     while (!list.eof()) {
-        run.BadFlag = false;
+        run.upload.verdict.clear_bad();
         std::string line = NextLine(list, path);
         ++counter;
         if (CHK_FRA(line)) {
-            Screen().ShowStatusLine(run.BaseDesc[0]);
+            Screen().ShowStatusLine(run.upload.base_desc[0]);
             if (config.cfg.WriteDizToArchive) CollectContinuation(list, path);
             list.close();
             // The list read again once the upload is held: another node may
             // have checked it meanwhile.
-            const HeldUpload held([&] { return IsListed(run.ArcName + run.ArcExt); });
+            const HeldUpload held([&] { return IsListed(run.upload.name + run.upload.ext); });
             if (held.state() == HeldUpload::State::Take) {
                 const std::string as_found = ShownPath(line);
-                scan.end = NormalCvt(line);
+                scan.end = NormalCvt(Checker().run.upload, line);
                 if (scan.end) return scan;
-                ReportArchiveResult(as_found);
+                ReportArchiveResult(as_found, Checker().run.upload);
                 // An upload that could not be checked is not recorded: the
                 // next run tries it again.
                 if (UploadNotChecked()) {
                     scan.all_checked = false;
                 } else {
-                    WRITEDAT(run.ArcName + run.ArcExt);
+                    WRITEDAT(run.upload.name + run.upload.ext);
                 }
             } else if (held.state() == HeldUpload::State::HeldByAnother) {
                 scan.left_to_another = true;
@@ -166,8 +166,8 @@ ListScan ScanList(LineFile list, const std::string& path) {
 Result<bool, RunEnd> ScanFilesBbsArea(const BoardArea& area, const FilesBbsBoard& board) {
     RunState& run = Checker().run;
     const ConfigState& config = Checker().config;
-    run.ArcDir = FormAreaDir(area.dir, config.BbsDir, Dos().current_drive());
-    const std::string path = run.ArcDir + config.cfg.FilesBbsName.str();
+    run.upload.dir = FormAreaDir(area.dir, config.BbsDir, Dos().current_drive());
+    const std::string path = run.upload.dir + config.cfg.FilesBbsName.str();
     // The list's date first: an unchanged area is done without opening it.
     NewScanDates dates;
     {
@@ -215,9 +215,9 @@ bool CHK_FRA(std::string& line) {
     EmitDebugLine("CHK_FRA");
     RunState& run = Checker().run;
     const CfgRecord& cfg = Checker().config.cfg;
-    run.ArcExt.clear();
+    run.upload.ext.clear();
     if (line.empty() || line[0] == ' ' || line[0] == '\r') return false;
-    run.BaseDesc.fill({});
+    run.upload.base_desc.fill({});
     const auto blank = line.find(' ');
     if (blank != std::string::npos) {
         if (cfg.WriteDizToArchive) {
@@ -227,7 +227,7 @@ bool CHK_FRA(std::string& line) {
             const auto end = desc.find(static_cast<char>(cfg.DlCounterEnd));
             if (start != std::string::npos && end != std::string::npos && end > start) desc.erase(start, end - start + 1);
             EmitDebugLine("CHK_FRA Desc : " + desc);
-            run.BaseDesc[0] = TrimLeft(desc).substr(0, kDescWidth);
+            run.upload.base_desc[0] = TrimLeft(desc).substr(0, kDescWidth);
         }
         line.resize(blank);
     }
@@ -236,12 +236,12 @@ bool CHK_FRA(std::string& line) {
     const auto dot = line.find('.');
     const std::string name = line.substr(0, std::min(dot, kMaxName));
     const std::string ext = dot == std::string::npos ? std::string() : line.substr(dot, kMaxExt);
-    line = run.ArcDir + name + ext;
+    line = run.upload.dir + name + ext;
     // A name that is not a plain file name leaves no trace in the run state
-    // (the end of the run looks for a set-aside archive by ArcName).
+    // (the end of the run looks for a set-aside archive by the upload's name).
     const bool plain = IsPlainFileName(name, ext);
-    run.ArcName = plain ? UpperCase(name) : std::string();
-    run.ArcExt = plain ? UpperCase(ext) : std::string();
+    run.upload.name = plain ? UpperCase(name) : std::string();
+    run.upload.ext = plain ? UpperCase(ext) : std::string();
     const bool result = plain && FileExists(line) && CHKDAT();
     EmitDebugLine((result ? "CHK_FRA True : " : "CHK_FRA False: ") + line);
     return result;
@@ -257,7 +257,7 @@ Result<bool, RunEnd> DAT_S_BBS(NewScanDates& dates) {
     if (EscPressed()) return RunEnd::cancelled(true);
     // The date alone is wanted; it is read without opening the file, so its
     // attribute stays as it is.
-    const auto dat = Dos().get_file_time(run.ArcDir + "MV-UAC.DAT");
+    const auto dat = Dos().get_file_time(run.upload.dir + "MV-UAC.DAT");
     if (dat) dates.dat = *dat;
     const std::uint32_t compared = dat ? *dat : dates.list - 1;
     return static_cast<std::int32_t>(compared) >= static_cast<std::int32_t>(dates.list);

@@ -40,12 +40,12 @@ struct FilesBbsBoard {
 // so that the sysop finds its record.
 void LogAreaNumber(int number);
 
-// One FILES.BBS line: sets ArcName and ArcExt (upper case) and description
-// line 1 of BaseDesc, and replaces the line by the archive's full path.
-// True when the line names an archive that exists in ArcDir and that
+// One FILES.BBS line: sets the upload's name and ext (upper case) and description
+// line 1 of `base_desc`, and replaces the line by the archive's full path.
+// True when the line names an archive that exists in the upload's dir and that
 // MV-UAC.DAT does not list (the name is then taken from KnownNames). A name
 // that is not a plain file name (a path, a wildcard) is never an archive;
-// ArcName and ArcExt are then left empty.
+// the upload's name and ext are then left empty.
 bool CHK_FRA(std::string& line);
 
 // The dates the fast new-scan compares: the list's when its area was opened,

@@ -29,7 +29,7 @@ constexpr std::size_t kNameColumns = 15;
 constexpr std::size_t kMaxName = 12;
 constexpr const char* kDatName = "MV-UAC.DAT";
 
-std::string DatPath() { return Checker().run.ArcDir + kDatName; }
+std::string DatPath() { return Checker().run.upload.dir + kDatName; }
 std::string Key(std::string_view name) { return UpperCase(name.substr(0, kMaxName)); }
 
 // While the checker reads or writes the file it carries the plain archive
@@ -39,7 +39,7 @@ void Protect() { (void)Dos().set_attributes(DatPath(), Checker().config.cfg.DatA
 
 void SetDatTime(std::uint32_t packed, bool with_retry) {
     if (!Dos().get_attributes(DatPath())) return;  // a missing file stays missing
-    const auto update = ListUpdate::Begin(Checker().run.ArcDir);  // not while another node replaces it
+    const auto update = ListUpdate::Begin(Checker().run.upload.dir);  // not while another node replaces it
     if (!update) return;
     Unprotect();
     auto file = with_retry ? OpenWithRetry(DatPath(), OpenMode::WriteOnly) : Dos().open(DatPath(), OpenMode::WriteOnly);
@@ -56,7 +56,7 @@ void NoteMarksNotKept() {
     static bool noted = false;
     if (noted) return;
     noted = true;
-    LogLine("! No extended attributes in " + Checker().run.ArcDir +
+    LogLine("! No extended attributes in " + Checker().run.upload.dir +
             ": archives named in MV-UAC.DAT are taken as checked by their names alone");
 }
 
@@ -100,15 +100,15 @@ std::optional<std::uint32_t> StaleTime() {
     if (!g_area_walk || !t) return std::nullopt;
     return PackedFromHostTime(HostTimeFromPacked(*t) - 2);
 }
-void NoteDatRead(const std::string& bytes) { g_dat = {Checker().run.ArcDir, bytes}; }
+void NoteDatRead(const std::string& bytes) { g_dat = {Checker().run.upload.dir, bytes}; }
 
 // True when the current archive's name is known and the file is the one
 // that was checked under it.
 bool TakeCurrent() {
     const RunState& run = Checker().run;
-    Screen().ShowDiskLabel(run.ArcName, run.ArcExt, ShownArchiveOf(run));
-    if (!KnownNames().TakeName(run.ArcName + run.ArcExt)) return false;
-    const std::string path = run.ArcDir + run.ArcName + run.ArcExt;
+    Screen().ShowDiskLabel(run.upload.name, run.upload.ext, ShownArchiveOf(run));
+    if (!KnownNames().TakeName(run.upload.name + run.upload.ext)) return false;
+    const std::string path = run.upload.dir + run.upload.name + run.upload.ext;
     switch (CompareIdentityMark(path)) {
         case IdentityMark::Matches: return true;
         case IdentityMark::NotKept: NoteMarksNotKept(); return true;
@@ -145,9 +145,9 @@ KnownNameList& KnownNames() {
 }
 
 MaybeRunEnd GETDAT() {
-    const std::string semaphore = Checker().run.ArcDir + "MRVDO.DIR";
+    const std::string semaphore = Checker().run.upload.dir + "MRVDO.DIR";
     if (auto end = WaitSemaphore(semaphore)) return end;
-    EmitDebugLine("GETDAT : " + Checker().run.ArcDir);
+    EmitDebugLine("GETDAT : " + Checker().run.upload.dir);
     KnownNames().ClearNames();
     g_dat = {};
     const bool exists = Dos().get_attributes(DatPath()).ok();
@@ -180,18 +180,18 @@ bool FILE_CHKDAT() {
 
 void WRITEDAT(std::string_view name) {
     RunState& run = Checker().run;
-    if (run.SkipDatOnce) {
-        run.SkipDatOnce = false;
+    if (run.upload.skip_dat_once) {
+        run.upload.skip_dat_once = false;
         return;
     }
-    EmitDebugLine("WRITEDAT : " + run.ArcDir + std::string(name));
+    EmitDebugLine("WRITEDAT : " + run.upload.dir + std::string(name));
     // Only an accepted archive is still the file under that name: a bad or
     // infected one has been renamed or moved, and whatever holds the name
     // now was not checked.
-    const bool accepted = !run.BadFlag && !run.VirusFlag;
+    const bool accepted = !run.upload.verdict.refused();
     // Read and replaced under the directory's list lock: a line another node
     // adds meanwhile is never lost, and the file is whole at every moment.
-    auto update = ListUpdate::Begin(run.ArcDir);
+    auto update = ListUpdate::Begin(run.upload.dir);
     if (!update) {
         LogLine("! Error while writing to DAT-File");
         return;
@@ -201,7 +201,7 @@ void WRITEDAT(std::string_view name) {
         // Each name once: a file checked again under a recorded name (a new
         // upload under an old name) is only marked anew.
         EmitDebugLine("WRITEDAT : listed already");
-        if (accepted) MarkChecked(run.ArcDir + std::string(name));
+        if (accepted) MarkChecked(run.upload.dir + std::string(name));
         return;
     }
     if (!bytes.empty() && bytes.back() != '\n') bytes += "\r\n";  // a line cut short stays a line of its own
@@ -215,7 +215,7 @@ void WRITEDAT(std::string_view name) {
     }
     Protect();
     NoteDatRead(bytes);
-    if (accepted) MarkChecked(run.ArcDir + std::string(name));
+    if (accepted) MarkChecked(run.upload.dir + std::string(name));
     EmitDebugLine("WRITEDAT END");
 }
 
@@ -223,20 +223,20 @@ void RefreshKnownNames() {
     auto file = Dos().open(DatPath(), OpenMode::ReadOnly);
     if (!file) return;
     const auto size = file->size();
-    if (size && *size == g_dat.bytes.size() && g_dat.dir == Checker().run.ArcDir) return;  // unchanged
+    if (size && *size == g_dat.bytes.size() && g_dat.dir == Checker().run.upload.dir) return;  // unchanged
     std::string bytes;
     (void)ReadRest(*file, bytes);
     file->close();
     // Lines other nodes recorded since the list was read excuse their
     // archives too; a list changed otherwise is read anew.
     std::size_t from = 0;
-    if (g_dat.dir == Checker().run.ArcDir && bytes.size() > g_dat.bytes.size() &&
+    if (g_dat.dir == Checker().run.upload.dir && bytes.size() > g_dat.bytes.size() &&
         bytes.compare(0, g_dat.bytes.size(), g_dat.bytes) == 0) {
         from = g_dat.bytes.size();
     } else {
         KnownNames().ClearNames();
     }
-    EmitDebugLine("GETDAT : " + Checker().run.ArcDir + " again");
+    EmitDebugLine("GETDAT : " + Checker().run.upload.dir + " again");
     AddNamesOf(std::string_view(bytes).substr(from));
     NoteDatRead(bytes);
 }
@@ -259,7 +259,7 @@ void MarkDatStale() {
 
 void BeginAreaWalk() {
     g_area_walk = true;
-    RemoveLeftClaims(Checker().run.ArcDir);
+    RemoveLeftClaims(Checker().run.upload.dir);
 }
 
 void EndAreaWalkUnfinished() {

@@ -24,7 +24,7 @@ private:
 };
 KnownNameList& KnownNames();
 
-// MV-UAC.DAT of ArcDir: a text file of CR LF lines, the name padded to 15
+// MV-UAC.DAT of the upload's dir: a text file of CR LF lines, the name padded to 15
 // columns and the date of the check. The format stays as DOS nodes read it;
 // on Linux a recorded archive also carries an identity mark (its size, time
 // and inode in an extended attribute), and a known name excuses an archive
@@ -32,11 +32,11 @@ KnownNameList& KnownNames();
 // Read under the directory's semaphore: a request to stop while waiting for
 // it ends the run, handed back.
 [[nodiscard]] MaybeRunEnd GETDAT();
-// True when the current archive (ArcDir + ArcName + ArcExt) is new: its
+// True when the current archive (the upload's dir + name + ext) is new: its
 // name is not known, or the file is another than the one checked under it.
 bool CHKDAT();
 bool FILE_CHKDAT();
-// Records the checked archive ArcDir + name, and marks it when it was
+// Records the checked archive the upload's dir + name, and marks it when it was
 // accepted (a bad or infected one is gone from that name). The file is read
 // and replaced under the directory's list lock; a name it holds already is
 // not written again.
@@ -58,11 +58,11 @@ void MarkDatStale();
 // has one, EndAreaWalkUnfinished otherwise) every MV-UAC.DAT written carries
 // a date older than the area's list from the moment it takes its name, so
 // that a run that ends at any point of the walk leaves the area to be read
-// again by the next run's fast new-scan. The walk of ArcDir's area begins
+// again by the next run's fast new-scan. The walk of the upload's directory's area begins
 // by removing the claims of uploads that runs ended early left there.
 void BeginAreaWalk();
 void EndAreaWalkUnfinished();
-// MV-UAC.DAT of ArcDir gets the earliest DOS date: the next base-mode run
+// MV-UAC.DAT of the upload's dir gets the earliest DOS date: the next base-mode run
 // reads the directory's area again, whatever the dates of its list (work
 // finished for a run that ended early, whose area it never marked done).
 void DateDatForRescan();

@@ -224,7 +224,7 @@ MaybeRunEnd WaitSemaphore(std::string_view path) {
             continue;
         }
         if (file.error() != DosError::FileExists) {
-            const std::string& dir = Checker().run.ArcDir;
+            const std::string& dir = Checker().run.upload.dir;
             Screen().SetMessie(dir + " does not exist! Check your BBS config.");
             LogLine("! Error : " + dir + " does not exist ! Check your BBS config.");
             return std::nullopt;

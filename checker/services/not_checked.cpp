@@ -38,39 +38,32 @@ std::string HintLine(const std::vector<std::string>& lines) {
 }  // namespace
 
 void BeginCheck() {
-    Checker().run.NotChecked.clear();
-    Checker().run.NotCheckedOwnLine = false;
-    Checker().run.CheckUnderWay = true;
+    Checker().run.upload.verdict.begin();
 }
 
 void MarkNotChecked(std::string_view reason) {
     RunState& run = Checker().run;
-    if (!run.NotChecked.empty()) return;
-    run.NotChecked = reason.empty() ? std::string("unknown reason") : std::string(reason);
-    const std::string text = "Not checked: " + run.NotChecked;
-    EmitDebugLine("NOT CHECKED : " + run.NotChecked);
+    if (!run.upload.verdict.mark_not_checked(reason, !Log().LineOpen)) return;
+    const std::string text = "Not checked: " + run.upload.verdict.reason();
+    EmitDebugLine("NOT CHECKED : " + run.upload.verdict.reason());
     Screen().SetMessie(text);
     // The Eft door takes the file "GOOD" for a passed upload.
     if (EftEnabled(1)) (void)Dos().remove_file("GOOD");
-    run.NotCheckedOwnLine = !Log().LineOpen;
-    if (!Log().LineOpen) LogFileHead(run.ArcName + run.ArcExt, "");
+    if (!Log().LineOpen) LogFileHead(run.upload.name + run.upload.ext, "");
     LogLine(text);
 }
 
-bool IsNotChecked() { return !Checker().run.NotChecked.empty(); }
+bool IsNotChecked() { return Checker().run.upload.verdict.not_checked(); }
 
-bool UploadNotChecked() {
-    const RunState& run = Checker().run;
-    return IsNotChecked() && !run.BadFlag && !run.VirusFlag;
-}
+bool UploadNotChecked() { return Checker().run.upload.verdict.ends_not_checked(); }
 
 void EndCheck() {
-    Checker().run.CheckUnderWay = false;
+    Checker().run.upload.verdict.end();
     if (UploadNotChecked()) ++Checker().run.NotCheckedCount;
 }
 
 void NoteRunTimeError(std::uint16_t code) {
-    if (Checker().run.CheckUnderWay) MarkNotChecked("run-time error " + std::to_string(code));
+    if (Checker().run.upload.verdict.under_way()) MarkNotChecked("run-time error " + std::to_string(code));
     LogLine("! Run-time error " + std::to_string(code) + " (" + std::string(RunTimeErrorText(code)) +
             "): the run ends here, nothing after this was checked");
 }

@@ -14,14 +14,14 @@ namespace {
 // Where the file is now: under its present name (after a conversion, the
 // new extension), else where a bad or infected one was moved or renamed to,
 // else under its old name.
-std::string WhereNow(const RunState& run, const ConfigState& config) {
-    std::vector<std::string> places = {run.ArcDir + run.ArcName + run.ArcExt};
-    if (run.VirusFlag || run.BadFlag) {
-        const std::string dir = (run.VirusFlag ? config.cfg.VirDir : config.cfg.BadDir).str();
-        places.push_back(dir.empty() ? run.ArcDir + run.ArcName + (run.VirusFlag ? ".VIR" : ".BAD")
-                                     : dir + "\\" + run.ArcName + run.ArcExt);
+std::string WhereNow(const Upload& upload, const ConfigState& config) {
+    std::vector<std::string> places = {upload.dir + upload.name + upload.ext};
+    if (upload.verdict.refused()) {
+        const std::string dir = (upload.verdict.infected() ? config.cfg.VirDir : config.cfg.BadDir).str();
+        places.push_back(dir.empty() ? upload.dir + upload.name + (upload.verdict.infected() ? ".VIR" : ".BAD")
+                                     : dir + "\\" + upload.name + upload.ext);
     }
-    places.push_back(run.ArcDir + run.ArcName + run.OldExt);
+    places.push_back(upload.dir + upload.name + upload.old_ext);
     for (const auto& place : places) {
         if (FileExists(place)) return ShownPath(place);
     }
@@ -35,18 +35,22 @@ std::string ShownPath(const std::string& dos_path) {
     return Cp437ToUtf8(dos_path);
 }
 
-std::string VerdictText(const RunState& run) {
-    if (run.VirusFlag) return "Found Virus";
-    if (run.BadFlag) return "Archive is bad";
+std::string VerdictText(const Upload& upload) {
     // A virus or a broken archive found before a failure stays the verdict.
-    if (!run.NotChecked.empty()) return "Not checked: " + run.NotChecked;
-    if (run.PasswordFlag) return "Password protected";
-    if (run.NothingForMeFlag) return "Nothing for me";
+    switch (upload.verdict.kind()) {
+        case VerdictKind::infected: return "Found Virus";
+        case VerdictKind::bad: return "Archive is bad";
+        case VerdictKind::not_checked: return "Not checked: " + upload.verdict.reason();
+        case VerdictKind::pending:
+        case VerdictKind::good: break;
+    }
+    if (upload.password_protected) return "Password protected";
+    if (upload.nothing_for_me) return "Nothing for me";
     return "No problems detected";
 }
 
-std::string ResultLine(const std::string& shown_as_found, const RunState& run, const ConfigState& config) {
-    return TerminalSafe(shown_as_found + ": " + VerdictText(run) + " -> " + WhereNow(run, config));
+std::string ResultLine(const std::string& shown_as_found, const Upload& upload, const ConfigState& config) {
+    return TerminalSafe(shown_as_found + ": " + VerdictText(upload) + " -> " + WhereNow(upload, config));
 }
 
 std::string TerminalSafe(std::string_view text) {
@@ -83,8 +87,8 @@ std::string TerminalSafe(std::string_view text) {
     return out;
 }
 
-void ReportArchiveResult(const std::string& shown_as_found) {
-    Screen().result_line(ResultLine(shown_as_found, Checker().run, Checker().config));
+void ReportArchiveResult(const std::string& shown_as_found, const Upload& upload) {
+    Screen().result_line(ResultLine(shown_as_found, upload, Checker().config));
 }
 
 }  // namespace mrv

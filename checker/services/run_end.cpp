@@ -51,7 +51,7 @@ void ENDELOG(int code) {
     (void)Dos().remove_file(UnwantedWorkList());
     RemoveTempListNote();
     ReleaseSemaphore(config.HomeDir + "MRVDO.DIZ");
-    if (!run.ArcDir.empty()) ReleaseSemaphore(run.ArcDir + "MRVDO.DIR");  // never one of the current directory
+    if (!run.upload.dir.empty()) ReleaseSemaphore(run.upload.dir + "MRVDO.DIR");  // never one of the current directory
     ReleaseAllSemaphores();
 
     LogClosedOutput();
@@ -69,9 +69,9 @@ void ENDELOG(int code) {
     LogLine("\xFE " + DateText(now) + " " + TimeText(now) + " Completed the session.");
 
     // An archive set aside under the node's name goes back to its own name.
-    if (!run.ArcName.empty()) {
-        const std::string set_aside = run.ArcDir + run.ArcName + "." + run.NodeSuffix;
-        if (FileExists(set_aside) && !Dos().rename(set_aside, run.ArcDir + run.ArcName + run.ArcExt)) {
+    if (!run.upload.name.empty()) {
+        const std::string set_aside = run.upload.dir + run.upload.name + "." + run.NodeSuffix;
+        if (FileExists(set_aside) && !Dos().rename(set_aside, run.upload.dir + run.upload.name + run.upload.ext)) {
             (void)Dos().remove_file(set_aside);
         }
     }
@@ -79,11 +79,11 @@ void ENDELOG(int code) {
     Screen().show_end_screen(ShownArchiveOf(run));
 
     int exit_code = ExitCodeWithNotChecked(code);
-    if ((run.BadFlag || run.VirusFlag) && (run.RunMode == OneFile || run.RunMode == OneFileA)) exit_code = 1;
+    if (run.upload.verdict.refused() && (run.RunMode == OneFile || run.RunMode == OneFileA)) exit_code = 1;
     // A refused upload that stays within the callers' reach is no verdict
     // carried out, in any run mode.
     if (run.NotPutAwayCount > 0 && exit_code == 0) exit_code = 1;
-    if (run.VirusFlag && config.cfg.BootOnVirus) {
+    if (run.upload.verdict.infected() && config.cfg.BootOnVirus) {
         Screen().write_text("New cards, new luck.... bye! =[ ");
         RestartComputer(exit_code);
     }
@@ -109,12 +109,12 @@ void ENDE(int code) {
         SelectDrive(run.StartDrive[0]);
         (void)Dos().change_dir(run.StartDrive + run.StartDir);
     }
-    if (run.RunMode != OneFile && !run.ArcDir.empty()) {
-        (void)Dos().set_attributes(run.ArcDir + "MV-UAC.DAT", config.cfg.DatAttr);
+    if (run.RunMode != OneFile && !run.upload.dir.empty()) {
+        (void)Dos().set_attributes(run.upload.dir + "MV-UAC.DAT", config.cfg.DatAttr);
     }
-    if (run.ArcOldTime && !run.ArcName.empty()) {
-        if (auto archive = Dos().open(run.ArcDir + run.ArcName + run.ArcExt, OpenMode::ReadWrite)) {
-            (void)archive->set_time(*run.ArcOldTime);
+    if (run.upload.old_time && !run.upload.name.empty()) {
+        if (auto archive = Dos().open(run.upload.dir + run.upload.name + run.upload.ext, OpenMode::ReadWrite)) {
+            (void)archive->set_time(*run.upload.old_time);
         }
     }
     ENDELOG(code);

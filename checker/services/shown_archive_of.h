@@ -8,7 +8,7 @@ namespace mrv {
 // What the screens count of the archive on the disk picture: the verdict
 // the run holds for it now, and the uploads done so far.
 inline ShownArchive ShownArchiveOf(const RunState& run) {
-    return ShownArchive{.infected = run.VirusFlag, .bad = run.BadFlag, .done = run.ProcessedCount};
+    return ShownArchive{.infected = run.upload.verdict.infected(), .bad = run.upload.verdict.judged_bad(), .done = run.ProcessedCount};
 }
 
 }  // namespace mrv

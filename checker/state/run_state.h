@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checker/state/upload.h"
 #include "config/config_state.h"
 
 namespace mrv {
@@ -34,40 +35,10 @@ struct RunState {
 
     std::int32_t ProcessedCount = 0;     // uploads checked
     std::int32_t InnerArchiveCount = 0;  // archives opened inside them
-    bool BadFlag = false;
-    bool VirusFlag = false;
-    // Why the upload being checked could not be checked (a tool failed, the
-    // scanner is missing); empty while its check goes well. Set only through
-    // MarkNotChecked.
-    std::string NotChecked;
-    bool NotCheckedOwnLine = false;    // the reason stands on a line of the upload's own
-    bool CheckUnderWay = false;        // an upload's check has begun and not ended
-    std::int32_t NotCheckedCount = 0;  // uploads of this run that ended not checked
+    std::int32_t NotCheckedCount = 0;    // uploads of this run that ended not checked
     std::int32_t NotPutAwayCount = 0;  // refused uploads that could not be renamed, moved or locked away
-    // Results of the archive steps for the archive being checked.
-    bool AvSecured = false;
-    bool PasswordFlag = false;
-    bool MemLowFlag = false;
-    bool NothingForMeFlag = false;  // no check claimed the file
-
-    // The archive being checked, its extension as found, and its date and
-    // size when its check began.
-    std::string ArcDir;
-    std::string ArcName;
-    std::string ArcExt;
-    std::string OldExt;
-    std::optional<std::uint32_t> ArcOldTime;
-    std::int32_t ArcSize = 0;
-    std::string PicDesc;  // a generated picture or module description
-    std::array<std::string, 20> BaseDesc;  // the archive's description from the description list
-    bool SkipDatOnce = false;              // the archive just checked is not to be recorded
     std::optional<std::uint32_t> DescListTime;  // date of the description list when its directory's work began
-    // The archive stands converted under the conversion packer's extension
-    // while AFTER_CNVT runs: only then does its description-list entry get
-    // the new extension.
-    bool ConvertedArchive = false;
-    bool SfxUnpacked = false;
-    bool DizPending = false;
+    Upload upload;  // the upload being checked
 };
 
 // The checker's configuration and run state.

@@ -74,16 +74,16 @@ void BM_ChangeFilesBbs(benchmark::State& state) {
         list += std::string(name) + "  [0] An upload of the benchmark, with a description\r\n +and a second line\r\n";
     }
     mrv::RunState& run = mrv::Checker().run;
-    run.ArcDir = "C:\\UP\\";
+    run.upload.dir = "C:\\UP\\";
     char last[16];
     std::snprintf(last, sizeof last, "F%06d", lines - 1);
-    run.ArcName = last;
+    run.upload.name = last;
     for (auto _ : state) {
         state.PauseTiming();
         std::ofstream(board.root + "/up/FILES.BBS", std::ios::binary) << list;
-        run.OldExt = ".ZIP";
-        run.ArcExt = ".ARJ";
-        run.PicDesc = "[ a new description ]";  // the entry is written anew: the whole list is copied
+        run.upload.old_ext = ".ZIP";
+        run.upload.ext = ".ARJ";
+        run.upload.pic_desc = "[ a new description ]";  // the entry is written anew: the whole list is copied
         state.ResumeTiming();
         mrv::CHANGE_FBBS1();
     }

@@ -33,8 +33,8 @@ void CheckRoundTrip(const std::uint8_t* data, std::size_t size) {
     drive.put("FILES.BBS", data, size);
     const std::string diz = "FOO.ZIP\r\n" + std::string(300, 'D') + "\r\nsecond\r\n";
     drive.put("MRVDIZ.001", reinterpret_cast<const std::uint8_t*>(diz.data()), diz.size());
-    mrv::Checker().run.ArcExt = ".ARJ";
-    mrv::Checker().run.ConvertedArchive = false;
+    mrv::Checker().run.upload.ext = ".ARJ";
+    mrv::Checker().run.upload.converted_archive = false;
     mrv::Checker().config.cfg.PFilesBbsName = "";
     if (!mrv::CHANGE_FBBS1()) return;
     const std::string after = HostFile("FILES.BBS");
@@ -89,12 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mrv::RunState& run = mrv::Checker().run;
     run.RunMode = mrv::WildCard;
     run.NodeSuffix = "001";
-    run.ArcDir = "C:\\";
-    run.ArcName = "FOO";
-    run.OldExt = ".ARJ";
-    run.ArcExt = ".ARJ";
+    run.upload.dir = "C:\\";
+    run.upload.name = "FOO";
+    run.upload.old_ext = ".ARJ";
+    run.upload.ext = ".ARJ";
     mrv::GetDesc();
-    run.ArcExt = ".ZIP";
+    run.upload.ext = ".ZIP";
     mrv::CHANGE_FBBS1();
     CheckRoundTrip(data, size);
     return 0;

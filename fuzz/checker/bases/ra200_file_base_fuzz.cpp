@@ -62,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config.BbsDir = config.FdbDir = config.HomeDir = "C:\\";
     config.CvtPack.Extension = "ARJ";
     mrv::RunState& run = mrv::Checker().run;
-    run.ArcDir = "C:\\";
-    run.ArcName = "FOO";
-    run.ArcExt = run.OldExt = ".ZIP";
-    run.ConvertedArchive = (data[1] & 1) != 0;
+    run.upload.dir = "C:\\";
+    run.upload.name = "FOO";
+    run.upload.ext = run.upload.old_ext = ".ZIP";
+    run.upload.converted_archive = (data[1] & 1) != 0;
     mrv::SetRa200Area("C:\\", 1);
     (void)mrv::UpdLastFileDesc();
     return 0;

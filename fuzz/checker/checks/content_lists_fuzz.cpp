@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         config.cfg.UnwantedList = "C:\\UNWANTED.LST";
         config.cfg.HackFlags[0] = "XX";
         mrv::RunState& run = mrv::Checker().run;
-        run.ArcDir = "C:\\";
-        run.ArcName = "UPLOAD";
-        run.ArcExt = ".ZIP";
+        run.upload.dir = "C:\\";
+        run.upload.name = "UPLOAD";
+        run.upload.ext = ".ZIP";
         return true;
     }();
     (void)once;
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         drive.put("HACK.LST", data, size);
         const std::string_view text(reinterpret_cast<const char*>(data), size);
         (void)mrv::ParseHackLine(text);
-        mrv::Checker().run.BadFlag = false;
+        mrv::Checker().run.upload.verdict.clear_bad();
         (void)mrv::HackListCheck();
     } else {
         drive.put("UNWANTED.LST", data, size);

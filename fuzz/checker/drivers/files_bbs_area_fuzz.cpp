@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mrv::Checker() = mrv::CheckerContext{};
     mrv::Checker().config.cfg.WriteDizToArchive = 1;
     mrv::RunState& run = mrv::Checker().run;
-    run.ArcDir = "C:\\";
+    run.upload.dir = "C:\\";
     mrv::KnownNames().ClearNames();
     mrv::KnownNames().AddName("FILES.BBS");
     auto list = mrv::LineFile::OpenForRead("C:\\FILES.BBS");

@@ -8,9 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mrv::fuzz::FuzzDrive::Get().put("MV-UAC.DAT", data, size);
     mrv::Checker() = mrv::CheckerContext{};
     mrv::RunState& run = mrv::Checker().run;
-    run.ArcDir = "C:\\";
-    run.ArcName = "FOO";
-    run.ArcExt = ".ZIP";
+    run.upload.dir = "C:\\";
+    run.upload.name = "FOO";
+    run.upload.ext = ".ZIP";
     mrv::GETDAT();
     (void)mrv::CHKDAT();
     return 0;

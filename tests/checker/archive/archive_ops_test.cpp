@@ -32,9 +32,9 @@ protected:
         ASSERT_EQ(r.exit_code, 0) << r.output;
     }
     void archive(const std::string& dir, const std::string& name, const std::string& ext) {
-        Checker().run.ArcDir = dir;
-        Checker().run.ArcName = name;
-        Checker().run.ArcExt = ext;
+        Checker().run.upload.dir = dir;
+        Checker().run.upload.name = name;
+        Checker().run.upload.ext = ext;
     }
 };
 
@@ -88,19 +88,19 @@ TEST_F(ArchiveOps, TestAndUnpackJudgeTheExitCode) {
     const std::string whole = read_host("c/up/GOOD.ZIP");
     write_host("c/up/BAD.ZIP", whole.substr(0, whole.size() / 2));
     CRCCHECK("C:\\UP\\GOOD.ZIP", row(2));
-    EXPECT_FALSE(Checker().run.BadFlag);
+    EXPECT_FALSE(Checker().run.upload.verdict.judged_bad());
     CRCCHECK("C:\\UP\\BAD.ZIP", row(2));
-    EXPECT_TRUE(Checker().run.BadFlag);
+    EXPECT_TRUE(Checker().run.upload.verdict.judged_bad());
     EXPECT_EQ(log(), ".......CRC Test okay\r\n......Archive is bad\r\n");
 
     // Unpacking follows the conversion packer: flat when it keeps no directories.
-    Checker().run.BadFlag = false;
+    Checker().run.upload.verdict.clear_bad();
     ASSERT_TRUE(fs().change_dir("C:\\WORK"));
     UNPACKFILE("C:\\UP\\GOOD.ZIP", row(2), row(5));  // ARC: "a" packs and packs with directories alike
     EXPECT_TRUE(host_exists("c/work/SETUP.EXE"));
     UNPACKFILE("C:\\UP\\GOOD.ZIP", row(2), row(1));
     EXPECT_TRUE(host_exists("c/work/BIN/SETUP.EXE"));
-    EXPECT_FALSE(Checker().run.BadFlag);
+    EXPECT_FALSE(Checker().run.upload.verdict.judged_bad());
 }
 
 TEST_F(ArchiveOps, AToolThatCannotDoItsJobGivesNoVerdict) {
@@ -129,7 +129,7 @@ TEST_F(ArchiveOps, AToolThatCannotDoItsJobGivesNoVerdict) {
         PackerEntry broken = row(2);
         broken.UnpackProgram = c.program;
         CRCCHECK("C:\\UP\\ANY.ZIP", broken);
-        EXPECT_FALSE(Checker().run.BadFlag);
+        EXPECT_FALSE(Checker().run.upload.verdict.judged_bad());
         EXPECT_TRUE(UploadNotChecked());
         EXPECT_EQ(log(), std::string("  \x10 ") + std::string(54, '.') + c.reason);
     }
@@ -148,30 +148,30 @@ TEST_F(ArchiveOps, TheTimeLimitGivesNoVerdict) {
     PackerEntry slow = row(2);
     slow.UnpackProgram = "C:\\BIN\\SLOW";
     CRCCHECK("C:\\UP\\ANY.ZIP", slow);
-    EXPECT_FALSE(Checker().run.BadFlag);
+    EXPECT_FALSE(Checker().run.upload.verdict.judged_bad());
     EXPECT_NE(log().find("Not checked: SLOW reached the time limit of 1 s\r\n"), std::string::npos);
     // The scanner likewise.
     write_host("c/w/CLEAN.TXT", "clean");
     Checker().config.cfg.ScannerPath = "C:\\BIN\\SLOW";
     BeginCheck();
     SCANFILE("C:\\W");
-    EXPECT_FALSE(Checker().run.VirusFlag);
-    EXPECT_EQ(Checker().run.NotChecked, "scanner reached the time limit of 1 s");
+    EXPECT_FALSE(Checker().run.upload.verdict.infected());
+    EXPECT_EQ(Checker().run.upload.verdict.reason(), "scanner reached the time limit of 1 s");
 }
 
 TEST_F(ArchiveOps, ReportPackerErrorTable) {
     PackerEntry r = row(1);  // ARJ: disk full 5, memory low 8, secured 4, password 0
     ReportPackerError(4, r);
-    EXPECT_TRUE(Checker().run.AvSecured);
+    EXPECT_TRUE(Checker().run.upload.av_secured);
     ReportPackerError(8, r);
-    EXPECT_TRUE(Checker().run.MemLowFlag);
+    EXPECT_TRUE(Checker().run.upload.memory_low);
     ReportPackerError(3, r);
     EXPECT_EQ(log(), "    ! Secured Archive ( disabled Logo-Session ! )\r\n"
                      "    ! Memory low ( disabled Logo-Session ! )\r\n"
                      "    ! Unknown error(3) while processing in archive\r\n");
     r.LevelPassword = 9;
     ReportPackerError(9, r);
-    EXPECT_TRUE(Checker().run.PasswordFlag);
+    EXPECT_TRUE(Checker().run.upload.password_protected);
 }
 
 TEST_F(ArchiveOps, WhatNeedsAScan) {
@@ -198,30 +198,30 @@ TEST_F(ArchiveOps, ScanFileVerdicts) {
     archive("C:\\UP\\", "FOO", ".ZIP");
     BeginCheck();
     SCANFILE("C:\\W");
-    EXPECT_FALSE(Checker().run.VirusFlag);
+    EXPECT_FALSE(Checker().run.upload.verdict.infected());
     EXPECT_FALSE(IsNotChecked());
     write_host("c/w/EICAR.COM", "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*");
     SCANFILE("C:\\W");
-    EXPECT_TRUE(Checker().run.VirusFlag);
+    EXPECT_TRUE(Checker().run.upload.verdict.infected());
     // A scanner without signatures is no verdict: not checked. With
     // VirusLevel2 = its code, that code is a virus.
-    Checker().run.VirusFlag = false;
+    Checker().run.upload.verdict.clear_refusal();
     setenv("MRV_CLAMAV_DB", host("c/db/none.hdb").c_str(), 1);
     SCANFILE("C:\\W");
-    EXPECT_FALSE(Checker().run.VirusFlag);
+    EXPECT_FALSE(Checker().run.upload.verdict.infected());
     EXPECT_TRUE(UploadNotChecked());
-    const std::string why = Checker().run.NotChecked;
+    const std::string why = Checker().run.upload.verdict.reason();
     EXPECT_EQ(why.rfind("scanner error ", 0), 0u) << why;
     Checker().config.cfg.VirusLevel2 = static_cast<std::uint8_t>(std::stoi(why.substr(14)));
     BeginCheck();
     SCANFILE("C:\\W");
-    EXPECT_TRUE(Checker().run.VirusFlag);
+    EXPECT_TRUE(Checker().run.upload.verdict.infected());
     // No scanner at all while scanning is on.
-    Checker().run.VirusFlag = false;
+    Checker().run.upload.verdict.clear_refusal();
     Checker().config.cfg.ScannerPath = "";
     BeginCheck();
     SCANFILE("C:\\W");
-    EXPECT_EQ(Checker().run.NotChecked, "scanner not found");
+    EXPECT_EQ(Checker().run.upload.verdict.reason(), "scanner not found");
     unsetenv("MRV_CLAMAV_DB");
 }
 

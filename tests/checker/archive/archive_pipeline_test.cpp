@@ -54,11 +54,11 @@ protected:
     // Checks C:\UP\<name><ext> as the single-file driver would.
     void check(const std::string& name, const std::string& ext) {
         RunState& run = Checker().run;
-        run.ArcDir = "C:\\UP\\";
-        run.ArcName = name;
-        run.ArcExt = ext;
+        run.upload.dir = "C:\\UP\\";
+        run.upload.name = name;
+        run.upload.ext = ext;
         ASSERT_TRUE(Dos().set_file_time("C:\\UP\\" + name + ext, PackDosDateTime(kOld)));
-        EXPECT_FALSE(NormalCvt("C:\\UP\\" + name + ext));
+        EXPECT_FALSE(NormalCvt(Checker().run.upload, "C:\\UP\\" + name + ext));
     }
     std::string archive_line(const std::string& name_ext) {
         std::string head = "  \x10 " + name_ext;
@@ -80,7 +80,7 @@ TEST_F(Pipeline, ArjBecomesZipWithTheOldDate) {
     EXPECT_FALSE(host_exists("c/up/FOO.ARJ"));  // DeleteOldArchives is on by default
     EXPECT_EQ(UnpackDosDateTime(*fs().get_file_time("C:\\UP\\FOO.ZIP")), (DosDateTime{1995, 6, 7, 8, 9, 10}));
     EXPECT_TRUE(contains("c/up/FOO.ZIP", "SUB/DEEP.TXT"));
-    EXPECT_EQ(Checker().run.ArcExt, ".ZIP");
+    EXPECT_EQ(Checker().run.upload.ext, ".ZIP");
     EXPECT_FALSE(host_exists("d/MRV-TMP.001"));  // the work directory is gone
     EXPECT_EQ(log(), archive_line("FOO.ARJ") + "No problems detected\r\n");
     EXPECT_EQ(*fs().current_dir('C'), "\\");
@@ -108,7 +108,7 @@ TEST_F(Pipeline, InfectedArchiveIsRenamedOrQuarantined) {
     write_host("c/src/EICAR.COM", kEicar);
     make({"/usr/bin/zip", "-q", host("c/up/FOO.ZIP"), "README.TXT", "EICAR.COM"});
     check("FOO", ".ZIP");
-    EXPECT_TRUE(Checker().run.VirusFlag);
+    EXPECT_TRUE(Checker().run.upload.verdict.infected());
     EXPECT_TRUE(host_exists("c/up/FOO.VIR"));
     EXPECT_NE(log().find(archive_line("FOO.ZIP") + ".........Found Virus\r\n"), std::string::npos);
 
@@ -126,7 +126,7 @@ TEST_F(Pipeline, CleanArchiveWithScanIsScannedButNotRepacked) {
     make({"/usr/bin/zip", "-q", host("c/up/FOO.ZIP"), "README.TXT", "SETUP.EXE"});
     const std::string before = read_host("c/up/FOO.ZIP");
     check("FOO", ".ZIP");
-    EXPECT_FALSE(Checker().run.VirusFlag);
+    EXPECT_FALSE(Checker().run.upload.verdict.infected());
     EXPECT_EQ(read_host("c/up/FOO.ZIP"), before);
     EXPECT_EQ(log(), archive_line("FOO.ZIP") + "No problems detected\r\n");
 }
@@ -137,7 +137,7 @@ TEST_F(Pipeline, BadArchiveIsRenamedOrMoved) {
     write_host("c/up/FOO.ZIP", whole.substr(0, whole.size() / 2));
     Checker().config.cfg.VirusScan = 1;  // so that the archive is unpacked
     check("FOO", ".ZIP");
-    EXPECT_TRUE(Checker().run.BadFlag);
+    EXPECT_TRUE(Checker().run.upload.verdict.judged_bad());
     EXPECT_TRUE(host_exists("c/up/FOO.BAD"));
     EXPECT_NE(log().find("......Archive is bad\r\n"), std::string::npos);
 
@@ -237,24 +237,24 @@ TEST_F(Pipeline, DoorExitFiles) {
     ASSERT_TRUE(fs().change_dir("C:\\"));
     check("FOO", ".ARJ");
     EXPECT_TRUE(host_exists("c/GOOD"));
-    UPD_EX_XFD();
+    UPD_EX_XFD(Checker().run.upload);
     const std::string xs1 = read_host("c/up/FOO.XS1");
     ASSERT_EQ(xs1.size(), 4u);
     EXPECT_EQ(static_cast<std::uint8_t>(xs1[0]) | static_cast<std::uint8_t>(xs1[1]) << 8, static_cast<int>(size & 0xFFFF));
     EXPECT_EQ(read_host("c/up/FILEDOOR.XS2"), "FOO.ARJ     FOO.ZIP     ");
     write_host("c/EXITINFO.EFT", "C:\\UP\\FOO.ARJ\r\ndoor data\r\nA fine upload\r\n");
-    Checker().run.PicDesc = "[640x480]";
-    UPD_EX_EFT();
+    Checker().run.upload.pic_desc = "[640x480]";
+    UPD_EX_EFT(Checker().run.upload);
     EXPECT_EQ(read_host("c/EXITINFO.EFT"), "C:\\UP\\FOO.ZIP\r\ndoor data\r\n[640x480] A fine upload\r\n");
 }
 
 TEST_F(Pipeline, ArchiveLeftAsideByAKilledRunComesBack) {
     make({"/usr/bin/zip", "-q", host("c/up/FOO.001"), "README.TXT"});  // FOO.ZIP set aside, then killed
     RunState& run = Checker().run;
-    run.ArcDir = "C:\\UP\\";
-    run.ArcName = "FOO";
-    run.ArcExt = ".ZIP";
-    EXPECT_FALSE(NormalCvt("C:\\UP\\FOO.ZIP"));
+    run.upload.dir = "C:\\UP\\";
+    run.upload.name = "FOO";
+    run.upload.ext = ".ZIP";
+    EXPECT_FALSE(NormalCvt(Checker().run.upload, "C:\\UP\\FOO.ZIP"));
     EXPECT_TRUE(host_exists("c/up/FOO.ZIP"));
     EXPECT_FALSE(host_exists("c/up/FOO.001"));
 }
@@ -274,7 +274,7 @@ TEST_F(Pipeline, LinksAPackerLetThroughNeverStay) {
     ASSERT_EQ(symlink("/etc/passwd", host("c/src/LINK.TXT").c_str()), 0);
     make({"/usr/bin/zip", "-q", "-y", host("c/up/FOO.ZIP"), "LINK.TXT", "README.TXT"});
     check("FOO", ".ZIP");
-    EXPECT_TRUE(Checker().run.BadFlag);
+    EXPECT_TRUE(Checker().run.upload.verdict.judged_bad());
     // Refused by its headers before the packer could restore the link.
     EXPECT_NE(log().find("C:\\UP\\FOO.ZIP member \"LINK.TXT\" is a link or special file: refused\r\n"), std::string::npos)
         << log();
@@ -287,7 +287,7 @@ TEST_F(Pipeline, LeftoverWorkDirectoryIsEmptiedFirst) {
     Checker().config.cfg.VirusScan = 1;
     make({"/usr/bin/zip", "-q", host("c/up/FOO.ZIP"), "README.TXT"});
     check("FOO", ".ZIP");
-    EXPECT_FALSE(Checker().run.BadFlag);
+    EXPECT_FALSE(Checker().run.upload.verdict.judged_bad());
     EXPECT_FALSE(host_exists("d/MRV-TMP.001"));
 }
 
@@ -319,8 +319,8 @@ TEST_F(Pipeline, SealedArchiveIsTestedButNeverChanged) {
     ASSERT_EQ(sealed.exit_code, 0) << sealed.output;
     const std::string before = read_host("c/up/FOO.ZIP");
     check("FOO", ".ZIP");
-    EXPECT_TRUE(Checker().run.AvSecured);
-    EXPECT_FALSE(Checker().run.BadFlag);
+    EXPECT_TRUE(Checker().run.upload.av_secured);
+    EXPECT_FALSE(Checker().run.upload.verdict.judged_bad());
     EXPECT_FALSE(host_exists("c/up/FOO.ARJ"));
     EXPECT_EQ(read_host("c/up/FOO.ZIP"), before);
     EXPECT_EQ(UnpackDosDateTime(*fs().get_file_time("C:\\UP\\FOO.ZIP")), (DosDateTime{1995, 6, 7, 8, 9, 10}));
@@ -346,13 +346,13 @@ TEST_F(Pipeline, TheBuiltInScannerGetsTheWholeTreeInOneCall) {
         if (line.starts_with("SCANFILE : ")) scans.emplace_back(line);
     });
     check("FOO", ".ZIP");
-    EXPECT_FALSE(Checker().run.VirusFlag);
+    EXPECT_FALSE(Checker().run.upload.verdict.infected());
     EXPECT_EQ(scans, std::vector<std::string>{"SCANFILE : D:\\MRV-TMP.001"});
     write_host("c/src/A/B/EICAR.COM", kEicar);
     make({"/usr/bin/zip", "-q", "-r", host("c/up/BAR.ZIP"), "README.TXT", "A"});
     check("BAR", ".ZIP");
     SetDebugWriter(nullptr);
-    EXPECT_TRUE(Checker().run.VirusFlag);
+    EXPECT_TRUE(Checker().run.upload.verdict.infected());
 }
 
 TEST_F(Pipeline, ScannerWalkingSubdirectoriesScansOnceAfterTheNestedCheck) {
@@ -363,7 +363,7 @@ TEST_F(Pipeline, ScannerWalkingSubdirectoriesScansOnceAfterTheNestedCheck) {
     write_host("c/src/DEEP/EICAR.COM", kEicar);
     make({"/usr/bin/zip", "-q", "-r", host("c/up/FOO.ZIP"), "README.TXT", "DEEP"});
     check("FOO", ".ZIP");
-    EXPECT_TRUE(Checker().run.VirusFlag);
+    EXPECT_TRUE(Checker().run.upload.verdict.infected());
     // The archive's one line waits for the scan of the whole tree.
     EXPECT_EQ(log(), archive_line("FOO.ZIP") + ".........Found Virus\r\n");
     EXPECT_TRUE(host_exists("c/up/FOO.VIR"));
@@ -373,7 +373,7 @@ TEST_F(Pipeline, EmptyUploadIsBadNotLost) {
     Checker().config.cfg.VirusScan = 1;
     write_host("c/up/FOO.ZIP", "");
     check("FOO", ".ZIP");
-    EXPECT_TRUE(Checker().run.BadFlag);
+    EXPECT_TRUE(Checker().run.upload.verdict.judged_bad());
     EXPECT_TRUE(host_exists("c/up/FOO.BAD"));
 }
 

@@ -61,9 +61,9 @@ TEST_F(Unwanted, FilesAreFoundByCrcOnlyWhereTheSizeIsListed) {
 
     // Nothing for a bad archive, or without MORVANTE.CRC.
     std::remove(host("c/mrv/MRVHK001.UNW").c_str());
-    Checker().run.BadFlag = true;
+    Checker().run.upload.verdict.judge_bad();
     SearchCRC("D:\\WORK\\");
-    Checker().run.BadFlag = false;
+    Checker().run.upload.verdict.clear_bad();
     std::remove(host("c/mrv/MORVANTE.CRC").c_str());
     SearchCRC("D:\\WORK\\");
     EXPECT_FALSE(host_exists("c/mrv/MRVHK001.UNW"));
@@ -102,7 +102,7 @@ TEST_F(Unwanted, NamesGoFromTheWholeTreeWhateverTheirHostSpelling) {
     write_host("c/mrv/MRVHK001.UNW", "BBSLIST.TXT\r\n*.BBS\r\nADS\r\n..\\OUTSIDE.TXT\r\nD:\\OUTSIDE.TXT\r\n\r\n");
     CheckState c;
     c.Pk = Checker().config.packers.rows[1];  // ARJ, converted to ZIP
-    Checker().run.OldExt = ".ARJ";
+    Checker().run.upload.old_ext = ".ARJ";
     KILLINDIR("D:\\WORK\\", c);
     EXPECT_FALSE(host_exists("d/work/bbslist.txt"));
     EXPECT_FALSE(host_exists("d/work/Sub Dir/BbsList.Txt"));
@@ -137,15 +137,15 @@ TEST_F(Unwanted, ThePackerDeletesOnceMoreOnlyWhatWasFoundInAnArchiveNotPackedAne
         CheckState c;
         c.Pk = Checker().config.packers.rows[2];
         c.Pk.Repack = k.repack;
-        Checker().run.OldExt = k.old_ext;
-        Checker().run.AvSecured = k.secured;
+        Checker().run.upload.old_ext = k.old_ext;
+        Checker().run.upload.av_secured = k.secured;
         KILLINDIR("D:\\WORK\\", c);
         EXPECT_EQ(c.UnwDone, k.done);
         EXPECT_FALSE(host_exists("d/work/BBSLIST.TXT"));
     }
     // A bad archive is left alone.
     write_host("d/work/BBSLIST.TXT", "x");
-    Checker().run.BadFlag = true;
+    Checker().run.upload.verdict.judge_bad();
     CheckState c;
     KILLINDIR("D:\\WORK\\", c);
     EXPECT_TRUE(host_exists("d/work/BBSLIST.TXT"));
@@ -175,9 +175,9 @@ TEST_F(Unwanted, TheInsertGoesOnlyIntoAnArchivePackedAnew) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         std::remove(host("d/work/MYBOARD.NFO").c_str());
-        run.ArcExt = run.OldExt = k.ext;
-        run.AvSecured = k.secured;
-        run.PasswordFlag = k.password;
+        run.upload.ext = run.upload.old_ext = k.ext;
+        run.upload.av_secured = k.secured;
+        run.upload.password_protected = k.password;
         config.CvtPack = k.no_target ? PackerEntry{} : config.packers.rows[2];
         CheckState c;
         c.Pk = config.packers.rows[std::string(k.ext) == ".ZIP" ? 2 : 1];
@@ -188,8 +188,8 @@ TEST_F(Unwanted, TheInsertGoesOnlyIntoAnArchivePackedAnew) {
     }
     // An insert file that is not there: said so, and the archive goes on without it.
     config.cfg.InsertFile = "C:\\MRV\\NONE.NFO";
-    run.ArcExt = run.OldExt = ".ARJ";
-    run.AvSecured = run.PasswordFlag = false;
+    run.upload.ext = run.upload.old_ext = ".ARJ";
+    run.upload.av_secured = run.upload.password_protected = false;
     config.CvtPack = config.packers.rows[2];
     CheckState c;
     INSERTINDIR("D:\\WORK\\", c);

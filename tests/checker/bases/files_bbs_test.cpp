@@ -29,11 +29,11 @@ protected:
         RunState& run = Checker().run;
         run.RunMode = WildCard;
         run.NodeSuffix = "001";
-        run.ArcDir = "C:\\UP\\";
-        run.ArcName = "FOO";
-        run.OldExt = ".ARJ";
-        run.ArcExt = ".ZIP";
-        run.ConvertedArchive = true;  // FOO.ARJ stands converted as FOO.ZIP
+        run.upload.dir = "C:\\UP\\";
+        run.upload.name = "FOO";
+        run.upload.old_ext = ".ARJ";
+        run.upload.ext = ".ZIP";
+        run.upload.converted_archive = true;  // FOO.ARJ stands converted as FOO.ZIP
     }
 };
 
@@ -57,7 +57,7 @@ TEST_F(FilesBbs, ConversionChangesOnlyTheExtension) {
 }
 
 TEST_F(FilesBbs, UnchangedArchiveLeavesTheBytesAlone) {
-    Checker().run.ArcExt = ".ARJ";
+    Checker().run.upload.ext = ".ARJ";
     Checker().config.CvtPack = PackerEntry{};  // no conversion packer
     write_host("c/up/FILES.BBS", kList);
     CHANGE_FBBS1();
@@ -85,27 +85,27 @@ TEST_F(FilesBbs, UnlistedArchiveGoesToThePrivateList) {
     EXPECT_EQ(read_host("c/up/PFILES.BBS"), "FOO.ZIP      Keine Beschreibung verf\x81gbar\r\n");
     // Without a private list, FILES.BBS gets it.
     Checker().config.cfg.PFilesBbsName = "";
-    Checker().run.ArcName = "NEW";
+    Checker().run.upload.name = "NEW";
     CHANGE_FBBS1();
     EXPECT_EQ(read_host("c/up/FILES.BBS"), "BAR.LZH      Another upload\r\nNEW.ZIP      Keine Beschreibung verf\x81gbar\r\n");
 }
 
 TEST_F(FilesBbs, CountersAndPictureDescriptions) {
     write_host("c/up/FILES.BBS", "FOO.ARJ      [x1] text\r\nPIC.GIF      [07] old words\r\n");
-    Checker().run.PicDesc = "[ new ]";  // a description for the archive: the line is written anew
+    Checker().run.upload.pic_desc = "[ new ]";  // a description for the archive: the line is written anew
     CHANGE_FBBS1();
     EXPECT_EQ(read_host("c/up/FILES.BBS"), "FOO.ZIP      [ new ]\r\nPIC.GIF      [07] old words\r\n");
     RunState& run = Checker().run;
-    run.ArcName = "PIC";
-    run.OldExt = run.ArcExt = ".GIF";
-    run.PicDesc = "[640x480x256]";
+    run.upload.name = "PIC";
+    run.upload.old_ext = run.upload.ext = ".GIF";
+    run.upload.pic_desc = "[640x480x256]";
     CHANGE_FBBS1();
     EXPECT_EQ(read_host("c/up/FILES.BBS"), "FOO.ZIP      [ new ]\r\nPIC.GIF      [07] [640x480x256] old words\r\n");
 }
 
 TEST_F(FilesBbs, ExtensionOfAnotherLengthIsWrittenAnew) {
     Checker().config.CvtPack.Extension = "GZ";
-    Checker().run.ArcExt = ".GZ";
+    Checker().run.upload.ext = ".GZ";
     write_host("c/up/FILES.BBS", "FOO.ARJ      [3] Text stays\r\nNEXT.ZIP     x\r\n");
     CHANGE_FBBS1();
     // The padding counts from the old name, as for every rewritten entry.
@@ -153,7 +153,7 @@ TEST_F(FilesBbs, AReaderIsWaitedForUpToTheLimit) {
         setenv("MRV_LIST_WAIT", c.limit_seconds, 1);
         write_host("c/up/FILES.BBS", kList);
         std::remove(host("c/mrv/TEST.LOG").c_str());
-        Checker().run.NotChecked.clear();
+        Checker().run.upload.verdict.clear_not_checked();
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const pid_t reader = test::ForkTied();
@@ -186,7 +186,7 @@ TEST_F(FilesBbs, AReaderIsWaitedForUpToTheLimit) {
         EXPECT_EQ(read_host("c/up/FILES.BBS"), expected);
         EXPECT_FALSE(host_exists("c/up/Files.001"));
         EXPECT_NE(read_host("c/mrv/TEST.LOG").find(c.logged), std::string::npos) << read_host("c/mrv/TEST.LOG");
-        EXPECT_EQ(Checker().run.NotChecked.empty(), c.changed);
+        EXPECT_EQ(!Checker().run.upload.verdict.not_checked(), c.changed);
     }
     unsetenv("MRV_LIST_WAIT");
 }

@@ -16,15 +16,15 @@ using PictureChecks = test::WithChecker<test::TempDrives>;
 TEST_F(PictureChecks, AFileLockedByAnotherNodeIsNotChecked) {
     write_host("c/up/PIC.GIF", test::GifFile("GIF87a", 640, 480, 0xF7));
     RunState& run = Checker().run;
-    run.ArcDir = "C:\\UP\\";
-    run.ArcName = "PIC";
-    run.ArcExt = ".GIF";
+    run.upload.dir = "C:\\UP\\";
+    run.upload.name = "PIC";
+    run.upload.ext = ".GIF";
     auto writer = fs().open("C:\\UP\\PIC.GIF", OpenMode::WriteOnly);  // another node writes it
     ASSERT_TRUE(writer);
     BeginCheck();
     CHK_GIF("C:\\UP\\PIC.GIF");
     EXPECT_TRUE(UploadNotChecked());
-    EXPECT_FALSE(run.BadFlag);
+    EXPECT_FALSE(run.upload.verdict.judged_bad());
     EXPECT_TRUE(host_exists("c/up/PIC.GIF"));
     EXPECT_NE(log().find("PIC.GIF" + std::string(47, '.') + "Not checked: the file cannot be read (DOS error 5)\r\n"),
               std::string::npos)

@@ -38,7 +38,7 @@ protected:
         WithChecker::SetUp();
         for (const char* name : {"FOO.ZIP", "LONGNAME.ARJ", "KNOWN.ZIP", "-T", "EVIL.ZIP"}) write_host(std::string("c/up/") + name);
         write_host("c/EVIL.ZIP");  // one level up: never reached from a list line
-        Checker().run.ArcDir = "C:\\UP\\";
+        Checker().run.upload.dir = "C:\\UP\\";
         Checker().config.cfg.WriteDizToArchive = 1;
         KnownNames().ClearNames();  // not part of the checker state the fixture renews
         KnownNames().AddName("KNOWN.ZIP");
@@ -80,13 +80,13 @@ TEST_F(FilesBbsLines, WhatALineNames) {
             EXPECT_EQ(line, c.path);
         }
         if (c.name) {
-            EXPECT_EQ(run.ArcName, c.name);
+            EXPECT_EQ(run.upload.name, c.name);
         }
         if (c.ext) {
-            EXPECT_EQ(run.ArcExt, c.ext);
+            EXPECT_EQ(run.upload.ext, c.ext);
         }
         if (c.desc) {
-            EXPECT_EQ(run.BaseDesc[0], c.desc);
+            EXPECT_EQ(run.upload.base_desc[0], c.desc);
         }
     }
     // The recorded name excused one archive; a second entry of it is new.
@@ -96,10 +96,10 @@ TEST_F(FilesBbsLines, WhatALineNames) {
 
 TEST_F(FilesBbsLines, NoDescriptionWithoutWriteDizToArchive) {
     Checker().config.cfg.WriteDizToArchive = 0;
-    Checker().run.BaseDesc[0] = "left from the last archive";
+    Checker().run.upload.base_desc[0] = "left from the last archive";
     std::string line = "FOO.ZIP  [3] Nice tool";
     EXPECT_TRUE(CHK_FRA(line));
-    EXPECT_EQ(Checker().run.BaseDesc[0], "");
+    EXPECT_EQ(Checker().run.upload.base_desc[0], "");
 }
 
 class FastNewScan : public test::WithChecker<test::TempDrives> {
@@ -108,7 +108,7 @@ protected:
     void SetUp() override {
         WithChecker::SetUp();
         write_host("c/up/FILES.BBS", "FOO.ZIP x\r\n");
-        Checker().run.ArcDir = "C:\\UP\\";
+        Checker().run.upload.dir = "C:\\UP\\";
     }
     void dat_at(std::int64_t delta_units) {
         write_host("c/up/MV-UAC.DAT", "FOO.ZIP        12 Apr 25\r\n");

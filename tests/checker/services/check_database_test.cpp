@@ -29,7 +29,7 @@ class CheckDatabase : public test::WithChecker<test::TempDrives> {
 protected:
     void SetUp() override {
         WithChecker::SetUp();
-        Checker().run.ArcDir = "C:\\UP\\";
+        Checker().run.upload.dir = "C:\\UP\\";
         make_host_dir("c/up");
     }
 };
@@ -37,7 +37,7 @@ protected:
 TEST_F(CheckDatabase, WrittenLinesReadBackAndAttributes) {
     WRITEDAT("FOO.ZIP");
     WRITEDAT("ABCDEFGH.ZIP");
-    Checker().run.SkipDatOnce = true;
+    Checker().run.upload.skip_dat_once = true;
     WRITEDAT("SKIPPED.ZIP");  // not written, and the flag is used up
     WRITEDAT("LAST.ARJ");
     const std::string text = read_host("c/up/MV-UAC.DAT");
@@ -52,19 +52,19 @@ TEST_F(CheckDatabase, WrittenLinesReadBackAndAttributes) {
     MarkChecked("C:\\UP\\LOWER.LZH");
     EXPECT_FALSE(GETDAT());
     EXPECT_EQ(KnownNames().size(), 5u);
-    Checker().run.ArcName = "LOWER";
-    Checker().run.ArcExt = ".LZH";
+    Checker().run.upload.name = "LOWER";
+    Checker().run.upload.ext = ".LZH";
     EXPECT_FALSE(CHKDAT());
     EXPECT_TRUE(CHKDAT());  // used up
-    Checker().run.ArcName = "NOBLANKN";
-    Checker().run.ArcExt = ".AME";
+    Checker().run.upload.name = "NOBLANKN";
+    Checker().run.upload.ext = ".AME";
     EXPECT_TRUE(FILE_CHKDAT());
 }
 
 TEST_F(CheckDatabase, AKnownNameExcusesOnlyTheFileCheckedUnderIt) {
     RunState& run = Checker().run;
-    run.ArcName = "GAME";
-    run.ArcExt = ".ZIP";
+    run.upload.name = "GAME";
+    run.upload.ext = ".ZIP";
     const auto known_now = [&] {
         EXPECT_FALSE(GETDAT());
         return !CHKDAT();
@@ -93,7 +93,7 @@ TEST_F(CheckDatabase, AKnownNameExcusesOnlyTheFileCheckedUnderIt) {
     // Recorded by a DOS node, which marks nothing: checked once more here.
     write_host("c/up/MV-UAC.DAT", "DOSNODE.ZIP    01 Jan 95\r\n");
     write_host("c/up/DOSNODE.ZIP", "from DOS");
-    run.ArcName = "DOSNODE";
+    run.upload.name = "DOSNODE";
     EXPECT_FALSE(known_now());
 }
 
@@ -131,16 +131,16 @@ TEST_F(CheckDatabase, DescriptionsFromTheList) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Checker().run.ArcName = c.name;
-        Checker().run.ArcExt = ".ZIP";
+        Checker().run.upload.name = c.name;
+        Checker().run.upload.ext = ".ZIP";
         EXPECT_FALSE(GetDesc());
-        EXPECT_EQ(Checker().run.BaseDesc[0], c.first);
-        EXPECT_EQ(Checker().run.BaseDesc[1], c.second);
+        EXPECT_EQ(Checker().run.upload.base_desc[0], c.first);
+        EXPECT_EQ(Checker().run.upload.base_desc[1], c.second);
     }
-    Checker().run.ArcName = "FOO";
+    Checker().run.upload.name = "FOO";
     EXPECT_FALSE(GetDesc());
-    EXPECT_EQ(Checker().run.BaseDesc[2], "third line");
-    EXPECT_EQ(Checker().run.BaseDesc[3], "");
+    EXPECT_EQ(Checker().run.upload.base_desc[2], "third line");
+    EXPECT_EQ(Checker().run.upload.base_desc[3], "");
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         TempDrives::SetUp();
         Checker() = CheckerContext{};
-        Checker().run.ArcDir = "C:\\UP\\";
+        Checker().run.upload.dir = "C:\\UP\\";
         ClearCancelRequest();
         write_host("c/up/files.bbs", "list");
     }

@@ -29,11 +29,11 @@ TEST_F(EndOfRun, BadSingleUploadEndsWithOneWhateverTheCode) {
     for (const auto& [mode, expected] : cases) {
         SCOPED_TRACE(mode);
         Checker().run.RunMode = mode;
-        Checker().run.BadFlag = true;
+        Checker().run.upload.verdict.judge_bad();
         EXPECT_EXIT(ENDELOG(0), ::testing::ExitedWithCode(expected), "");
     }
-    Checker().run.BadFlag = false;
-    Checker().run.VirusFlag = true;
+    Checker().run.upload.verdict.clear_bad();
+    Checker().run.upload.verdict.judge_infected();
     Checker().run.RunMode = OneFile;
     EXPECT_EXIT(ENDELOG(0), ::testing::ExitedWithCode(1), "");
 }
@@ -43,9 +43,9 @@ TEST_F(EndOfRun, CleansWorkFilesAndPutsSetAsideArchiveBack) {
     write_host("c/mrv/MRVHK001.UNW", "names");
     write_host("c/mrv/MRVDIZ.002", "another node's");
     write_host("c/up/FOO.001", "archive");
-    Checker().run.ArcDir = "C:\\UP\\";
-    Checker().run.ArcName = "FOO";
-    Checker().run.ArcExt = ".ZIP";
+    Checker().run.upload.dir = "C:\\UP\\";
+    Checker().run.upload.name = "FOO";
+    Checker().run.upload.ext = ".ZIP";
     Checker().run.ProcessedCount = 3;
     EXPECT_EXIT(ENDELOG(0), ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(host_exists("c/mrv/MRVDIZ.001"));
