@@ -22,6 +22,7 @@
 #include "base/string_helpers.h"
 #include "platform/dos_name.h"
 #include "platform/tied_spawn.h"
+#include "tools/tool_host.h"
 
 
 namespace mrv::tools {
@@ -54,8 +55,24 @@ int WaitFor(pid_t pid) {
     return 128 + WTERMSIG(status);
 }
 
+bool MatchesName(const std::string& member, const std::string& wanted_upper) {
+    std::string whole = UpperCase(member);
+    std::replace(whole.begin(), whole.end(), '/', '\\');
+    const bool with_dir = wanted_upper.find('\\') != std::string::npos;
+    const std::string subject = with_dir ? whole : whole.substr(whole.rfind('\\') == std::string::npos ? 0 : whole.rfind('\\') + 1);
+    if (wanted_upper.find_first_of("*?") == std::string::npos) return subject == wanted_upper;
+    // DOS matching where the name is a DOS name; else the shell's.
+    if (!with_dir) {
+        if (auto dos = CanonicalDosName(subject, Wildcards::Refused, Truncation::Refused); dos && *dos == subject) {
+            return MatchesDosPattern(subject, wanted_upper);
+        }
+    }
+    const std::string pattern = wanted_upper.ends_with("*.*") ? wanted_upper.substr(0, wanted_upper.size() - 2) : wanted_upper;
+    return fnmatch(pattern.c_str(), subject.c_str(), FNM_NOESCAPE) == 0;
+}
+
 int Spawn(std::string_view who, const std::vector<std::string>& argv, const ToolRun& how, std::string* captured,
-          Stderr err = Stderr::Ours) {
+          Stderr err) {
     int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1};
     SpawnSetup setup;
     setup.program = argv[0];
@@ -101,27 +118,39 @@ int Spawn(std::string_view who, const std::vector<std::string>& argv, const Tool
     return WaitFor(pid);
 }
 
-bool MatchesName(const std::string& member, const std::string& wanted_upper) {
-    std::string whole = UpperCase(member);
-    std::replace(whole.begin(), whole.end(), '/', '\\');
-    const bool with_dir = wanted_upper.find('\\') != std::string::npos;
-    const std::string subject = with_dir ? whole : whole.substr(whole.rfind('\\') == std::string::npos ? 0 : whole.rfind('\\') + 1);
-    if (wanted_upper.find_first_of("*?") == std::string::npos) return subject == wanted_upper;
-    // DOS matching where the name is a DOS name; else the shell's.
-    if (!with_dir) {
-        if (auto dos = CanonicalDosName(subject, Wildcards::Refused, Truncation::Refused); dos && *dos == subject) {
-            return MatchesDosPattern(subject, wanted_upper);
+
+// The personality program's own: its tools are its children, its lines go
+// to its standard streams.
+class ProcessHost final : public ToolHost {
+public:
+    int run(std::string_view who, const std::vector<std::string>& argv, const ToolRun& how, std::string* captured,
+            Stderr err) override {
+        return Spawn(who, argv, how, captured, err);
+    }
+    void write(int stream, std::string_view text) override {
+        while (!text.empty()) {
+            const ssize_t n = ::write(stream == 1 ? 1 : 2, text.data(), text.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            text.remove_prefix(static_cast<std::size_t>(n));
         }
     }
-    const std::string pattern = wanted_upper.ends_with("*.*") ? wanted_upper.substr(0, wanted_upper.size() - 2) : wanted_upper;
-    return fnmatch(pattern.c_str(), subject.c_str(), FNM_NOESCAPE) == 0;
-}
+};
+
+ToolHost* current_host = nullptr;
 
 }  // namespace
 
+ToolHost& CurrentHost() {
+    static ProcessHost process;
+    return current_host ? *current_host : process;
+}
+
+HostedHere::HostedHere(ToolHost& host) : previous_(current_host) { current_host = &host; }
+HostedHere::~HostedHere() { current_host = previous_; }
+
 void Say(std::string_view who, std::string_view text) {
-    std::string line = std::string(who) + ": " + std::string(text) + "\n";
-    (void)!write(2, line.data(), line.size());
+    CurrentHost().write(2, std::string(who) + ": " + std::string(text) + "\n");
 }
 
 std::optional<std::string> FindTool(std::string_view who, std::string_view tool, std::string_view package) {
@@ -146,11 +175,11 @@ std::optional<std::string> FindTool(std::string_view who, std::string_view tool,
 }
 
 int RunTool(std::string_view who, const std::vector<std::string>& argv, const ToolRun& how) {
-    return Spawn(who, argv, how, nullptr);
+    return CurrentHost().run(who, argv, how, nullptr, Stderr::Ours);
 }
 
 int RunToolCaptured(std::string_view who, const std::vector<std::string>& argv, std::string& output, Stderr err) {
-    return Spawn(who, argv, {}, &output, err);
+    return CurrentHost().run(who, argv, {}, &output, err);
 }
 
 std::string Operand(std::string_view path) {
