@@ -110,8 +110,8 @@ measure() {  # runs a command in this shell: wall and cpu
 
 tools_env=()
 if [ "${MRV_BENCH_TOOLS_AS_PROGRAMS:-}" = 1 ]; then
-  cp -a "$build/libexec/morvante" "$work/tools"
-  tools_env=(MRV_TOOLS="$work/tools")
+  cp -a "$build/libexec/morvante" "$work/c/tools"  # on drive C:, where the search path finds them
+  tools_env=(MRV_TOOLS="$work/c/tools")
 fi
 morvante() {  # format scanner
   if [ "$2" = clamd ]; then
