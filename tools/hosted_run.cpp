@@ -30,12 +30,7 @@ std::string RealPath(const std::string& path) {
 void AppendTo(const std::string& path, std::string_view text) {
     const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return;
-    while (!text.empty()) {
-        const ssize_t n = write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
+    WriteAll(fd, text);
     close(fd);
 }
 
@@ -123,14 +118,11 @@ public:
         } else if (outer_.capture_output) {
             on_output_(text);
         } else {
-            while (!text.empty()) {
-                const ssize_t n = ::write(stream == 1 ? 1 : 2, text.data(), text.size());
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                text.remove_prefix(static_cast<std::size_t>(n));
-            }
+            WriteAll(stream == 1 ? 1 : 2, text);
         }
     }
+
+    std::string own_program() const override { return outer_.host_program; }
 
     const std::optional<ChildResult>& ended() const { return ended_; }
 

@@ -23,6 +23,9 @@ public:
                     std::string* captured, Stderr err) = 0;
     // The personality's own output: stream 1 standard output, 2 standard error.
     virtual void write(int stream, std::string_view text) = 0;
+    // The personality program's file, which is never the Linux tool, should
+    // its directory be on the PATH.
+    virtual std::string own_program() const = 0;
 };
 
 // The host personalities use now: the process one unless a HostedHere is alive.

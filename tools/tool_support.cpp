@@ -36,13 +36,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // Writes all of text to fd, then closes it.
 void Feed(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // the tool stopped reading
-        done += static_cast<std::size_t>(n);
-    }
+    WriteAll(fd, text);  // up to where the tool stopped reading
     close(fd);
 }
 
@@ -53,22 +47,6 @@ int WaitFor(pid_t pid) {
     }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return 128 + WTERMSIG(status);
-}
-
-bool MatchesName(const std::string& member, const std::string& wanted_upper) {
-    std::string whole = UpperCase(member);
-    std::replace(whole.begin(), whole.end(), '/', '\\');
-    const bool with_dir = wanted_upper.find('\\') != std::string::npos;
-    const std::string subject = with_dir ? whole : whole.substr(whole.rfind('\\') == std::string::npos ? 0 : whole.rfind('\\') + 1);
-    if (wanted_upper.find_first_of("*?") == std::string::npos) return subject == wanted_upper;
-    // DOS matching where the name is a DOS name; else the shell's.
-    if (!with_dir) {
-        if (auto dos = CanonicalDosName(subject, Wildcards::Refused, Truncation::Refused); dos && *dos == subject) {
-            return MatchesDosPattern(subject, wanted_upper);
-        }
-    }
-    const std::string pattern = wanted_upper.ends_with("*.*") ? wanted_upper.substr(0, wanted_upper.size() - 2) : wanted_upper;
-    return fnmatch(pattern.c_str(), subject.c_str(), FNM_NOESCAPE) == 0;
 }
 
 int Spawn(std::string_view who, const std::vector<std::string>& argv, const ToolRun& how, std::string* captured,
@@ -118,6 +96,21 @@ int Spawn(std::string_view who, const std::vector<std::string>& argv, const Tool
     return WaitFor(pid);
 }
 
+bool MatchesName(const std::string& member, const std::string& wanted_upper) {
+    std::string whole = UpperCase(member);
+    std::replace(whole.begin(), whole.end(), '/', '\\');
+    const bool with_dir = wanted_upper.find('\\') != std::string::npos;
+    const std::string subject = with_dir ? whole : whole.substr(whole.rfind('\\') == std::string::npos ? 0 : whole.rfind('\\') + 1);
+    if (wanted_upper.find_first_of("*?") == std::string::npos) return subject == wanted_upper;
+    // DOS matching where the name is a DOS name; else the shell's.
+    if (!with_dir) {
+        if (auto dos = CanonicalDosName(subject, Wildcards::Refused, Truncation::Refused); dos && *dos == subject) {
+            return MatchesDosPattern(subject, wanted_upper);
+        }
+    }
+    const std::string pattern = wanted_upper.ends_with("*.*") ? wanted_upper.substr(0, wanted_upper.size() - 2) : wanted_upper;
+    return fnmatch(pattern.c_str(), subject.c_str(), FNM_NOESCAPE) == 0;
+}
 
 // The personality program's own: its tools are its children, its lines go
 // to its standard streams.
@@ -127,19 +120,22 @@ public:
             Stderr err) override {
         return Spawn(who, argv, how, captured, err);
     }
-    void write(int stream, std::string_view text) override {
-        while (!text.empty()) {
-            const ssize_t n = ::write(stream == 1 ? 1 : 2, text.data(), text.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            text.remove_prefix(static_cast<std::size_t>(n));
-        }
-    }
+    void write(int stream, std::string_view text) override { WriteAll(stream == 1 ? 1 : 2, text); }
+    std::string own_program() const override { return "/proc/self/exe"; }
 };
 
 ToolHost* current_host = nullptr;
 
 }  // namespace
+
+void WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
 
 ToolHost& CurrentHost() {
     static ProcessHost process;
@@ -167,7 +163,7 @@ std::optional<std::string> FindTool(std::string_view who, std::string_view tool,
         if (access(candidate.c_str(), X_OK) != 0) continue;
         struct stat st {};
         if (stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (SameFile(candidate, "/proc/self/exe")) continue;  // ourselves under the tool's name
+        if (SameFile(candidate, CurrentHost().own_program())) continue;  // ourselves under the tool's name
         return candidate;
     }
     Say(who, std::string(tool) + " not found; install the Debian package " + std::string(package));

@@ -144,5 +144,17 @@ TEST_F(HostedRun, TheLinuxToolIsTheOnlyProcessOfTheStep) {
     EXPECT_EQ(read_host("c/parent"), std::to_string(getpid()) + "\n");
 }
 
+TEST_F(HostedRun, ThePersonalityOnThePathIsNeverTakenForTheLinuxTool) {
+    // The personalities' directory first on the PATH: its "arj" is ARJ.EXE,
+    // not Debian's arj.
+    make({"/usr/bin/arj", "a", "-y", host("c/up/T.ARJ"), "README.TXT"});
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (std::string(TOOLS_DIR) + ":" + path).c_str(), 1);
+    const Outcome here = run(row(1).UnpackProgram.str(), row(1).UnpackParams.str() + " C:\\UP\\T.ARJ *.*", true);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(here.code, 0) << testing::PrintToString(here.said);
+    EXPECT_EQ(here.left, std::vector<std::string>{"README.TXT"});
+}
+
 }  // namespace
 }  // namespace mrv
