@@ -131,29 +131,34 @@ TEST_F(HostedRun, SaysExitsAndLeavesWhatTheProgramDoes) {
 }
 
 TEST_F(HostedRun, TheLinuxToolIsTheOnlyProcessOfTheStep) {
-    // unzip behind a probe that notes its parent, then runs the real one.
-    write_host("c/bin/unzip", "#!/bin/sh\necho $PPID > " + host("c/parent") + "\nexec /usr/bin/unzip \"$@\"\n");
-    std::filesystem::permissions(host("c/bin/unzip"), std::filesystem::perms::owner_all);
+    // The real tool behind a probe that notes its parent; for ARJ the
+    // personalities' directory comes first on the PATH, and its "arj" (the
+    // personality itself) must not be taken for Debian's.
     make({"/usr/bin/zip", "-q", host("c/up/T.ZIP"), "README.TXT"});
-    const std::string path = std::getenv("PATH");
-    setenv("PATH", (host("c/bin") + ":" + path).c_str(), 1);
-    const Outcome here = run(row(2).UnpackProgram.str(), row(2).UnpackParams.str() + " C:\\UP\\T.ZIP *.*", true);
-    setenv("PATH", path.c_str(), 1);
-    EXPECT_EQ(here.code, 0);
-    EXPECT_EQ(here.left, std::vector<std::string>{"README.TXT"});
-    EXPECT_EQ(read_host("c/parent"), std::to_string(getpid()) + "\n");
-}
-
-TEST_F(HostedRun, ThePersonalityOnThePathIsNeverTakenForTheLinuxTool) {
-    // The personalities' directory first on the PATH: its "arj" is ARJ.EXE,
-    // not Debian's arj.
     make({"/usr/bin/arj", "a", "-y", host("c/up/T.ARJ"), "README.TXT"});
+    struct Case {
+        const char* tool;
+        int row;
+        const char* archive;
+        std::string path_before;
+    };
+    const Case cases[] = {
+        {"unzip", 2, "C:\\UP\\T.ZIP", host("c/bin")},
+        {"arj", 1, "C:\\UP\\T.ARJ", std::string(TOOLS_DIR) + ":" + host("c/bin")},
+    };
     const std::string path = std::getenv("PATH");
-    setenv("PATH", (std::string(TOOLS_DIR) + ":" + path).c_str(), 1);
-    const Outcome here = run(row(1).UnpackProgram.str(), row(1).UnpackParams.str() + " C:\\UP\\T.ARJ *.*", true);
-    setenv("PATH", path.c_str(), 1);
-    EXPECT_EQ(here.code, 0) << testing::PrintToString(here.said);
-    EXPECT_EQ(here.left, std::vector<std::string>{"README.TXT"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        write_host(std::string("c/bin/") + c.tool,
+                   "#!/bin/sh\necho $PPID > " + host("c/parent") + "\nexec /usr/bin/" + c.tool + " \"$@\"\n");
+        std::filesystem::permissions(host(std::string("c/bin/") + c.tool), std::filesystem::perms::owner_all);
+        setenv("PATH", (c.path_before + ":" + path).c_str(), 1);
+        const Outcome here = run(row(c.row).UnpackProgram.str(), row(c.row).UnpackParams.str() + " " + c.archive + " *.*", true);
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(here.code, 0) << testing::PrintToString(here.said);
+        EXPECT_EQ(here.left, std::vector<std::string>{"README.TXT"});
+        EXPECT_EQ(read_host("c/parent"), std::to_string(getpid()) + "\n");
+    }
 }
 
 }  // namespace
