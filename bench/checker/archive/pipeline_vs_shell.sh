@@ -110,7 +110,9 @@ measure() {  # runs a command in this shell: wall and cpu
 
 tools_env=()
 if [ "${MRV_BENCH_TOOLS_AS_PROGRAMS:-}" = 1 ]; then
-  cp -a "$build/libexec/morvante" "$work/c/tools"  # on drive C:, where the search path finds them
+  # On drive C:, where the search path finds them; each name a program file
+  # of its own and no mrvtool beside them, so none is taken for ours.
+  cp -rL "$build/libexec/morvante" "$work/c/tools" && rm "$work/c/tools/mrvtool"
   tools_env=(MRV_TOOLS="$work/c/tools")
 fi
 morvante() {  # format scanner
