@@ -6,12 +6,14 @@
 
 #include "base/cp437.h"
 #include "common/debug_hook.h"
+#include "config/program_home.h"
 #include "base/dos_path_text.h"
 #include "base/string_helpers.h"
 #include "exec/command_resolution.h"
 #include "exec/command_tail.h"
 #include "platform/child_process.h"
 #include "platform/dos_filesystem.h"
+#include "tools/hosted_run.h"
 #include "tui/toolkit.h"
 
 namespace mrv {
@@ -147,7 +149,11 @@ ExecResult RunResolved(const std::string& dos_program, std::string_view argument
     }
     std::vector<std::string> lines;
     OutputWindow window(lines);
-    const ChildResult child = RunChild(spec, [&window](std::string_view bytes) { window.take(bytes); });
+    const std::function<void(std::string_view)> show = [&window](std::string_view bytes) { window.take(bytes); };
+    // One of our own tool personalities runs here, in this process: only
+    // the Linux tool it drives starts.
+    const tools::Personality* own = tools::OwnPersonality(spec.host_program, ToolsHostDir());
+    const ChildResult child = own ? tools::RunHere(*own, spec, show) : RunChild(spec, show);
     window.finish();
     ExecResult r = EndOf(child, std::move(stop_reason));
     r.output = std::move(lines);

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -163,6 +164,42 @@ ChildResult Supervise(pid_t pid, int out_fd, const ChildSpec& spec,
     }
 }
 
+// An unnamed file in memory holding text, read from its start.
+int TextFile(const std::string& text) {
+    const int fd = memfd_create("mrv-child-text", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            close(fd);
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string ReadWhole(int fd) {
+    std::string text;
+    if (lseek(fd, 0, SEEK_SET) != 0) return text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
 }  // namespace
 
 bool IsHostExecutable(const std::string& host_path) {
@@ -184,7 +221,15 @@ ChildResult RunChild(const ChildSpec& spec, const std::function<void(std::string
         }
         return true;
     };
-    if (spec.stdin_file && !open_or_fail(in, *spec.stdin_file, O_RDONLY)) return failed;
+    if (spec.stdin_text) {
+        in.reset(TextFile(*spec.stdin_text));
+        if (in.get() < 0) {
+            failed.host_errno = errno;
+            return failed;
+        }
+    } else if (spec.stdin_file && !open_or_fail(in, *spec.stdin_file, O_RDONLY)) {
+        return failed;
+    }
     if (spec.stdout_file &&
         !open_or_fail(out, *spec.stdout_file, O_WRONLY | O_CREAT | (spec.stdout_append ? O_APPEND : O_TRUNC))) {
         return failed;
@@ -201,6 +246,13 @@ ChildResult RunChild(const ChildSpec& spec, const std::function<void(std::string
         }
         pipe_read.reset(p[0]);
         pipe_write.reset(p[1]);
+    }
+    if (spec.stderr_text && err.get() < 0) {
+        err.reset(memfd_create("mrv-child-stderr", MFD_CLOEXEC));
+        if (err.get() < 0) {
+            failed.host_errno = errno;
+            return failed;
+        }
     }
     Fd null_in(in.get() < 0 ? OpenForChild("/dev/null", O_RDONLY) : -1);
 
@@ -225,7 +277,9 @@ ChildResult RunChild(const ChildSpec& spec, const std::function<void(std::string
     // Non-blocking: a grandchild that keeps the pipe open must not hold the
     // checker once the child itself has ended.
     if (read_fd >= 0) fcntl(read_fd, F_SETFL, fcntl(read_fd, F_GETFL) | O_NONBLOCK);
-    return Supervise(started.pid, read_fd, spec, on_output);
+    const ChildResult result = Supervise(started.pid, read_fd, spec, on_output);
+    if (spec.stderr_text && !spec.stderr_file) *spec.stderr_text = ReadWhole(err.get());
+    return result;
 }
 
 }  // namespace mrv

@@ -22,6 +22,12 @@ struct ChildSpec {
     std::optional<std::string> stderr_file;
     bool stderr_append = false;
     bool capture_output = false;
+    // What the child reads on standard input, given whole (in place of
+    // stdin_file).
+    std::optional<std::string> stdin_text;
+    // When set, standard error (not redirected to a file) is kept here,
+    // apart from the captured output, once the child has ended.
+    std::string* stderr_text = nullptr;
     // A child still running after this long is ended (0 = no limit).
     int time_limit_seconds = 0;
     // Asked about every watch_interval_ms while the child runs (when set):

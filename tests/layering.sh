@@ -12,7 +12,8 @@
 # formats/ (readers of archive headers, pure functions of bytes) may use base/
 # only; the checker and tools/ use it. tools/ (the DOS tool personalities, a
 # Linux program of their own that works on host paths) may use base/,
-# platform/ and formats/ only.
+# platform/ and formats/ only; exec/ runs them in the checker's process, so
+# it may use tools/.
 set -u
 top=${1:-.}
 cd "$top" || exit 2
@@ -31,7 +32,7 @@ allowed() {  # folder -> include prefixes it may use
     common/log) echo "base/|platform/|common/" ;;
     config) echo "base/|platform/|common/|config/" ;;
     tui) echo "base/|platform/|common/|config/|tui/" ;;
-    exec) echo "base/|platform/|common/|config/|tui/|exec/" ;;
+    exec) echo "base/|platform/|tools/|common/|config/|tui/|exec/" ;;
     checker/state) echo "$below_checker|checker/state/" ;;
     checker/screens) echo "$below_checker|checker/screens/" ;;
     checker/services) echo "$below_checker|checker/(state|screens|services)/" ;;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mrv::tools {
@@ -19,5 +20,19 @@ int ZooMain(const std::vector<std::string>& args);
 int SqzMain(const std::vector<std::string>& args);
 int HpackMain(const std::vector<std::string>& args);
 int ScanMain(const std::vector<std::string>& args);
+
+// A personality by the name it is started under.
+using PersonalityMain = int (*)(const std::vector<std::string>&);
+struct Personality {
+    const char* name;  // "arj", "pkzip" ...
+    PersonalityMain main;
+};
+
+// The one of that name: "ARJ.EXE", "/usr/libexec/morvante/arj" and "arj"
+// all name ARJ; nothing for another name.
+const Personality* PersonalityNamed(std::string_view name_or_path);
+
+// Their names, "arj, pkzip, ...".
+std::string PersonalityNames();
 
 }  // namespace mrv::tools

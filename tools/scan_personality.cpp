@@ -13,6 +13,7 @@
 
 #include "tools/clamd_client.h"
 #include "tools/personalities.h"
+#include "tools/tool_host.h"
 #include "tools/tool_support.h"
 
 namespace mrv::tools {
@@ -35,8 +36,7 @@ struct Findings {
 };
 
 void Print(const std::string& line) {
-    const std::string text = line + "\n";
-    (void)!write(1, text.data(), text.size());
+    CurrentHost().write(1, line + "\n");
 }
 
 // The signature in "<path>: <signature> FOUND" (the path may hold ": ").
@@ -111,7 +111,7 @@ int ScanWithClamscan(const std::vector<std::string>& targets, const std::string&
     argv.insert(argv.end(), targets.begin(), targets.end());
     std::string output;
     const int code = RunToolCaptured(kWho, argv, output, Stderr::Captured);
-    (void)!write(1, output.data(), output.size());
+    CurrentHost().write(1, output);
     Findings f;
     std::size_t start = 0;
     while (start < output.size()) {

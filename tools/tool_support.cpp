@@ -22,6 +22,7 @@
 #include "base/string_helpers.h"
 #include "platform/dos_name.h"
 #include "platform/tied_spawn.h"
+#include "tools/tool_host.h"
 
 
 namespace mrv::tools {
@@ -35,13 +36,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // Writes all of text to fd, then closes it.
 void Feed(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // the tool stopped reading
-        done += static_cast<std::size_t>(n);
-    }
+    WriteAll(fd, text);  // up to where the tool stopped reading
     close(fd);
 }
 
@@ -55,7 +50,7 @@ int WaitFor(pid_t pid) {
 }
 
 int Spawn(std::string_view who, const std::vector<std::string>& argv, const ToolRun& how, std::string* captured,
-          Stderr err = Stderr::Ours) {
+          Stderr err) {
     int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1};
     SpawnSetup setup;
     setup.program = argv[0];
@@ -117,11 +112,41 @@ bool MatchesName(const std::string& member, const std::string& wanted_upper) {
     return fnmatch(pattern.c_str(), subject.c_str(), FNM_NOESCAPE) == 0;
 }
 
+// The personality program's own: its tools are its children, its lines go
+// to its standard streams.
+class ProcessHost final : public ToolHost {
+public:
+    int run(std::string_view who, const std::vector<std::string>& argv, const ToolRun& how, std::string* captured,
+            Stderr err) override {
+        return Spawn(who, argv, how, captured, err);
+    }
+    void write(int stream, std::string_view text) override { WriteAll(stream == 1 ? 1 : 2, text); }
+    std::string own_program() const override { return "/proc/self/exe"; }
+};
+
+ToolHost* current_host = nullptr;
+
 }  // namespace
 
+void WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+ToolHost& CurrentHost() {
+    static ProcessHost process;
+    return current_host ? *current_host : process;
+}
+
+HostedHere::HostedHere(ToolHost& host) : previous_(current_host) { current_host = &host; }
+HostedHere::~HostedHere() { current_host = previous_; }
+
 void Say(std::string_view who, std::string_view text) {
-    std::string line = std::string(who) + ": " + std::string(text) + "\n";
-    (void)!write(2, line.data(), line.size());
+    CurrentHost().write(2, std::string(who) + ": " + std::string(text) + "\n");
 }
 
 std::optional<std::string> FindTool(std::string_view who, std::string_view tool, std::string_view package) {
@@ -138,7 +163,7 @@ std::optional<std::string> FindTool(std::string_view who, std::string_view tool,
         if (access(candidate.c_str(), X_OK) != 0) continue;
         struct stat st {};
         if (stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (SameFile(candidate, "/proc/self/exe")) continue;  // ourselves under the tool's name
+        if (SameFile(candidate, CurrentHost().own_program())) continue;  // ourselves under the tool's name
         return candidate;
     }
     Say(who, std::string(tool) + " not found; install the Debian package " + std::string(package));
@@ -146,11 +171,11 @@ std::optional<std::string> FindTool(std::string_view who, std::string_view tool,
 }
 
 int RunTool(std::string_view who, const std::vector<std::string>& argv, const ToolRun& how) {
-    return Spawn(who, argv, how, nullptr);
+    return CurrentHost().run(who, argv, how, nullptr, Stderr::Ours);
 }
 
 int RunToolCaptured(std::string_view who, const std::vector<std::string>& argv, std::string& output, Stderr err) {
-    return Spawn(who, argv, {}, &output, err);
+    return CurrentHost().run(who, argv, {}, &output, err);
 }
 
 std::string Operand(std::string_view path) {

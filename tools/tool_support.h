@@ -25,6 +25,9 @@ using formats::ReadZooDirectory;
 constexpr int kToolMissing = 127;  // the Linux tool this operation needs is not installed
 constexpr int kNotPossible = 126;  // no installed tool reads this format or does this operation
 
+// Writes all of text to a descriptor (as far as it takes it).
+void WriteAll(int fd, std::string_view text);
+
 // One line on standard error, "ARJ: text".
 void Say(std::string_view who, std::string_view text);
 
