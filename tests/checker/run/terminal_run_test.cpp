@@ -31,38 +31,59 @@ protected:
     std::string socket_;
 };
 
+// The action screen of a real run in tmux, in German (the default) and in
+// English: the same frame and disk, the boxes' texts in the run's language.
 TEST_F(Terminal, ActionScreenOfARealRun) {
     if (access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
     write_host("c/src/readme.txt", "hello\n");
-    zip("c/up/foo.zip", {"readme.txt"});
     write_config(CfgRecord::Defaults());  // ZoomWindows on
-    const std::string command = "env TERM=xterm-256color MRV_CLAMAV_DB=" + host("c/db/test.hdb") +
-                                " MRV_DRIVES=C=" + host("c") + " MRV_HOME=" + host("c/mrv") +
-                                " " + MORVANTE_BIN + " " + host("c/up/foo.zip") + " /N:3";
-    // The pane keeps the last picture: no alternate screen, kept after the end;
-    // the result line and the summary below it scroll its top into the history.
-    ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "27", command, ";", "set-option", "remain-on-exit", "on", ";",
-                    "set-window-option", "alternate-screen", "off"})
-                  .exit_code,
-              0);
-    std::string dead;
-    for (int i = 0; i < 100 && dead.find('1') == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        dead = tmux({"list-panes", "-F", "#{pane_dead}"}).output;
+    struct Language {
+        const char* name;
+        const char* env;  // put before the program
+        const char* title;
+        const char* first_row;
+        const char* second_row;
+    } languages[] = {
+        {"German", "", "╒═╡ Äcktschen-Screen ╞═", "█  FOO   █   Entpacke Archiv      Lösche Unerwünscht   Erneuere FileBase",
+         "█  ZIP   █   Viren Suche"},
+        {"English", "MRV_LANG=en ", "╒═╡ Action screen ╞═", "█  FOO   █   Unpack archive       Delete unwanted      Update file base",
+         "█  ZIP   █   Virus scan"},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.name);
+        tmux({"kill-server"});
+        std::remove(host("c/up/MV-UAC.DAT").c_str());
+        zip("c/up/foo.zip", {"readme.txt"});
+        const std::string command = "env TERM=xterm-256color " + std::string(language.env) +
+                                    "MRV_CLAMAV_DB=" + host("c/db/test.hdb") + " MRV_DRIVES=C=" + host("c") +
+                                    " MRV_HOME=" + host("c/mrv") + " " + MORVANTE_BIN + " " + host("c/up/foo.zip") +
+                                    " /N:3";
+        // The pane keeps the last picture: no alternate screen, kept after
+        // the end; the result line and the summary below it scroll its top
+        // into the history.
+        ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "27", command, ";", "set-option", "remain-on-exit", "on",
+                        ";", "set-window-option", "alternate-screen", "off"})
+                      .exit_code,
+                  0);
+        std::string dead;
+        for (int i = 0; i < 100 && dead.find('1') == std::string::npos; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            dead = tmux({"list-panes", "-F", "#{pane_dead}"}).output;
+        }
+        ASSERT_NE(dead.find('1'), std::string::npos) << "the run did not end";
+        const std::string screen = tmux({"capture-pane", "-p", "-S", "-10"}).output;
+        EXPECT_NE(screen.find(language.title), std::string::npos) << screen;
+        EXPECT_NE(screen.find("│  FILE "), std::string::npos) << screen;
+        // The disk shows the archive checked last.
+        EXPECT_NE(screen.find(language.first_row), std::string::npos) << screen;
+        EXPECT_NE(screen.find(language.second_row), std::string::npos) << screen;
+        EXPECT_NE(screen.find("██▄▄▄▄▄▄▄▄▄▄ Messie:"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("│N:3│P:1│ZIP│286│OVR│D│♫"), std::string::npos) << screen;
+        // The result line and the log are the same in every language.
+        EXPECT_NE(screen.find(host("c/up/foo.zip") + ": No problems detected -> "), std::string::npos) << screen;
+        EXPECT_NE(screen.find("■ 1 Files found and processed."), std::string::npos) << screen;
+        EXPECT_NE(read_host("c/mrv/MRVHK003.LOG").find("Completed the session."), std::string::npos);
     }
-    ASSERT_NE(dead.find('1'), std::string::npos) << "the run did not end";
-    const std::string screen = tmux({"capture-pane", "-p", "-S", "-10"}).output;
-    EXPECT_NE(screen.find("╒═╡ Äcktschen-Screen ╞═"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("│  FILE "), std::string::npos) << screen;
-    // The disk shows the archive checked last.
-    EXPECT_NE(screen.find("█  FOO   █   Entpacke Archiv      Lösche Unerwünscht   Erneuere FileBase"), std::string::npos)
-        << screen;
-    EXPECT_NE(screen.find("█  ZIP   █   Viren Suche"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("██▄▄▄▄▄▄▄▄▄▄ Messie:"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("│N:3│P:1│ZIP│286│OVR│D│♫"), std::string::npos) << screen;
-    EXPECT_NE(screen.find(host("c/up/foo.zip") + ": No problems detected -> "), std::string::npos) << screen;
-    EXPECT_NE(screen.find("■ 1 Files found and processed."), std::string::npos) << screen;
-    EXPECT_NE(read_host("c/mrv/MRVHK003.LOG").find("Completed the session."), std::string::npos);
 }
 
 // A board with one upload and the default record (ZoomWindows on, as a
