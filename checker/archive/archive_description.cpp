@@ -38,9 +38,8 @@ std::string ExtensionOf(const std::string& name) {
 }
 
 // A single picture or module, alone in the work directory, is described.
-void DescribeSingleFile(bool& low_res) {
+void DescribeSingleFile(Upload& upload, bool& low_res) {
     const ConfigState& config = Checker().config;
-    RunState& run = Checker().run;
     auto found = Dos().find_all(WorkDir() + "\\*.*", attr::kArchive);
     if (!found || found->size() != 1) return;
     const std::string file = WorkDir() + "\\" + found->front().name;
@@ -59,13 +58,13 @@ void DescribeSingleFile(bool& low_res) {
     for (const Kind& kind : kKinds) {
         if (ext != kind.ext || !(config.cfg.BaseFlags & kind.flag)) continue;
         Screen().SetAction(action::kPicture);
-        run.upload.pic_desc = kind.describe(file);
-        if (kind.too_low && kind.too_low(run.upload.pic_desc)) {
+        upload.pic_desc = kind.describe(file);
+        if (kind.too_low && kind.too_low(upload.pic_desc)) {
             low_res = true;
-            run.upload.pic_desc.clear();
-            run.upload.verdict.judge_bad();
+            upload.pic_desc.clear();
+            upload.verdict.judge_bad();
         } else {
-            CREATE_NEW_DIZ(run.upload.pic_desc);
+            CREATE_NEW_DIZ(upload, upload.pic_desc);
         }
         return;
     }
@@ -103,11 +102,11 @@ void Must(const Status& s) {
 
 }  // namespace
 
-void GETDESC(bool& low_res) {
+void GETDESC(Upload& upload, bool& low_res) {
     const ConfigState& config = Checker().config;
-    RunState& run = Checker().run;
+    const RunState& run = Checker().run;
     EmitDebugLine("GETDESC");
-    DescribeSingleFile(low_res);
+    DescribeSingleFile(upload, low_res);
 
     const bool diz = config.cfg.BaseFlags & base_flag::ReadFileIdDiz;
     const bool sdi = config.cfg.BaseFlags & base_flag::ReadDescSdi;
@@ -125,17 +124,17 @@ void GETDESC(bool& low_res) {
             rules.keep = config.cfg.HiBitKeep.str();
             rules.trim_first = rules.filter && !IsBase(base_mode::Ra200);
             if (IsBase(base_mode::Ezy102) || EftEnabled(1)) {
-                run.upload.pic_desc = FirstDescriptionLine(*source, rules);
+                upload.pic_desc = FirstDescriptionLine(*source, rules);
             } else {
                 const auto lines = DescriptionLines(*source, rules);
-                std::string block = run.upload.name + "." + config.CvtPack.Extension.str() + "\r\n";
+                std::string block = upload.name + "." + config.CvtPack.Extension.str() + "\r\n";
                 for (std::size_t i = 0; i < lines.size(); ++i) {
                     block += lines[i] + "\r\n";
                     EmitDebugLine("DizWrite : " + lines[i]);
                     if (i == 0 && !lines[i].empty()) Screen().ShowStatusLine(lines[i]);
                 }
                 if (XfdEnabled(1) && run.RunMode != Base) {
-                    if (const std::uint16_t e = AppendToFile(run.upload.dir + "FILEDOOR.XS3", block); e != 0) {
+                    if (const std::uint16_t e = AppendToFile(upload.dir + "FILEDOOR.XS3", block); e != 0) {
                         RaiseRunTimeError(e, "GETDESC");
                     }
                 } else {
@@ -148,7 +147,7 @@ void GETDESC(bool& low_res) {
             }
         }
     }
-    if (!run.upload.pic_desc.empty()) Screen().ShowStatusLine(run.upload.pic_desc);
+    if (!upload.pic_desc.empty()) Screen().ShowStatusLine(upload.pic_desc);
 }
 
 bool DizStrOk(const std::string& line) {
@@ -166,21 +165,20 @@ bool DizStrOk(const std::string& line) {
     return true;
 }
 
-void PrepareDiz(const PackerEntry& row) {
+void PrepareDiz(Upload& upload, const PackerEntry& row) {
     const ConfigState& config = Checker().config;
-    RunState& run = Checker().run;
     // A description prepared for an earlier archive that never went in (an
     // infected one, say) must not reach this one.
     if (FileExists(PreparedDizFile())) (void)Dos().remove_file(PreparedDizFile());
-    if (!config.cfg.WriteDizToArchive || run.upload.verdict.judged_bad() || (run.upload.av_secured && row.Repack == 0) || run.upload.memory_low) return;
+    if (!config.cfg.WriteDizToArchive || upload.verdict.judged_bad() || (upload.av_secured && row.Repack == 0) || upload.memory_low) return;
     if (FileExists(WorkDir() + "\\FILE_ID.DIZ")) return;  // the archive keeps its own
     const std::vector<std::string> lines =
-        PreparedDizLines(run.upload.base_desc, run.upload.pic_desc, config.cfg.DizTag.view(), DizStrOk);
-    const bool any = std::any_of(run.upload.base_desc.begin(), run.upload.base_desc.end(), [](const auto& l) { return !l.empty(); });
-    if (!any && run.upload.pic_desc.empty()) return;
+        PreparedDizLines(upload.base_desc, upload.pic_desc, config.cfg.DizTag.view(), DizStrOk);
+    const bool any = std::any_of(upload.base_desc.begin(), upload.base_desc.end(), [](const auto& l) { return !l.empty(); });
+    if (!any && upload.pic_desc.empty()) return;
 
     const PackerEntry& cvt = config.CvtPack;
-    const bool converted = !cvt.Extension.empty() && !cvt.PackProgram.empty() && run.upload.old_ext != "." + cvt.Extension.str();
+    const bool converted = !cvt.Extension.empty() && !cvt.PackProgram.empty() && upload.old_ext != "." + cvt.Extension.str();
     std::string target = PreparedDizFile();
     if (converted) {
         Screen().SetAction(action::kDescription);
@@ -195,11 +193,11 @@ void PrepareDiz(const PackerEntry& row) {
         failed = true;
         EmitDebugLine("Fehler beim Anlegen des tempor\x84ren DIZ");
     }
-    run.upload.base_desc.fill({});
+    upload.base_desc.fill({});
     if (lines.empty() || failed) {
         (void)Dos().remove_file(target);
     } else {
-        run.upload.diz_pending = true;
+        upload.diz_pending = true;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "checker/state/upload.h"
 #include "config/packer_table.h"
 
 namespace mrv {
@@ -17,7 +18,7 @@ namespace mrv {
 // becomes `pic_desc`. Names are looked up as DOS names, so a file_id.diz from
 // a Linux packer counts. Only the head of the file is read, so a huge or
 // binary file costs no more than its first lines.
-void GETDESC(bool& low_res);
+void GETDESC(Upload& upload, bool& low_res);
 
 // Writes the description the file base has for the upload (`base_desc`) as the
 // FILE_ID.DIZ of the archive, with the sysop's tag line: into the work
@@ -25,7 +26,7 @@ void GETDESC(bool& low_res);
 // MRVODIZ.<node> in the home directory, which the archive step adds
 // (`diz_pending`). An archive that has its own FILE_ID.DIZ keeps it; dummy
 // descriptions are left out. `row` is the archive's packer row.
-void PrepareDiz(const PackerEntry& row);
+void PrepareDiz(Upload& upload, const PackerEntry& row);
 
 // False when the line is a dummy description: the configured
 // DummyDescription, or a line holding an entry of the dummy-description

@@ -7,7 +7,7 @@
 #include "checker/archive/archive_ops.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/services/not_checked.h"
-#include "checker/state/run_state.h"
+#include "checker/state/upload.h"
 #include "common/debug_hook.h"
 #include "common/log/log_file.h"
 #include "formats/archive_layout.h"
@@ -142,8 +142,7 @@ std::string MembersLeftOut(const ArchiveInspection& inspection, std::string_view
     return reason;
 }
 
-bool AcceptInspection(const ArchiveInspection& inspection, std::string_view display_path) {
-    RunState& run = Checker().run;
+bool AcceptInspection(Upload& upload, const ArchiveInspection& inspection, std::string_view display_path) {
     switch (inspection.outcome) {
         case Outcome::Sound:
         case Outcome::Unread:
@@ -153,7 +152,7 @@ bool AcceptInspection(const ArchiveInspection& inspection, std::string_view disp
             Screen().SetMessie("Archive is bad!");
             LogLine("......Archive is bad");
             LogLine("    ! " + std::string(display_path) + " " + inspection.reason + ": refused");
-            run.upload.verdict.judge_bad();
+            upload.verdict.judge_bad();
             return false;
         case Outcome::NotCheckable:
             MarkNotChecked(inspection.reason);

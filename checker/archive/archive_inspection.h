@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checker/state/upload.h"
 #include "formats/archive_listing.h"
 
 namespace mrv {
@@ -39,9 +40,9 @@ ArchiveInspection InspectArchive(std::string_view dos_path, std::string_view for
 // With flat, members were unpacked without their directories.
 std::string MembersLeftOut(const ArchiveInspection& inspection, std::string_view dos_dir, bool flat);
 
-// The judgement of an inspection on the current check: a bad archive logs
-// its reason and is marked bad, a member no file system can hold leaves the
+// The judgement of an inspection on the upload's check: a bad archive logs
+// its reason and marks the upload bad, a member no file system can hold leaves the
 // upload not checked. False when the check must stop there.
-bool AcceptInspection(const ArchiveInspection& inspection, std::string_view display_path);
+bool AcceptInspection(Upload& upload, const ArchiveInspection& inspection, std::string_view display_path);
 
 }  // namespace mrv

@@ -161,7 +161,7 @@ bool RecordedAfterCheck() {
 // A staged conversion takes its place, and the description list and the
 // old archive follow. False when it could not be put in place (the archive
 // stays as it was).
-bool FinishConversion(CheckState& c, const Upload& upload, std::string& path) {
+bool FinishConversion(CheckState& c, Upload& upload, std::string& path) {
     RunState& run = Run();
     switch (PlaceConversion(RecordedAfterCheck())) {
         case Placed::Done: break;
@@ -176,10 +176,10 @@ bool FinishConversion(CheckState& c, const Upload& upload, std::string& path) {
     }
     c.Staged = false;
     if (run.RunMode == OneFileA) {
-        VOR_CNVT(path, c.Pk, true);
+        VOR_CNVT(upload, path, c.Pk, true);
         c.VorDone = true;
         EndStage();
-    } else if (AFTER_CNVT(path, c.Pk)) {
+    } else if (AFTER_CNVT(upload, path, c.Pk)) {
         // Where the driver writes the board's entry after the check, the
         // note stays until it has (EndStageAfterEntry).
         if (DriverWritesEntry()) {
@@ -193,7 +193,7 @@ bool FinishConversion(CheckState& c, const Upload& upload, std::string& path) {
         LeaveStageForNextRun();
         return true;
     }
-    Screen().ShowDiskLabel(upload.name, upload.ext, ShownArchiveOf(run));
+    Screen().ShowDiskLabel(upload.name, upload.ext, ShownArchiveOf(upload, run));
     KnownNames().AddName(upload.name + upload.ext);  // the walk must not check the new archive again
     return true;
 }
@@ -360,7 +360,7 @@ void CHKFILE(const PackerEntry& row, Upload& upload, std::string& path) {
         path = TargetPath(upload);
         c.Converted = c.UnwDone = c.InsDone = true;
     }
-    Screen().ShowDiskLabel(upload.name, upload.ext, ShownArchiveOf(run));
+    Screen().ShowDiskLabel(upload.name, upload.ext, ShownArchiveOf(upload, run));
     Screen().SetMessie("Checking archive");
     ++run.ProcessedCount;
     upload.memory_low = false;
@@ -384,7 +384,7 @@ void CHKFILE(const PackerEntry& row, Upload& upload, std::string& path) {
         // member named twice. A self-extractor was read before its unpack.
         const ArchiveInspection inspection =
             upload.sfx_unpacked ? ArchiveInspection{} : InspectArchive(path, c.Pk.Extension.view());
-        const bool inspected = AcceptInspection(inspection, path);
+        const bool inspected = AcceptInspection(upload, inspection, path);
         if (!inspected) {
             // Refused as it is: neither tested nor unpacked.
         } else if (!upload.sfx_unpacked && c.Pk.UnpackProgram.empty()) {
@@ -411,16 +411,16 @@ void CHKFILE(const PackerEntry& row, Upload& upload, std::string& path) {
             }
             // Unwanted files, found by content and by name, leave the work tree.
             if (!SecuredAndKept(c, upload) && !IsNotChecked()) {
-                SearchCRC(WorkDir() + "\\");
-                if (config.cfg.RemoveUnwanted && FileExists(UnwantedWorkList())) KILLINDIR(WorkDir() + "\\", c);
+                SearchCRC(upload, WorkDir() + "\\");
+                if (config.cfg.RemoveUnwanted && FileExists(UnwantedWorkList())) KILLINDIR(upload, WorkDir() + "\\", c);
             }
             if (!upload.verdict.judged_bad() && !upload.memory_low && !IsNotChecked()) {
                 // Checks in the work directory: the scan covers the whole tree.
-                if (ScanOn() && !config.cfg.ScannerSubdirs && NeedsScan(WorkDir())) ScanUnpacked(WorkDir());
+                if (ScanOn() && !config.cfg.ScannerSubdirs && NeedsScan(WorkDir())) ScanUnpacked(upload, WorkDir());
                 // The archive's own description out, the file base's in.
                 if (!IsNotChecked()) {
-                    GETDESC(c.LowRes);
-                    PrepareDiz(c.Pk);
+                    GETDESC(upload, c.LowRes);
+                    PrepareDiz(upload, c.Pk);
                 }
                 bool verdict_written = false;
                 if (!upload.verdict.refused() && !IsNotChecked()) {
@@ -430,12 +430,12 @@ void CHKFILE(const PackerEntry& row, Upload& upload, std::string& path) {
                                                                                    : "No problems detected";
                     // Archives inside the archive, each in a directory of its own.
                     c.Depth = 1;
-                    OPENINARC(c, run.TmpDirName + "\\", "");
-                    Screen().ShowDiskLabel(upload.name, upload.ext, ShownArchiveOf(run));
+                    OPENINARC(upload, c, run.TmpDirName + "\\", "");
+                    Screen().ShowDiskLabel(upload.name, upload.ext, ShownArchiveOf(upload, run));
                     Screen().SetMessie("Checking archive");
                     Must(Dos().change_dir(WorkDir()), "CHKFILE cd work");
                     if (ScanOn() && config.cfg.ScannerSubdirs && !IsNotChecked() && NeedsScan(WorkDir())) {
-                        ScanUnpacked(WorkDir());
+                        ScanUnpacked(upload, WorkDir());
                     }
                     DisposeOIADir();
                     if (c.Cancel) CANCELLESC(true);
@@ -464,7 +464,7 @@ void CHKFILE(const PackerEntry& row, Upload& upload, std::string& path) {
                 }
             }
             if (config.cfg.AddInsert && !config.cfg.InsertFile.empty() && !IsNotChecked()) {
-                INSERTINDIR(WorkDir() + "\\", c);
+                INSERTINDIR(upload, WorkDir() + "\\", c);
             }
             // Conversion. An upload that could not be checked is never
             // packed anew: it stays as it was uploaded. The new archive is
@@ -478,17 +478,17 @@ void CHKFILE(const PackerEntry& row, Upload& upload, std::string& path) {
             path = upload.dir + upload.name + upload.old_ext;
             EmitDebugLine("AfterCon II");
             if (c.ExtChanged && !c.Converted && !upload.password_protected && !upload.verdict.refused() && !IsNotChecked()) {
-                AFTER_CNVT(path, c.Pk);
+                AFTER_CNVT(upload, path, c.Pk);
             }
             EmitDebugLine("AfterCon III");
             if (!c.Converted && !c.ExtChanged && !upload.verdict.refused() && !IsNotChecked()) {
                 if (run.RunMode == OneFileA) {
                     if (!c.VorDone) {
-                        VOR_CNVT(path, c.Pk, false);
+                        VOR_CNVT(upload, path, c.Pk, false);
                         c.VorDone = true;
                     }
                 } else {
-                    CHANGE_FBBS1();
+                    CHANGE_FBBS1(upload);
                 }
             }
             CleanWorkDir();
@@ -501,7 +501,7 @@ void CHKFILE(const PackerEntry& row, Upload& upload, std::string& path) {
                 if (IsNotChecked()) {
                     DiscardStage();
                 } else if (!FinishConversion(c, upload, path) && !c.VorDone) {
-                    VOR_CNVT(path, c.Pk, false);  // recorded as checked, not converted
+                    VOR_CNVT(upload, path, c.Pk, false);  // recorded as checked, not converted
                     c.VorDone = true;
                 }
                 KnownNames().AddName(upload.name + upload.ext);
@@ -537,7 +537,7 @@ void CHKFILE(const PackerEntry& row, Upload& upload, std::string& path) {
         if (IsNotChecked()) {
             DiscardStage();
         } else if (!FinishConversion(c, upload, path) && !upload.verdict.refused()) {
-            CHANGE_FBBS1();  // the description of the archive as it stays
+            CHANGE_FBBS1(upload);  // the description of the archive as it stays
         }
     } else if (staged_copy) {
         if (!IsNotChecked() && !upload.verdict.refused()) {
@@ -557,7 +557,7 @@ MaybeRunEnd NormalCvt(Upload& upload, const std::string& path_in) {
     RunState& run = Run();
     ConfigState& config = Config();
     if (EscHit()) return RunEnd::cancelled(false);
-    Screen().ShowDiskLabel(upload.name, upload.ext, ShownArchiveOf(run));
+    Screen().ShowDiskLabel(upload.name, upload.ext, ShownArchiveOf(upload, run));
     upload.sfx_unpacked = upload.password_protected = upload.nothing_for_me = false;
     upload.verdict.clear_refusal();
     BeginCheck();
@@ -600,17 +600,17 @@ MaybeRunEnd NormalCvt(Upload& upload, const std::string& path_in) {
         }
         CHKFILE(pk, upload, path);
     } else if (ext == ".EXE" && config.cfg.ProcessSfx) {
-        CHECKSFX(path);  // an archive may be appended behind the program
+        CHECKSFX(upload, path);  // an archive may be appended behind the program
     } else if (program_ext || (ext_row != 0 && content.program)) {
         // Programs go to the program scan, and so does a program uploaded
         // under an archive's name.
-        CHK_EXE_COM(path);
+        CHK_EXE_COM(upload, path);
     } else if (ext == ".GIF") {
-        CHK_GIF(path);
+        CHK_GIF(upload, path);
     } else if (ext == ".PCX") {
-        CHK_PCX(path);
+        CHK_PCX(upload, path);
     } else if (ext == ".MOD") {
-        CHK_MOD(path);
+        CHK_MOD(upload, path);
     } else {
         NothingForMe(upload);
     }

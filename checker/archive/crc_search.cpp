@@ -80,10 +80,9 @@ std::string CrcText(std::uint32_t crc) {
     return text;
 }
 
-std::uint16_t SearchCRC(std::string_view dir) {
+std::uint16_t SearchCRC(const Upload& upload, std::string_view dir) {
     const ConfigState& config = Checker().config;
-    const RunState& run = Checker().run;
-    if (!config.cfg.RemoveUnwantedCrc || run.upload.verdict.refused()) return 0;
+    if (!config.cfg.RemoveUnwantedCrc || upload.verdict.refused()) return 0;
     Screen().SetMessie("Searching for CRC-Unwanted...");
     if (!FileExists(config.HomeDir + "MORVANTE.CRC")) return 0;
     SearchTree(std::string(dir), CrcIndex(config.UnwantedCrcs));

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "checker/state/upload.h"
+
 namespace mrv {
 
 // Unwanted files found by content: every file of an unpacked archive whose
@@ -16,7 +18,7 @@ namespace mrv {
 // directory) and every directory below it. Nothing happens when
 // RemoveUnwantedCrc is off, the archive is bad or infected, or MORVANTE.CRC
 // is missing. The result is always 0.
-std::uint16_t SearchCRC(std::string_view dir);
+std::uint16_t SearchCRC(const Upload& upload, std::string_view dir);
 
 // A CRC-32 as the list writes it: eight upper-case hexadecimal digits.
 std::string CrcText(std::uint32_t crc);

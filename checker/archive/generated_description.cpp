@@ -14,14 +14,14 @@ namespace {
 constexpr int kEmptyLines = 8;
 }
 
-void CREATE_NEW_DIZ(std::string_view description) {
+void CREATE_NEW_DIZ(const Upload& upload, std::string_view description) {
     const RunState& run = Checker().run;
     if (!XfdEnabled(1) || run.RunMode == Base || description.empty()) return;
     EmitDebugLine("CREATE_NEW_DIZ");
     Screen().SetMessie("Making DIZ");
-    std::string block = run.upload.name + run.upload.ext + "\r\n" + std::string(description) + "\r\n";
+    std::string block = upload.name + upload.ext + "\r\n" + std::string(description) + "\r\n";
     for (int i = 0; i < kEmptyLines; ++i) block += "\r\n";
-    if (const std::uint16_t e = AppendToFile(run.upload.dir + "FILEDOOR.XS3", block); e != 0) {
+    if (const std::uint16_t e = AppendToFile(upload.dir + "FILEDOOR.XS3", block); e != 0) {
         RaiseRunTimeError(e, "CREATE_NEW_DIZ");
     }
 }

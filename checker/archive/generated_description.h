@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "checker/state/upload.h"
+
 namespace mrv {
 
 // A generated picture or module description for the Xfd file door: when the
@@ -9,6 +11,6 @@ namespace mrv {
 // (the upload's name + ext), the description and eight empty lines is appended to
 // the upload's dir + "FILEDOOR.XS3". Nothing happens otherwise or for an empty
 // description.
-void CREATE_NEW_DIZ(std::string_view description);
+void CREATE_NEW_DIZ(const Upload& upload, std::string_view description);
 
 }  // namespace mrv

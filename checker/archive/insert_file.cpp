@@ -15,18 +15,17 @@
 
 namespace mrv {
 
-void INSERTINDIR(std::string_view dir, CheckState& c) {
+void INSERTINDIR(const Upload& upload, std::string_view dir, CheckState& c) {
     const ConfigState& config = Checker().config;
-    const RunState& run = Checker().run;
     const std::string target_ext = UpperCase(config.CvtPack.Extension.view());
-    if (target_ext.empty() || run.upload.password_protected) return;
-    if (run.upload.av_secured) {
+    if (target_ext.empty() || upload.password_protected) return;
+    if (upload.av_secured) {
         // Sealed: only a row that repacks sealed archives lets it be changed.
-        const int row = FindPacker(run.upload.old_ext, false);
+        const int row = FindPacker(upload.old_ext, false);
         if (config.packers.rows[static_cast<std::size_t>(row)].Repack == 0) return;
     }
-    const bool repacked = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && run.upload.av_secured);
-    if (UpperCase(run.upload.ext) == "." + target_ext && !repacked) return;
+    const bool repacked = c.Pk.Repack == 2 || (c.Pk.Repack == 1 && upload.av_secured);
+    if (UpperCase(upload.ext) == "." + target_ext && !repacked) return;
 
     Screen().SetAction(action::kInsert);
     EmitDebugLine("INSERTINDIR");

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "checker/archive/archive_pipeline.h"
+#include "checker/state/upload.h"
 
 namespace mrv {
 
@@ -16,6 +17,6 @@ namespace mrv {
 // the archive is password protected. An insert file that cannot be copied
 // is reported on the message line and in the log; the archive is packed
 // without it.
-void INSERTINDIR(std::string_view dir, CheckState& c);
+void INSERTINDIR(const Upload& upload, std::string_view dir, CheckState& c);
 
 }  // namespace mrv

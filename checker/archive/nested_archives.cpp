@@ -90,12 +90,11 @@ bool TooDeep(const CheckState& c, const std::string& dir) {
 }
 
 // The judgement of an inner archive's unpack exit code, by its row's levels.
-void JudgeInnerUnpack(std::uint16_t code, const PackerEntry& row, const std::string& name_ext, bool enciphered) {
-    RunState& run = Run();
+void JudgeInnerUnpack(Upload& upload, std::uint16_t code, const PackerEntry& row, const std::string& name_ext, bool enciphered) {
     if (code == row.LevelDiskFull) {
         Screen().SetMessie("Error! Not enough memory on drive " + TmpDrive() + " to unpack");
         LogLine(".......Disk " + TmpDrive() + " full!");
-        run.upload.memory_low = true;
+        upload.memory_low = true;
         // What it holds stays unread: no verdict on the upload.
         MarkNotChecked("drive " + TmpDrive() + " full while unpacking " + name_ext);
     } else if (code == row.LevelSecured) {
@@ -110,7 +109,7 @@ void JudgeInnerUnpack(std::uint16_t code, const PackerEntry& row, const std::str
     } else {
         Screen().SetMessie("Archive is bad!");
         LogLine("......Archive is bad");
-        run.upload.verdict.judge_bad();
+        upload.verdict.judge_bad();
     }
 }
 
@@ -147,7 +146,7 @@ void DataFile(const std::string& display_name, std::string_view why) {
 }
 
 // One inner archive: unpacked into its OIA directory, scanned, and walked.
-void OpenOne(CheckState& c, const std::string& dir, const std::string& display, const std::string& name,
+void OpenOne(Upload& upload, CheckState& c, const std::string& dir, const std::string& display, const std::string& name,
              const std::string& ext, int row) {
     RunState& run = Run();
     ConfigState& config = Config();
@@ -160,11 +159,11 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
     const auto open_line = [&] {
         if (line_open) return;
         line_open = c.Reported = true;
-        Screen().ShowDiskLabel(name, ext, ShownArchiveOf(run));
+        Screen().ShowDiskLabel(name, ext, ShownArchiveOf(upload, run));
         Screen().SetMessie("Inserted archive");
         ++run.InnerArchiveCount;
         OpenInnerLine(c, display_name);
-        Screen().ShowArcName("[" + run.upload.dir + run.upload.name + run.upload.ext + "]" + display + "\\");
+        Screen().ShowArcName("[" + upload.dir + upload.name + upload.ext + "]" + display + "\\");
     };
     const std::string oia_wanted = dir + name + ".$";
     if (oia_wanted.size() > kOiaPathMax) {
@@ -202,7 +201,7 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
     const ArchiveContent content = ReadArchiveContent(inner);
     const bool flat = UnpacksFlat(config.CvtPack);
     if (!c.Cancel && inspection.outcome != Outcome::Sound) open_line();
-    if (!c.Cancel && AcceptInspection(inspection, run.upload.dir + run.upload.name + run.upload.ext + display_name) &&
+    if (!c.Cancel && AcceptInspection(upload, inspection, upload.dir + upload.name + upload.ext + display_name) &&
         (!content.zip_end || RoomForDeclared(content.zip_entries))) {
         Screen().SetAction(action::kUnpack);
         const std::string params = flat ? c.NestPk.UnpackParams.str() : c.NestPk.UnpackDirParams.str();
@@ -222,7 +221,7 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
             EmitDebugLine("OPENINARC UnPackEXIT : " + c.NestPk.Extension.str() + " (" + std::to_string(code) + ")");
             if (!failed && within_limits) {
                 if (code != 0) {
-                    JudgeInnerUnpack(code, c.NestPk, name + ext, password);
+                    JudgeInnerUnpack(upload, code, c.NestPk, name + ext, password);
                 } else {
                     unpacked = true;
                 }
@@ -235,20 +234,20 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
         if (const int links = Dos().remove_links_below(TmpDrive() + o); links > 0) {
             LogLine("......Archive is bad");
             LogLine("  ! " + std::to_string(links) + " symbolic link(s) in " + name + ext + " removed");
-            run.upload.verdict.judge_bad();
+            upload.verdict.judge_bad();
         } else if (const std::string left = MembersLeftOut(inspection, TmpDrive() + o, flat); !left.empty()) {
             MarkNotChecked(left);
         }
     }
-    if (unpacked && !run.upload.verdict.judged_bad() && !IsNotChecked()) {
+    if (unpacked && !upload.verdict.judged_bad() && !IsNotChecked()) {
         c.Cancel = c.Cancel || EscHit();
         // The scan covers the whole inner tree, subdirectories too; with
         // ScannerSubdirs the scan of the whole work tree covers it later.
         if (!c.Cancel && !config.cfg.ScannerSubdirs && config.cfg.VirusScan && NeedsScan(TmpDrive() + o)) {
             EmitDebugLine("OIA Check Virus Exit");
-            ScanUnpacked(TmpDrive() + o);
+            ScanUnpacked(upload, TmpDrive() + o);
         }
-        if (run.upload.verdict.infected()) {
+        if (upload.verdict.infected()) {
             Screen().SetMessie("Found Virus!");
             LogLine(".........Found Virus");
             Alarm();
@@ -256,7 +255,7 @@ void OpenOne(CheckState& c, const std::string& dir, const std::string& display, 
             LogLine("No problems detected");
         }
         c.Cancel = c.Cancel || EscHit();
-        if (!run.upload.verdict.infected() && !c.Cancel && !IsNotChecked()) OPENINARC(c, o + "\\", display + "\\" + name + ext);
+        if (!upload.verdict.infected() && !c.Cancel && !IsNotChecked()) OPENINARC(upload, c, o + "\\", display + "\\" + name + ext);
     }
     Screen().SetAction(action::kCleanTempDir);
     Must(Dos().change_dir(TmpDrive() + DropBackslash(dir)), "OPENINARC cd ..");
@@ -288,14 +287,13 @@ int InnerArchiveRow(std::string_view dos_path) {
     return matches ? ext_row : 0;
 }
 
-void OPENINARC(CheckState& c, const std::string& dir, const std::string& display) {
-    RunState& run = Run();
+void OPENINARC(Upload& upload, CheckState& c, const std::string& dir, const std::string& display) {
     c.Cancel = EscHit();
     if (c.Cancel) return;
     if (TooDeep(c, dir)) return;
     ++c.Depth;
     EmitDebugLine("OPENINARC : " + dir);
-    const auto stop = [&] { return run.upload.verdict.refused() || c.Cancel || IsNotChecked(); };
+    const auto stop = [&] { return upload.verdict.refused() || c.Cancel || IsNotChecked(); };
     // Every directory, whatever its attributes.
     if (auto subdirs = Dos().find_all(TmpDrive() + dir + "*.*", kAllEntries)) {
         for (const auto& e : *subdirs) {
@@ -303,7 +301,7 @@ void OPENINARC(CheckState& c, const std::string& dir, const std::string& display
             EmitDebugLine("OPENINARC FindF: " + e.name);
             if (!(e.attr & attr::kDirectory) || e.name == "." || e.name == "..") continue;
             if (InOiaList(dir + e.name + "\\")) continue;
-            OPENINARC(c, dir + e.name + "\\", display + "\\" + e.name);
+            OPENINARC(upload, c, dir + e.name + "\\", display + "\\" + e.name);
         }
     }
     // Every file, whatever its attributes: a read-only or hidden member
@@ -323,10 +321,10 @@ void OPENINARC(CheckState& c, const std::string& dir, const std::string& display
                 OpenInnerLine(c, display + "\\" + e.name);
                 LogLine("......Archive is bad");
                 LogLine("    ! " + display + "\\" + e.name + " holds two archives at once (" + two + "): refused");
-                run.upload.verdict.judge_bad();
+                upload.verdict.judge_bad();
                 break;
             }
-            OpenOne(c, dir, display, parts.name, parts.ext, row);
+            OpenOne(upload, c, dir, display, parts.name, parts.ext, row);
         }
     }
     --c.Depth;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "checker/archive/archive_pipeline.h"
+#include "checker/state/upload.h"
 
 namespace mrv {
 
@@ -16,7 +17,7 @@ namespace mrv {
 
 // Walks dir (drive-relative on the temp drive, with a trailing backslash);
 // display names it in the log ("\GAMES\DATA.ZIP\INNER.ARJ").
-void OPENINARC(CheckState& c, const std::string& dir, const std::string& display);
+void OPENINARC(Upload& upload, CheckState& c, const std::string& dir, const std::string& display);
 
 // The kept OIA directories (ScannerSubdirs: kept until the whole tree has
 // been scanned once), innermost first.

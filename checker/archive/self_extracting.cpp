@@ -74,18 +74,18 @@ private:
 // whatever else the file holds travels with it: the whole file is scanned
 // as a program upload would be before its archive is looked at. False when
 // that ends the check (a virus, disposed of; or not checked).
-bool WholeProgramPasses(const std::string& path) {
+bool WholeProgramPasses(Upload& upload, const std::string& path) {
     RunState& run = Run();
     const ProgramScan scan = ScanProgramFile(path);
     if (scan == ProgramScan::Off || scan == ProgramScan::Clean) return true;
     ++run.ProcessedCount;
     if (scan == ProgramScan::Virus) {
-        LogFileHead(run.upload.name + run.upload.ext, "");
+        LogFileHead(upload.name + upload.ext, "");
         Screen().SetMessie("Found Virus");
         LogLine(".........Found Virus");
-        run.upload.verdict.judge_infected();
+        upload.verdict.judge_infected();
         Alarm();
-        P_B_ARC(Run().upload);
+        P_B_ARC(upload);
     }
     return false;
 }
@@ -93,17 +93,16 @@ bool WholeProgramPasses(const std::string& path) {
 // The archive cut out of a self-extractor was judged bad or infected: the
 // self-extractor holds the same bytes. It is deleted as a converted upload
 // would be (DeleteOldArchives), else it goes the way of its archive.
-void DisposeOfProgramToo(const std::string& path) {
-    RunState& run = Run();
+void DisposeOfProgramToo(Upload& upload, const std::string& path) {
     if (!FileExists(path)) return;
     if (Config().cfg.DeleteOldArchives && Dos().remove_file(path)) return;
-    const std::string verdict_ext = run.upload.ext;
-    run.upload.ext = run.upload.old_ext;
-    P_B_ARC(Run().upload);
-    run.upload.ext = verdict_ext;
+    const std::string verdict_ext = upload.ext;
+    upload.ext = upload.old_ext;
+    P_B_ARC(upload);
+    upload.ext = verdict_ext;
 }
 
-void SlowMode(std::string path, int row) {
+void SlowMode(Upload& upload, std::string path, int row) {
     RunState& run = Run();
     const PackerEntry& pk = Config().packers.rows[static_cast<std::size_t>(row)];
     Screen().ResetActions();
@@ -111,36 +110,36 @@ void SlowMode(std::string path, int row) {
     CancelIfAsked();
     Screen().SetAction(action::kUnpack);
     // The upload's line, so that a failure of the unpack is said of it.
-    LogFileHead(run.upload.name + run.upload.ext, "");
+    LogFileHead(upload.name + upload.ext, "");
     PrepareWorkDir();
     const ArchiveInspection inspection = InspectArchive(path, pk.Extension.view());
-    if (AcceptInspection(inspection, path)) UNPACKFILE(path, pk, Config().CvtPack);
-    if (!run.upload.verdict.judged_bad() && !IsNotChecked()) {
+    if (AcceptInspection(upload, inspection, path)) UNPACKFILE(path, pk, Config().CvtPack);
+    if (!upload.verdict.judged_bad() && !IsNotChecked()) {
         if (const int links = Dos().remove_links_below(WorkDirPath()); links > 0) {
             LogLine("......Archive is bad");
             LogLine("  ! " + std::to_string(links) + " symbolic link(s) in the archive removed");
-            run.upload.verdict.judge_bad();
-        } else if (!run.upload.password_protected && !run.upload.memory_low) {
+            upload.verdict.judge_bad();
+        } else if (!upload.password_protected && !upload.memory_low) {
             const std::string left = MembersLeftOut(inspection, WorkDirPath(), UnpacksFlat(Config().CvtPack));
             if (!left.empty()) MarkNotChecked(left);
         }
     }
-    if (run.upload.verdict.judged_bad() || IsNotChecked()) {
+    if (upload.verdict.judged_bad() || IsNotChecked()) {
         // Nothing more is checked; what was unpacked goes. An archive its
         // own packer cannot unpack is a bad upload.
         CleanWorkDir();
-        if (run.upload.verdict.judged_bad()) {
+        if (upload.verdict.judged_bad()) {
             ++run.ProcessedCount;
             Alarm();
-            P_B_ARC(Run().upload);
+            P_B_ARC(upload);
         }
         return;
     }
     LogLine("..........SFX => " + pk.Extension.str());
-    run.upload.sfx_unpacked = true;
+    upload.sfx_unpacked = true;
     if (EscHit()) CANCELLESC(true);
     ConversionFor conversion(row);
-    CHKFILE(pk, Run().upload, path);
+    CHKFILE(pk, upload, path);
 }
 
 // A ZIP cut out of a program that counted its offsets from the program's
@@ -170,23 +169,22 @@ bool MendCutOutZip(DosFile& out, std::uint32_t cut) {
            out.write(offset).value_or(0) == offset.size();
 }
 
-void FastMode(DosFile& sfx, std::uint32_t image_end, std::uint32_t sfx_time, const std::string& path, int row) {
-    RunState& run = Run();
+void FastMode(Upload& upload, DosFile& sfx, std::uint32_t image_end, std::uint32_t sfx_time, const std::string& path, int row) {
     const PackerEntry& pk = Config().packers.rows[static_cast<std::size_t>(row)];
     Screen().ResetActions();
     Screen().SetAction(action::kSfxConversion);
-    LogFileHead(run.upload.name + run.upload.ext, "");
+    LogFileHead(upload.name + upload.ext, "");
     const std::string ext = pk.Extension.str();
     EmitDebugLine("SFX : " + ext);
     Screen().SetMessie("SFX (" + ext + ")");
-    const std::string target = run.upload.dir + run.upload.name + "." + ext;
+    const std::string target = upload.dir + upload.name + "." + ext;
     const auto to_program_scan = [&](const char* debug, const char* log, const char* message) {
         if (debug) EmitDebugLine(debug);
         sfx.close();
         LogLine(log);
         Screen().SetMessie(message);
         CancelIfAsked();
-        CHK_EXE_COM(path);
+        CHK_EXE_COM(upload, path);
     };
     if (FileExists(target)) {
         to_program_scan("SFX : EXIST!", "SFX: Arc alr.exists", "Arc already exists");
@@ -196,7 +194,7 @@ void FastMode(DosFile& sfx, std::uint32_t image_end, std::uint32_t sfx_time, con
     // the upload's directory never shows half an archive, and a name that
     // turned up meanwhile is not overwritten.
     const auto stage = OpenStage();
-    const std::string staged = stage ? StagedPath(run.upload.name + "." + ext) : std::string();
+    const std::string staged = stage ? StagedPath(upload.name + "." + ext) : std::string();
     auto out = stage ? Dos().create_new(staged) : Result<DosFile>(DosError::PathNotFound);
     if (!out) {
         DiscardStage();
@@ -224,13 +222,13 @@ void FastMode(DosFile& sfx, std::uint32_t image_end, std::uint32_t sfx_time, con
         // nothing judged.
         DiscardStage();
         LogLine(".Unable to open file");
-        MarkNotChecked("the archive could not be cut out of " + run.upload.name + run.upload.ext);
+        MarkNotChecked("the archive could not be cut out of " + upload.name + upload.ext);
         return;
     }
     DiscardStage();
-    KnownNames().AddName(run.upload.name + "." + ext);  // the walk must not check it again
-    run.upload.ext = "." + ext;
-    std::string cut = run.upload.dir + run.upload.name + run.upload.ext;
+    KnownNames().AddName(upload.name + "." + ext);  // the walk must not check it again
+    upload.ext = "." + ext;
+    std::string cut = upload.dir + upload.name + upload.ext;
     LogLine("..........SFX => " + ext);
     if (EscHit()) {
         (void)Dos().remove_file(cut);
@@ -238,31 +236,31 @@ void FastMode(DosFile& sfx, std::uint32_t image_end, std::uint32_t sfx_time, con
     }
     {
         ConversionFor conversion(row);
-        CHKFILE(pk, Run().upload, cut);
+        CHKFILE(pk, upload, cut);
     }
-    const std::string cut_out = run.upload.dir + run.upload.name + "." + ext;
-    if (run.upload.verdict.refused()) {
-        DisposeOfProgramToo(path);
+    const std::string cut_out = upload.dir + upload.name + "." + ext;
+    if (upload.verdict.refused()) {
+        DisposeOfProgramToo(upload, path);
         return;
     }
     if (UploadNotChecked()) {
         // Not checked: the upload stays as it came, the cut-out goes.
         (void)Dos().remove_file(cut_out);
-        run.upload.ext = run.upload.old_ext;
+        upload.ext = upload.old_ext;
         return;
     }
     // Converted to another format, the cut-out was a step on the way.
-    if (run.upload.ext != "." + ext && FileExists(cut_out)) (void)Dos().remove_file(cut_out);
+    if (upload.ext != "." + ext && FileExists(cut_out)) (void)Dos().remove_file(cut_out);
     if (Config().cfg.DeleteOldArchives) (void)Dos().remove_file(path);
 }
 
 }  // namespace
 
-void CHECKSFX(const std::string& path) {
+void CHECKSFX(Upload& upload, const std::string& path) {
     RunState& run = Run();
     CancelIfAsked();
     EmitDebugLine("CHECKSFX : " + path);
-    Screen().ShowDiskLabel(run.upload.name, run.upload.ext, ShownArchiveOf(run));
+    Screen().ShowDiskLabel(upload.name, upload.ext, ShownArchiveOf(upload, run));
     auto file = Dos().open(path, OpenMode::ReadOnly);
     if (!file) {
         LogLine("  ! Error while opening " + path);
@@ -278,7 +276,7 @@ void CHECKSFX(const std::string& path) {
         // is checked as the program file it claims to be.
         EmitDebugLine("SFX : SHORT");
         file->close();
-        CHK_EXE_COM(path);
+        CHK_EXE_COM(upload, path);
         return;
     }
     const std::uint32_t image_end = header->ImageEnd();
@@ -287,7 +285,7 @@ void CHECKSFX(const std::string& path) {
         EmitDebugLine("SFX : ENDEEXE");
         file->close();
         CancelIfAsked();
-        CHK_EXE_COM(path);
+        CHK_EXE_COM(upload, path);
         return;
     }
     std::array<std::uint8_t, 8> id{};
@@ -301,7 +299,7 @@ void CHECKSFX(const std::string& path) {
         file->close();
         EmitDebugLine("SFX : NEIN");
         CancelIfAsked();
-        CHK_EXE_COM(path);
+        CHK_EXE_COM(upload, path);
         return;
     }
     const std::uint8_t mode = Config().packers.rows[static_cast<std::size_t>(row)].SfxMode;
@@ -309,7 +307,7 @@ void CHECKSFX(const std::string& path) {
         // Closed for the scan: the scanner reads it, and a disposition
         // must be able to rename it.
         file->close();
-        if (!WholeProgramPasses(path)) return;
+        if (!WholeProgramPasses(upload, path)) return;
         file = Dos().open(path, OpenMode::ReadOnly);
         if (!file) {
             MarkNotChecked("cannot be opened");
@@ -318,19 +316,19 @@ void CHECKSFX(const std::string& path) {
     }
     if (mode == kSlow) {
         file->close();
-        SlowMode(path, row);
+        SlowMode(upload, path, row);
     } else if (mode == kFast) {
-        FastMode(*file, image_end, sfx_time, path, row);
+        FastMode(upload, *file, image_end, sfx_time, path, row);
     } else {
         file->close();
         if (mode != 0) {
             // A mode no version knows: the row is broken, not the upload.
-            LogFileHead(run.upload.name + run.upload.ext, "");
+            LogFileHead(upload.name + upload.ext, "");
             MarkNotChecked("self-extracting mode " + std::to_string(mode) + " of the " +
                            Config().packers.rows[static_cast<std::size_t>(row)].Extension.str() + " row unknown");
             return;
         }
-        CHK_EXE_COM(path);
+        CHK_EXE_COM(upload, path);
     }
 }
 

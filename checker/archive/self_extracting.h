@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "checker/state/upload.h"
+
 namespace mrv {
 
 // A self-extracting upload: a DOS program (.EXE) with an archive appended
@@ -11,6 +13,6 @@ namespace mrv {
 // program with the packer and packs the contents anew; "Fast" cuts the
 // appended archive out into FOO.<packer extension> with the program's date
 // and checks that. path is the upload's dir + name + ext.
-void CHECKSFX(const std::string& path);
+void CHECKSFX(Upload& upload, const std::string& path);
 
 }  // namespace mrv

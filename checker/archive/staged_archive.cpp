@@ -134,7 +134,7 @@ void FinishLeftConversion(const ConversionJournal& j) {
     } else {
         const bool list = (j.flags & ConversionJournal::ChangeList) && ListStillToChange(j);
         config.cfg.DeleteOldArchives = (j.flags & ConversionJournal::DeleteOld) ? 1 : 0;
-        finished = AFTER_CNVT(path, packer, list) && FinishLeftEntry();
+        finished = AFTER_CNVT(run.upload, path, packer, list) && FinishLeftEntry();
     }
     if (finished && (j.flags & ConversionJournal::RecordNew)) WRITEDAT(target.name + target.ext);
     (void)Dos().remove_file(DizWorkFile());

@@ -67,20 +67,18 @@ void DeleteInTree(const std::string& dir, const std::string& name) {
 
 // The archive is packed anew after the check: converted to another format,
 // or repacked by its row.
-bool PackedAnew(const CheckState& c) {
+bool PackedAnew(const Upload& upload, const CheckState& c) {
     const ConfigState& config = Checker().config;
-    const RunState& run = Checker().run;
-    return UpperCase(run.upload.old_ext) != "." + UpperCase(config.CvtPack.Extension.view()) || c.Pk.Repack == 2 ||
-           (c.Pk.Repack == 1 && run.upload.av_secured);
+    return UpperCase(upload.old_ext) != "." + UpperCase(config.CvtPack.Extension.view()) || c.Pk.Repack == 2 ||
+           (c.Pk.Repack == 1 && upload.av_secured);
 }
 
 void CouldNotFindList() { Screen().SetMessie("Couldn't find " + Checker().config.cfg.UnwantedList.str()); }
 
 }  // namespace
 
-void KILLINDIR(std::string_view dir_in, CheckState& c) {
-    const RunState& run = Checker().run;
-    if (run.upload.verdict.refused()) return;
+void KILLINDIR(const Upload& upload, std::string_view dir_in, CheckState& c) {
+    if (upload.verdict.refused()) return;
     EmitDebugLine("KILLINDIR");
     Screen().SetAction(action::kUnwanted);
     const std::string work_list = UnwantedWorkList();
@@ -113,7 +111,7 @@ void KILLINDIR(std::string_view dir_in, CheckState& c) {
     EmitDebugLine(found ? "UID : IsInDir" : "UID : not IsInDir");
     // Deleted here, the names are gone for good only when the archive is
     // packed anew from here; otherwise its packer deletes them once more.
-    c.UnwDone = PackedAnew(c) || !found;
+    c.UnwDone = PackedAnew(upload, c) || !found;
     EmitDebugLine(c.UnwDone ? "UID : DoneUnwant" : "UID : not DoneUnwant");
 }
 

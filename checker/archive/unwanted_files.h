@@ -5,6 +5,7 @@
 
 #include "checker/archive/archive_ops.h"
 #include "checker/archive/archive_pipeline.h"
+#include "checker/state/upload.h"
 
 namespace mrv {
 
@@ -20,7 +21,7 @@ namespace mrv {
 // inside the archive as well. A line that names a path rather than a name
 // is passed over: nothing outside the work tree is touched. Nothing happens
 // for a bad or infected archive.
-void KILLINDIR(std::string_view dir, CheckState& c);
+void KILLINDIR(const Upload& upload, std::string_view dir, CheckState& c);
 
 // Deletes the listed names inside the archive at path, one packer run per
 // name, for a packer without list files (ListChar 0). A name that a program

@@ -37,11 +37,10 @@ void ScannerFailed(const ExecResult& result) {
 
 }  // namespace
 
-void SCANFILE(std::string_view dir) {
+void SCANFILE(Upload& upload, std::string_view dir) {
     Screen().SetAction(action::kVirusSearch);
     EmitDebugLine("SCANFILE : " + std::string(dir));
     ConfigState& config = Checker().config;
-    RunState& run = Checker().run;
     if (config.cfg.ScannerPath.empty()) {
         MarkNotChecked(kNoScanner);
         return;
@@ -51,7 +50,7 @@ void SCANFILE(std::string_view dir) {
     const std::uint16_t code = result.dos_exit_code();
     if (code == 0) return;
     if (code == config.cfg.VirusLevel1 || code == config.cfg.VirusLevel2) {
-        run.upload.verdict.judge_infected();  // the upload's verdict line says it
+        upload.verdict.judge_infected();  // the upload's verdict line says it
         return;
     }
     ScannerFailed(result);
@@ -81,9 +80,9 @@ bool HoldsFiles(std::string_view dir) {
 
 }  // namespace
 
-void ScanUnpacked(std::string_view dir) {
+void ScanUnpacked(Upload& upload, std::string_view dir) {
     if (ScannerTakesTrees()) {
-        if (HoldsFiles(dir)) SCANFILE(DropBackslash(AddBackslash(dir)));
+        if (HoldsFiles(dir)) SCANFILE(upload, DropBackslash(AddBackslash(dir)));
         return;
     }
     const std::string base = AddBackslash(dir);
@@ -91,10 +90,10 @@ void ScanUnpacked(std::string_view dir) {
     if (!entries) return;
     bool has_files = false;
     for (const auto& e : *entries) has_files = has_files || !(e.attr & attr::kDirectory);
-    if (has_files) SCANFILE(DropBackslash(base));
+    if (has_files) SCANFILE(upload, DropBackslash(base));
     for (const auto& e : *entries) {
-        if (Checker().run.upload.verdict.infected() || IsNotChecked()) return;
-        if ((e.attr & attr::kDirectory) && e.name != "." && e.name != "..") ScanUnpacked(base + e.name);
+        if (upload.verdict.infected() || IsNotChecked()) return;
+        if ((e.attr & attr::kDirectory) && e.name != "." && e.name != "..") ScanUnpacked(upload, base + e.name);
     }
 }
 
@@ -141,16 +140,16 @@ ProgramScan ScanProgramFile(std::string_view path) {
     return ProgramScan::NotChecked;
 }
 
-void CHK_EXE_COM(std::string_view path) {
+void CHK_EXE_COM(Upload& upload, std::string_view path) {
     EmitDebugLine("CHK_EXE_COM");
     ConfigState& config = Checker().config;
     RunState& run = Checker().run;
     Screen().ResetActions();
-    Screen().ShowDiskLabel(run.upload.name, run.upload.ext, ShownArchiveOf(run));
+    Screen().ShowDiskLabel(upload.name, upload.ext, ShownArchiveOf(upload, run));
     Screen().SetAction(action::kVirusSearch);
-    run.upload.verdict.clear_refusal();
+    upload.verdict.clear_refusal();
     ++run.ProcessedCount;
-    LogFileHead(run.upload.name + run.upload.ext, "");
+    LogFileHead(upload.name + upload.ext, "");
     switch (ScanProgramFile(path)) {
         case ProgramScan::Off:
             Screen().SetMessie("Nothing to do !");
@@ -160,13 +159,13 @@ void CHK_EXE_COM(std::string_view path) {
         case ProgramScan::Clean:
             LogLine("No Problems detected");
             EFT_GOOD();
-            if (config.cfg.TouchFiles) (void)TouchFile(run.upload.dir + run.upload.name + run.upload.ext);
+            if (config.cfg.TouchFiles) (void)TouchFile(upload.dir + upload.name + upload.ext);
             break;
         case ProgramScan::Virus:
             Screen().SetMessie("Found Virus");
             LogLine(".........Found Virus");
-            run.upload.verdict.judge_infected();
-            P_B_ARC(run.upload);
+            upload.verdict.judge_infected();
+            P_B_ARC(upload);
             break;
         case ProgramScan::NotChecked:
             break;

@@ -112,33 +112,32 @@ bool ReplaceList(ListUpdate& update, const std::string& list_name, const std::st
     return false;
 }
 
-bool NotLocked() {
-    MarkNotChecked("the lists of " + Checker().run.upload.dir + " could not be locked");
+bool NotLocked(const Upload& upload) {
+    MarkNotChecked("the lists of " + upload.dir + " could not be locked");
     return false;
 }
 
-void LogConvertedTo(const std::string& cvt_ext) {
-    const std::string& name = Checker().run.upload.name;
+void LogConvertedTo(const Upload& upload, const std::string& cvt_ext) {
+    const std::string& name = upload.name;
     const std::size_t dots = name.size() < 53 ? 53 - name.size() : 0;
     LogLine("    \x10 Converted to : " + std::string(dots, '.') + name + "." + cvt_ext);
 }
 
 }  // namespace
 
-bool ConversionChangesName() {
+bool ConversionChangesName(const Upload& upload) {
     const ConfigState& config = Checker().config;
-    const RunState& run = Checker().run;
     const std::string cvt_ext = config.CvtPack.Extension.str();
     bool repack_allowed = true;
-    if (run.upload.av_secured) {
-        const int row = FindPacker(config.packers, run.upload.old_ext);
+    if (upload.av_secured) {
+        const int row = FindPacker(config.packers, upload.old_ext);
         repack_allowed = row != 0 && config.packers.rows[static_cast<std::size_t>(row)].Repack != 0;
     }
     // Only an archive that now stands converted under its new name changes
     // its extension in the list: a conversion that failed or was refused
     // leaves the entry naming the upload as it is.
-    return run.upload.converted_archive && !cvt_ext.empty() && run.upload.ext != ".GIF" && run.upload.ext != ".PCX" &&
-           run.upload.ext != ".MOD" && "." + cvt_ext != run.upload.old_ext && repack_allowed;
+    return upload.converted_archive && !cvt_ext.empty() && upload.ext != ".GIF" && upload.ext != ".PCX" &&
+           upload.ext != ".MOD" && "." + cvt_ext != upload.old_ext && repack_allowed;
 }
 
 namespace {
@@ -172,9 +171,8 @@ struct HeldList {
 // FILES.BBS when it can be opened; the private list when FILES.BBS is not
 // there. A FILES.BBS that is there but may not be read leaves the upload
 // not checked; without either list there is nothing to update.
-ListChoice ChooseList() {
+ListChoice ChooseList(const std::string& dir) {
     const ConfigState& config = Checker().config;
-    const std::string& dir = Checker().run.upload.dir;
     const std::string files_bbs = config.cfg.FilesBbsName.str();
     const std::string private_list = config.cfg.PFilesBbsName.str();
     auto opened = OpenWithRetry(dir + files_bbs, OpenMode::ReadOnly);
@@ -194,13 +192,13 @@ ListChoice ChooseList() {
 
 // Reads the chosen list and finds the entry; an entry not in FILES.BBS is
 // looked for in the private list.
-HeldList ReadEntryList(ListUpdate& update, const ListChoice& choice, const std::string& key) {
+HeldList ReadEntryList(ListUpdate& update, const std::string& dir, const ListChoice& choice, const std::string& key) {
     const std::string private_list = Checker().config.cfg.PFilesBbsName.str();
     HeldList list{choice.name, update.read(choice.name).value_or(std::string()), {}, -1};
     list.lines = WholeLines(list.bytes);
     list.match = FindEntry(list.lines, key);
     if (list.match < 0 && !private_list.empty() && !choice.is_private) {
-        EmitDebugLine(Checker().run.upload.dir + private_list + " updaten");
+        EmitDebugLine(dir + private_list + " updaten");
         list.name = private_list;
         list.bytes = update.read(list.name).value_or(std::string());
         list.lines = WholeLines(list.bytes);
@@ -214,24 +212,23 @@ HeldList ReadEntryList(ListUpdate& update, const ListChoice& choice, const std::
 // one only has its extension changed, in place when the new one is as long.
 // Nothing when the entry's line has to be written anew (an extension of
 // another length).
-std::optional<bool> KeepDescription(ListUpdate& update, HeldList& list, const EntryChange& change) {
+std::optional<bool> KeepDescription(ListUpdate& update, const Upload& upload, HeldList& list, const EntryChange& change) {
     const ConfigState& config = Checker().config;
-    const RunState& run = Checker().run;
     if (list.match < 0) {
-        EmitDebugLine("NotGlobal/NotTheSame, OldExt = " + run.upload.old_ext);
+        EmitDebugLine("NotGlobal/NotTheSame, OldExt = " + upload.old_ext);
         const std::string private_list = config.cfg.PFilesBbsName.str();
         const std::string target = private_list.empty() ? config.cfg.FilesBbsName.str() : private_list;
         std::string listed = target == list.name ? list.bytes : update.read(target).value_or(std::string());
         EndLastLine(listed);
-        listed += DosListLine(change.new_name + Blanks((run.upload.name + run.upload.ext).size()) +
+        listed += DosListLine(change.new_name + Blanks((upload.name + upload.ext).size()) +
                               config.cfg.DummyDescription.str()) +
                   "\r\n";
         return ReplaceList(update, target, listed);
     }
-    EmitDebugLine("NotGlobal/TheSame, OldExt = " + run.upload.old_ext);
+    EmitDebugLine("NotGlobal/TheSame, OldExt = " + upload.old_ext);
     if (!change.ext_chg) return true;  // the extension over itself: nothing changes
-    const std::size_t at = list.lines[static_cast<std::size_t>(list.match)].offset + run.upload.name.size();
-    if (change.new_ext.size() == run.upload.old_ext.size()) {
+    const std::size_t at = list.lines[static_cast<std::size_t>(list.match)].offset + upload.name.size();
+    if (change.new_ext.size() == upload.old_ext.size()) {
         // The extension written over the old one: only those bytes change.
         list.bytes.replace(at, change.new_ext.size(), change.new_ext);
         return ReplaceList(update, list.name, list.bytes);
@@ -245,9 +242,8 @@ std::optional<bool> KeepDescription(ListUpdate& update, HeldList& list, const En
 // the entry with its new description (the work file's lines, the picture
 // description, the old text or the dummy), then the rest of the list
 // without the old description's continuation lines.
-bool WriteEntryAnew(ListUpdate& update, const HeldList& list, const EntryChange& change) {
+bool WriteEntryAnew(ListUpdate& update, Upload& upload, const HeldList& list, const EntryChange& change) {
     const ConfigState& config = Checker().config;
-    RunState& run = Checker().run;
     const std::vector<ListLine>& lines = list.lines;
     const int match = list.match;
     std::string out;
@@ -260,12 +256,12 @@ bool WriteEntryAnew(ListUpdate& update, const HeldList& list, const EntryChange&
     if (match >= 0) {
         entry = ReadEntry(std::string(lines[static_cast<std::size_t>(match)].text), change.key);
     } else {
-        entry.padding = Blanks((run.upload.name + run.upload.ext).size());
+        entry.padding = Blanks((upload.name + upload.ext).size());
     }
     bool entry_written = false;
     const char marker = static_cast<char>(config.cfg.LongDescChar);
     if (change.is_diz) {
-        EmitDebugLine("IsDiz/TheSame, OldExt = " + run.upload.old_ext);
+        EmitDebugLine("IsDiz/TheSame, OldExt = " + upload.old_ext);
         // The new lines in the style of the entry's own: its marker, or
         // blanks to the same column.
         const std::size_t next = static_cast<std::size_t>(match) + 1;
@@ -287,8 +283,8 @@ bool WriteEntryAnew(ListUpdate& update, const HeldList& list, const EntryChange&
     }
     if (!entry_written) {
         if (match >= 0) {
-            EmitDebugLine("NoDiz/TheSame, OldExt = " + run.upload.old_ext);
-            std::string text = run.upload.pic_desc;
+            EmitDebugLine("NoDiz/TheSame, OldExt = " + upload.old_ext);
+            std::string text = upload.pic_desc;
             // Without a new description (a description file with its header
             // only, or an extension of another length) the old text stays.
             if (text.empty()) {
@@ -298,18 +294,18 @@ bool WriteEntryAnew(ListUpdate& update, const HeldList& list, const EntryChange&
             }
             out += DosListLine(change.new_name + entry.padding + entry.counter + text) + "\r\n";
         } else {
-            EmitDebugLine("NoDiz/NotTheSame, OldExt = " + run.upload.old_ext);
-            const std::string text = run.upload.pic_desc.empty() ? config.cfg.DummyDescription.str() : run.upload.pic_desc;
-            const std::size_t used = (run.upload.name + run.upload.old_ext).size();
-            run.upload.pic_desc = std::string(used < 14 ? 14 - used : 0, ' ') + text;
-            out += DosListLine(change.new_name + run.upload.pic_desc) + "\r\n";
+            EmitDebugLine("NoDiz/NotTheSame, OldExt = " + upload.old_ext);
+            const std::string text = upload.pic_desc.empty() ? config.cfg.DummyDescription.str() : upload.pic_desc;
+            const std::size_t used = (upload.name + upload.old_ext).size();
+            upload.pic_desc = std::string(used < 14 ? 14 - used : 0, ' ') + text;
+            out += DosListLine(change.new_name + upload.pic_desc) + "\r\n";
         }
     }
     if (match >= 0) {
         bool skipping = change.is_diz;
         const bool debug = DebugLinesWanted();
         for (std::size_t i = static_cast<std::size_t>(match) + 1; i < lines.size(); ++i) {
-            if (debug) EmitDebugLine("Rest abtippen, OldExt = " + run.upload.old_ext);
+            if (debug) EmitDebugLine("Rest abtippen, OldExt = " + upload.old_ext);
             // The old description's lines go with it, marked or indented.
             if (skipping && IsContinuationLine(lines[i].text, marker)) continue;
             skipping = false;
@@ -321,7 +317,7 @@ bool WriteEntryAnew(ListUpdate& update, const HeldList& list, const EntryChange&
 
 }  // namespace
 
-bool CHANGE_FBBS1() {
+bool CHANGE_FBBS1(Upload& upload) {
     const ConfigState& config = Checker().config;
     const RunState& run = Checker().run;
     EmitDebugLine("CHANGE_FBBS1 ??");
@@ -331,43 +327,43 @@ bool CHANGE_FBBS1() {
     // renewed only when so configured.
     const std::string cvt_ext = config.CvtPack.Extension.str();
     EntryChange change;
-    change.ext_chg = ConversionChangesName();
+    change.ext_chg = ConversionChangesName(upload);
     if (config.cfg.BaseMode == base_mode::Ra200) {
         // The file database first; an entry it could not take keeps the
         // upload as it is.
-        if (!UpdLastFileDesc()) return false;
+        if (!UpdLastFileDesc(upload)) return false;
         if (!config.cfg.RenewFilesBbsRa2) {
-            if (change.ext_chg) LogConvertedTo(cvt_ext);
+            if (change.ext_chg) LogConvertedTo(upload, cvt_ext);
             return true;
         }
     }
-    EmitDebugLine("CHANGE_FBBS1 " + run.upload.old_ext + " " + run.upload.ext + " ." + cvt_ext);
+    EmitDebugLine("CHANGE_FBBS1 " + upload.old_ext + " " + upload.ext + " ." + cvt_ext);
     Screen().SetAction(action::kFileBase);
 
     change.diz_file = config.HomeDir + "MRVDIZ." + run.NodeSuffix;
     change.is_diz = FileExists(change.diz_file);
-    change.picture = run.upload.ext == ".GIF" || run.upload.ext == ".PCX";
-    const bool new_desc = change.is_diz || !run.upload.pic_desc.empty();
-    change.key = UpperCase(run.upload.name + run.upload.old_ext);
-    change.new_ext = change.ext_chg ? "." + cvt_ext : run.upload.old_ext;
-    change.new_name = run.upload.name + change.new_ext;
+    change.picture = upload.ext == ".GIF" || upload.ext == ".PCX";
+    const bool new_desc = change.is_diz || !upload.pic_desc.empty();
+    change.key = UpperCase(upload.name + upload.old_ext);
+    change.new_ext = change.ext_chg ? "." + cvt_ext : upload.old_ext;
+    change.new_name = upload.name + change.new_ext;
     EmitDebugLine(change.ext_chg ? "ExtChg : TRUE" : "ExtChg : FALSE");
     EmitDebugLine(change.is_diz ? "IsDiz  : TRUE" : "IsDiz  : FALSE");
-    if (change.ext_chg) LogConvertedTo(cvt_ext);
+    if (change.ext_chg) LogConvertedTo(upload, cvt_ext);
     if ((config.cfg.EftDoor & 1) && run.RunMode == OneFile) return true;
 
-    const ListChoice choice = ChooseList();
+    const ListChoice choice = ChooseList(upload.dir);
     if (choice.finished) return *choice.finished;
     Screen().SetAction(action::kFileBase);
     // From the read to the new list in place, no other node changes a list
     // of this directory.
-    auto update = ListUpdate::Begin(run.upload.dir);
-    if (!update) return NotLocked();
-    HeldList list = ReadEntryList(*update, choice, change.key);
+    auto update = ListUpdate::Begin(upload.dir);
+    if (!update) return NotLocked(upload);
+    HeldList list = ReadEntryList(*update, upload.dir, choice, change.key);
     if (!new_desc) {
-        if (const auto kept = KeepDescription(*update, list, change)) return *kept;
+        if (const auto kept = KeepDescription(*update, upload, list, change)) return *kept;
     }
-    return WriteEntryAnew(*update, list, change);
+    return WriteEntryAnew(*update, upload, list, change);
 }
 
 void SAVE_FBBS() {

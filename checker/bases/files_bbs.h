@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "checker/state/upload.h"
+
 namespace mrv {
 
 // The archive's entry in its directory's description list (FILES.BBS, or
@@ -20,13 +22,13 @@ namespace mrv {
 // With BaseMode RA 2.00 the archive's entry in the board's file database is
 // written first (UpdLastFileDesc); FILES.BBS follows when RenewFilesBbsRa2
 // is set.
-bool CHANGE_FBBS1();
+bool CHANGE_FBBS1(Upload& upload);
 
 // The archive's name changes in the lists: it stands converted to the
 // conversion packer's extension, which differs from the one it was
 // uploaded with (and it is no picture or module, and a secured archive's
 // row lets it be packed anew).
-bool ConversionChangesName();
+bool ConversionChangesName(const Upload& upload);
 
 // A copy of the description list as FILES.BAK before an area is processed
 // (when BackupFilesBbs, a conversion packer and UpdateBase are set).

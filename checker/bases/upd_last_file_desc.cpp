@@ -56,9 +56,9 @@ bool BoardFound() {
 
 // The area whose directory is the upload's dir: its FILES.RA directory as stored, or
 // as the base mode forms it (relative to the board directory).
-std::optional<int> FindArea() {
+std::optional<int> FindArea(const std::string& dir) {
     const ConfigState& config = Checker().config;
-    const std::string want = UpperCase(Checker().run.upload.dir);
+    const std::string want = UpperCase(dir);
     if (g_area && g_area->dir == want) return g_area->area;
     auto areas = ReadFilesRa200(config.BbsDir + "FILES.RA", Dos());
     if (!areas) {
@@ -114,9 +114,9 @@ struct FileFacts {
     std::uint32_t size = 0;
     std::optional<std::uint32_t> time;
 };
-FileFacts FactsOf(const std::string& name) {
+FileFacts FactsOf(const std::string& dir, const std::string& name) {
     FileFacts facts{name, 0, std::nullopt};
-    if (auto file = Dos().open(Checker().run.upload.dir + name, OpenMode::ReadOnly)) {
+    if (auto file = Dos().open(dir + name, OpenMode::ReadOnly)) {
         facts.size = file->size().value_or(0);
         if (auto t = file->get_time()) facts.time = *t;
     }
@@ -141,12 +141,11 @@ bool HasText(FdbFiles& files, std::size_t k, const std::string& text) {
 
 // Writes the entry: the text, then header record k, then index record k
 // (k == entries: a new entry at the end).
-bool UPD_RA200(FdbFiles& files, const FdbPaths& paths, std::size_t k, std::size_t entries,
+bool UPD_RA200(const Upload& upload, FdbFiles& files, const FdbPaths& paths, std::size_t k, std::size_t entries,
                const std::vector<std::string>& lines, bool ext_chg) {
     EmitDebugLine("UPD_RA200");
     Screen().SetAction(action::kFileBase);
     const ConfigState& config = Checker().config;
-    const RunState& run = Checker().run;
     std::optional<std::uint32_t> text_at;
     if (!lines.empty()) {
         const std::string text = EncodeDescription(lines, config.cfg.DizFillSpaces);
@@ -161,7 +160,7 @@ bool UPD_RA200(FdbFiles& files, const FdbPaths& paths, std::size_t k, std::size_
     }
     if (!ext_chg && !text_at) return true;
     const std::string cvt_ext = config.CvtPack.Extension.str();
-    const FileFacts facts = FactsOf((run.upload.name + (ext_chg ? "." + cvt_ext : run.upload.old_ext)).substr(0, kMaxName));
+    const FileFacts facts = FactsOf(upload.dir, (upload.name + (ext_chg ? "." + cvt_ext : upload.old_ext)).substr(0, kMaxName));
     const bool append = k == entries;
     const std::uint32_t now = NowPacked();
 
@@ -208,13 +207,12 @@ bool UPD_RA200(FdbFiles& files, const FdbPaths& paths, std::size_t k, std::size_
 
 void SetRa200Area(std::string_view dos_dir, int area) { g_area = AreaCache{UpperCase(dos_dir), area}; }
 
-bool UpdLastFileDesc() {
+bool UpdLastFileDesc(const Upload& upload) {
     EmitDebugLine("RA2 UpdLastFileDesc");
     const ConfigState& config = Checker().config;
-    const RunState& run = Checker().run;
-    const bool ext_chg = ConversionChangesName();
+    const bool ext_chg = ConversionChangesName(upload);
     if (!BoardFound()) return true;
-    const auto area = FindArea();
+    const auto area = FindArea(upload.dir);
     if (!area) return true;
 
     const FdbPaths paths = FdbPathsOf(config.FdbDir, *area);
@@ -234,7 +232,7 @@ bool UpdLastFileDesc() {
     if (!idx_size || !hdr_size || !txt_size) return Failed(paths.idx, DosError::ReadFault);
     const FdbLayout layout = JudgeFdbLayout(*idx_size, *hdr_size);
     if (!layout.damage.empty()) {
-        const std::string text = "FDB" + std::to_string(*area) + " of " + run.upload.dir + " is damaged (" +
+        const std::string text = "FDB" + std::to_string(*area) + " of " + upload.dir + " is damaged (" +
                                  layout.damage + "): not changed";
         Screen().SetMessie(text);
         LogLine("  ! " + text);
@@ -243,8 +241,8 @@ bool UpdLastFileDesc() {
     }
     // A run that ended between this entry's update and the end of its work
     // left it under the new name already: it is the entry, not a new one.
-    std::vector<std::string> keys = {UpperCase(run.upload.name + run.upload.old_ext)};
-    if (ext_chg) keys.push_back(UpperCase(run.upload.name + "." + config.CvtPack.Extension.str()));
+    std::vector<std::string> keys = {UpperCase(upload.name + upload.old_ext)};
+    if (ext_chg) keys.push_back(UpperCase(upload.name + "." + config.CvtPack.Extension.str()));
     const auto searched = FindFdbName(files->idx, layout.entries, keys);
     if (!searched) return Failed(paths.idx, DosError::ReadFault);
     const std::optional<std::size_t> found = *searched;
@@ -268,12 +266,12 @@ bool UpdLastFileDesc() {
     const bool dummy = lines.empty() && !has_text;
     if (dummy) {
         EmitDebugLine("Creating DummyDiz");
-        std::string text = run.upload.pic_desc;
+        std::string text = upload.pic_desc;
         if (text.empty()) text = config.cfg.DummyDescription.str();
         if (text.empty()) text = " ";
         lines = {text};
     }
-    const bool written = UPD_RA200(*files, paths, k, layout.entries, lines, ext_chg);
+    const bool written = UPD_RA200(upload, *files, paths, k, layout.entries, lines, ext_chg);
     if (written && is_diz && !config.cfg.RenewFilesBbsRa2) (void)Dos().remove_file(diz_file);
     return written;
 }

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "checker/state/upload.h"
+
 namespace mrv {
 
 // The entry of the archive just checked in its area's RemoteAccess 2.00 file
@@ -19,7 +21,7 @@ namespace mrv {
 // past the wait, damaged, or a write failed): the upload is then marked not
 // checked and the caller keeps it as it is. True also when there is no
 // database to update (no board, no area for the directory: logged).
-bool UpdLastFileDesc();
+bool UpdLastFileDesc(const Upload& upload);
 
 // Base mode: the area being walked, so that its archives are entered in
 // its own database without a look into FILES.RA.

@@ -30,11 +30,10 @@ struct RecordFields {
 
 std::string TargetExt() { return "." + Checker().config.CvtPack.Extension.str(); }
 
-// The run state, the path and the packer row now name the new archive.
-void SwitchToNewArchive(std::string& path, PackerEntry& packer) {
-    RunState& run = Checker().run;
-    run.upload.ext = TargetExt();
-    path = run.upload.dir + run.upload.name + run.upload.ext;
+// The upload, the path and the packer row now name the new archive.
+void SwitchToNewArchive(Upload& upload, std::string& path, PackerEntry& packer) {
+    upload.ext = TargetExt();
+    path = upload.dir + upload.name + upload.ext;
     packer = Checker().config.CvtPack;
 }
 
@@ -48,21 +47,20 @@ std::array<std::uint8_t, ConversionRecord::kSize> ConversionRecord::Encode() con
     return EncodeRecord(*this, RecordFields{});
 }
 
-bool AFTER_CNVT(std::string& path, PackerEntry& packer, bool change_list) {
+bool AFTER_CNVT(Upload& upload, std::string& path, PackerEntry& packer, bool change_list) {
     EmitDebugLine("AFTER_CNVT");
     const ConfigState& config = Checker().config;
-    RunState& run = Checker().run;
     // ArcExt is still the old extension: the description list sees the change.
     bool listed = true;
     if (change_list && (config.cfg.BaseFlags & base_flag::UpdateBase) && !IsBase(base_mode::Rafm120)) {
-        run.upload.converted_archive = true;
-        listed = CHANGE_FBBS1();
-        run.upload.converted_archive = false;
+        upload.converted_archive = true;
+        listed = CHANGE_FBBS1(upload);
+        upload.converted_archive = false;
     }
     // An entry that still names the old archive keeps it: the list never
     // names a file that is gone. The next run finishes the job.
     if (!listed) return false;
-    if (config.cfg.DeleteOldArchives && run.upload.ext != TargetExt()) {
+    if (config.cfg.DeleteOldArchives && upload.ext != TargetExt()) {
         Screen().SetAction(action::kCleanTempDir);
         // A multiple-volume archive was converted whole: its volumes go with it.
         const std::vector<std::string> volumes = FurtherArjVolumes(path, path);
@@ -79,8 +77,8 @@ bool AFTER_CNVT(std::string& path, PackerEntry& packer, bool change_list) {
         }
     }
     // A kept old archive is recorded, so that it is not checked again.
-    if (!config.cfg.DeleteOldArchives) WRITEDAT(run.upload.name + run.upload.ext);
-    SwitchToNewArchive(path, packer);
+    if (!config.cfg.DeleteOldArchives) WRITEDAT(upload.name + upload.ext);
+    SwitchToNewArchive(upload, path, packer);
     return true;
 }
 
@@ -113,24 +111,23 @@ std::vector<ConversionRecord> ReadConversionRecords(std::string_view dos_path) {
     return records;
 }
 
-void VOR_CNVT(std::string& path, PackerEntry& packer, bool converted) {
+void VOR_CNVT(Upload& upload, std::string& path, PackerEntry& packer, bool converted) {
     const ConfigState& config = Checker().config;
-    const RunState& run = Checker().run;
-    EmitDebugLine("VOR_CNVT " + run.upload.old_ext + " " + run.upload.ext);
+    EmitDebugLine("VOR_CNVT " + upload.old_ext + " " + upload.ext);
     ConversionRecord record;
     record.ConfigFile = config.CfgFileName;
     // An archive that was not converted (its conversion was refused or
     // failed) is recorded without a conversion packer, so that the "/B" run
     // takes it as it is and never for the converted archive of its name.
-    const bool changed = converted && run.upload.old_ext != TargetExt();
-    record.PackerIndex = changed || run.upload.old_ext == TargetExt()
+    const bool changed = converted && upload.old_ext != TargetExt();
+    record.PackerIndex = changed || upload.old_ext == TargetExt()
                              ? static_cast<std::uint16_t>(FindPacker(config.packers, config.CvtPack.Extension.view()))
                              : 0;
-    record.OldArchive = run.upload.dir + run.upload.name + run.upload.old_ext;
-    record.PicDesc = run.upload.pic_desc;
+    record.OldArchive = upload.dir + upload.name + upload.old_ext;
+    record.PicDesc = upload.pic_desc;
     AppendConversionRecord(record);
     if (!changed) return;
-    SwitchToNewArchive(path, packer);
+    SwitchToNewArchive(upload, path, packer);
     (void)Dos().set_attributes(path, attr::kHidden | attr::kArchive);
 }
 

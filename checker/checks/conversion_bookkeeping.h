@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/short_str.h"
+#include "checker/state/upload.h"
 #include "config/packer_entry.h"
 
 namespace mrv {
@@ -34,12 +35,12 @@ struct ConversionRecord {
 static_assert(ConversionRecord::Offset::PicDesc + ShortStr<255>::kFieldSize == ConversionRecord::kSize);
 
 // After a conversion: the description list learns the new name, the old
-// archive is deleted (or kept and remembered), and the run state, path and
+// archive is deleted (or kept and remembered), and the upload, path and
 // packer row switch to the new archive. False when the list could not be
-// updated: then the old archive stays, and the run state is unchanged.
+// updated: then the old archive stays, and the upload is unchanged.
 // change_list false: the list names the new archive already (a conversion
 // that a run left unfinished is being finished).
-bool AFTER_CNVT(std::string& path, PackerEntry& packer, bool change_list = true);
+bool AFTER_CNVT(Upload& upload, std::string& path, PackerEntry& packer, bool change_list = true);
 // The records of a node's list, whole ones only (a damaged tail is passed
 // over); none when the list is missing.
 std::vector<ConversionRecord> ReadConversionRecords(std::string_view dos_path);
@@ -49,6 +50,6 @@ void AppendConversionRecord(const ConversionRecord& record);
 // In a "/A" run: the change is recorded for the "/B" run, and the new
 // archive is hidden until then. converted false: the archive was checked but
 // not converted (recorded so that "/B" takes it as it is).
-void VOR_CNVT(std::string& path, PackerEntry& packer, bool converted);
+void VOR_CNVT(Upload& upload, std::string& path, PackerEntry& packer, bool converted);
 
 }  // namespace mrv

@@ -43,12 +43,12 @@ const Kind kPcx{"CHK_PCX", false, PcxHeader::kSize, DescribePcx, base_flag::PcxD
 const Kind kMod{"CHK_MOD", false, ModHeader::kSize, ModDescriptionOf, base_flag::ModDesc, nullptr,
                 "This is not a MOD file ! ", "....not a MOD-File !"};
 
-void Reject() {
-    Checker().run.upload.verdict.judge_bad();
-    P_B_ARC(Checker().run.upload);
+void Reject(Upload& upload) {
+    upload.verdict.judge_bad();
+    P_B_ARC(upload);
 }
 
-void Check(const Kind& kind, std::string_view path) {
+void Check(const Kind& kind, Upload& upload, std::string_view path) {
     const ConfigState& config = Checker().config;
     RunState& run = Checker().run;
     const auto step = [&](const char* text) {
@@ -57,11 +57,11 @@ void Check(const Kind& kind, std::string_view path) {
     EmitDebugLine(kind.name);
     Screen().ResetActions();
     Screen().SetAction(action::kPicture);
-    run.upload.verdict.clear_refusal();
+    upload.verdict.clear_refusal();
     ++run.ProcessedCount;
-    run.upload.pic_desc.clear();
+    upload.pic_desc.clear();
     step(" FileLog");
-    LogFileHead(run.upload.name + run.upload.ext, "");
+    LogFileHead(upload.name + upload.ext, "");
     step(" Hole Res");
     const auto head = ReadFileHead(path, kind.head_size);
     if (!head) {
@@ -70,20 +70,20 @@ void Check(const Kind& kind, std::string_view path) {
         return;
     }
     const std::string description = kind.describe(head->bytes, head->size);
-    if (config.cfg.BaseFlags & kind.desc_flag) run.upload.pic_desc = description;
+    if (config.cfg.BaseFlags & kind.desc_flag) upload.pic_desc = description;
 
     if (description.empty()) {
         step(" = \"\"");
         Screen().SetMessie(kind.not_message);
         LogLine(kind.not_log);
-        if (!config.cfg.VerifyArchive) Reject();
+        if (!config.cfg.VerifyArchive) Reject(upload);
         return;
     }
     if (kind.too_low && kind.too_low(description)) {
         step(" too low!");
         Screen().SetMessie("Res too low : " + description);
         LogLine("....low resolution !");
-        Reject();
+        Reject(upload);
         return;
     }
     step(" ok!");
@@ -91,19 +91,19 @@ void Check(const Kind& kind, std::string_view path) {
         Screen().SetMessie("Resolution: " + description);
         LogLine("....." + description);
     } else {
-        Screen().SetMessie("MOD-Desc: " + run.upload.pic_desc);
+        Screen().SetMessie("MOD-Desc: " + upload.pic_desc);
         LogLine(".....OK");
     }
     EFT_GOOD();
-    CREATE_NEW_DIZ(run.upload.pic_desc);
-    CHANGE_FBBS1();
+    CREATE_NEW_DIZ(upload, upload.pic_desc);
+    CHANGE_FBBS1(upload);
     if (config.cfg.TouchFiles) (void)TouchFile(path);
 }
 
 }  // namespace
 
-void CHK_GIF(std::string_view path) { Check(kGif, path); }
-void CHK_PCX(std::string_view path) { Check(kPcx, path); }
-void CHK_MOD(std::string_view path) { Check(kMod, path); }
+void CHK_GIF(Upload& upload, std::string_view path) { Check(kGif, upload, path); }
+void CHK_PCX(Upload& upload, std::string_view path) { Check(kPcx, upload, path); }
+void CHK_MOD(Upload& upload, std::string_view path) { Check(kMod, upload, path); }
 
 }  // namespace mrv

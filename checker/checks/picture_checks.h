@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "checker/state/upload.h"
+
 namespace mrv {
 
 // The checks of a picture or music module uploaded on its own (the full
@@ -12,8 +14,8 @@ namespace mrv {
 // or disposed of as bad. A file that is not of its kind is bad unless
 // VerifyArchive is on, which only reports it. A file that cannot be read at
 // all (locked by another node, say) is not checked.
-void CHK_GIF(std::string_view path);
-void CHK_PCX(std::string_view path);
-void CHK_MOD(std::string_view path);
+void CHK_GIF(Upload& upload, std::string_view path);
+void CHK_PCX(Upload& upload, std::string_view path);
+void CHK_MOD(Upload& upload, std::string_view path);
 
 }  // namespace mrv

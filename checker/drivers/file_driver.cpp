@@ -237,7 +237,7 @@ RunEnd BPass() {
                 run.upload.ext = run.upload.old_ext;
                 if (UploadNotChecked()) {
                     unfinished.push_back(record);
-                } else if (!ListUpdated([] { return CHANGE_FBBS1(); })) {
+                } else if (!ListUpdated([&] { return CHANGE_FBBS1(run.upload); })) {
                     unfinished.push_back(record);
                 } else if (!run.upload.verdict.refused()) {
                     MarkChecked(path);  // its own changes since "/A"
@@ -263,7 +263,7 @@ RunEnd BPass() {
                 current = path;
                 if (UploadNotChecked()) {
                     unfinished.push_back(record);
-                } else if (old_ext != target_ext && !ListUpdated([&] { return AFTER_CNVT(current, cvt); })) {
+                } else if (old_ext != target_ext && !ListUpdated([&] { return AFTER_CNVT(run.upload, current, cvt); })) {
                     unfinished.push_back(record);  // the old archive stays listed, and stays
                 } else {
                     if (!run.upload.verdict.refused()) MarkChecked(converted);  // its own changes since "/A"

@@ -110,7 +110,7 @@ int main() {
     for (auto& e : other_sizes) e.size += 1 << 24;
     std::uint64_t sum = 0;
     int walked = 0;
-    const auto search = [&] { mrv::SearchCRC("C:\\WORK\\"); };
+    const auto search = [&] { mrv::SearchCRC(mrv::Checker().run.upload, "C:\\WORK\\"); };
     const auto crcs_alone = [&] {
         for (const auto& path : upload.dos_paths) sum += mrv::FileCrc(path).value_or(0);
     };

@@ -85,7 +85,7 @@ void BM_ChangeFilesBbs(benchmark::State& state) {
         run.upload.ext = ".ARJ";
         run.upload.pic_desc = "[ a new description ]";  // the entry is written anew: the whole list is copied
         state.ResumeTiming();
-        mrv::CHANGE_FBBS1();
+        mrv::CHANGE_FBBS1(mrv::Checker().run.upload);
     }
     state.SetComplexityN(state.range(0));
 }

@@ -36,7 +36,7 @@ void CheckRoundTrip(const std::uint8_t* data, std::size_t size) {
     mrv::Checker().run.upload.ext = ".ARJ";
     mrv::Checker().run.upload.converted_archive = false;
     mrv::Checker().config.cfg.PFilesBbsName = "";
-    if (!mrv::CHANGE_FBBS1()) return;
+    if (!mrv::CHANGE_FBBS1(mrv::Checker().run.upload)) return;
     const std::string after = HostFile("FILES.BBS");
 
     // The entry's line and the continuation lines under it are the
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.upload.ext = ".ARJ";
     mrv::GetDesc();
     run.upload.ext = ".ZIP";
-    mrv::CHANGE_FBBS1();
+    mrv::CHANGE_FBBS1(mrv::Checker().run.upload);
     CheckRoundTrip(data, size);
     return 0;
 }

@@ -67,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.upload.ext = run.upload.old_ext = ".ZIP";
     run.upload.converted_archive = (data[1] & 1) != 0;
     mrv::SetRa200Area("C:\\", 1);
-    (void)mrv::UpdLastFileDesc();
+    (void)mrv::UpdLastFileDesc(mrv::Checker().run.upload);
     return 0;
 }

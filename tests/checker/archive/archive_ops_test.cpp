@@ -154,7 +154,7 @@ TEST_F(ArchiveOps, TheTimeLimitGivesNoVerdict) {
     write_host("c/w/CLEAN.TXT", "clean");
     Checker().config.cfg.ScannerPath = "C:\\BIN\\SLOW";
     BeginCheck();
-    SCANFILE("C:\\W");
+    SCANFILE(Checker().run.upload, "C:\\W");
     EXPECT_FALSE(Checker().run.upload.verdict.infected());
     EXPECT_EQ(Checker().run.upload.verdict.reason(), "scanner reached the time limit of 1 s");
 }
@@ -197,30 +197,30 @@ TEST_F(ArchiveOps, ScanFileVerdicts) {
     write_host("c/w/CLEAN.TXT", "clean");
     archive("C:\\UP\\", "FOO", ".ZIP");
     BeginCheck();
-    SCANFILE("C:\\W");
+    SCANFILE(Checker().run.upload, "C:\\W");
     EXPECT_FALSE(Checker().run.upload.verdict.infected());
     EXPECT_FALSE(IsNotChecked());
     write_host("c/w/EICAR.COM", "X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*");
-    SCANFILE("C:\\W");
+    SCANFILE(Checker().run.upload, "C:\\W");
     EXPECT_TRUE(Checker().run.upload.verdict.infected());
     // A scanner without signatures is no verdict: not checked. With
     // VirusLevel2 = its code, that code is a virus.
     Checker().run.upload.verdict.clear_refusal();
     setenv("MRV_CLAMAV_DB", host("c/db/none.hdb").c_str(), 1);
-    SCANFILE("C:\\W");
+    SCANFILE(Checker().run.upload, "C:\\W");
     EXPECT_FALSE(Checker().run.upload.verdict.infected());
     EXPECT_TRUE(UploadNotChecked());
     const std::string why = Checker().run.upload.verdict.reason();
     EXPECT_EQ(why.rfind("scanner error ", 0), 0u) << why;
     Checker().config.cfg.VirusLevel2 = static_cast<std::uint8_t>(std::stoi(why.substr(14)));
     BeginCheck();
-    SCANFILE("C:\\W");
+    SCANFILE(Checker().run.upload, "C:\\W");
     EXPECT_TRUE(Checker().run.upload.verdict.infected());
     // No scanner at all while scanning is on.
     Checker().run.upload.verdict.clear_refusal();
     Checker().config.cfg.ScannerPath = "";
     BeginCheck();
-    SCANFILE("C:\\W");
+    SCANFILE(Checker().run.upload, "C:\\W");
     EXPECT_EQ(Checker().run.upload.verdict.reason(), "scanner not found");
     unsetenv("MRV_CLAMAV_DB");
 }

@@ -56,16 +56,16 @@ TEST_F(Unwanted, FilesAreFoundByCrcOnlyWhereTheSizeIsListed) {
     crcs = {{ShortStr<8>("00000000"), 6}, {ShortStr<8>("12345678"), 6}, {ShortStr<8>("363a3020"), 6},
             {ShortStr<8>("363A3020"), 7}};
     EXPECT_EQ(CrcText(0x363A3020), "363A3020");
-    EXPECT_EQ(SearchCRC("D:\\WORK\\"), 0);
+    EXPECT_EQ(SearchCRC(Checker().run.upload, "D:\\WORK\\"), 0);
     EXPECT_EQ(work_list(), "PROMO.TXT\r\nDEEP.TXT\r\n");
 
     // Nothing for a bad archive, or without MORVANTE.CRC.
     std::remove(host("c/mrv/MRVHK001.UNW").c_str());
     Checker().run.upload.verdict.judge_bad();
-    SearchCRC("D:\\WORK\\");
+    SearchCRC(Checker().run.upload, "D:\\WORK\\");
     Checker().run.upload.verdict.clear_bad();
     std::remove(host("c/mrv/MORVANTE.CRC").c_str());
-    SearchCRC("D:\\WORK\\");
+    SearchCRC(Checker().run.upload, "D:\\WORK\\");
     EXPECT_FALSE(host_exists("c/mrv/MRVHK001.UNW"));
 }
 
@@ -103,7 +103,7 @@ TEST_F(Unwanted, NamesGoFromTheWholeTreeWhateverTheirHostSpelling) {
     CheckState c;
     c.Pk = Checker().config.packers.rows[1];  // ARJ, converted to ZIP
     Checker().run.upload.old_ext = ".ARJ";
-    KILLINDIR("D:\\WORK\\", c);
+    KILLINDIR(Checker().run.upload, "D:\\WORK\\", c);
     EXPECT_FALSE(host_exists("d/work/bbslist.txt"));
     EXPECT_FALSE(host_exists("d/work/Sub Dir/BbsList.Txt"));
     EXPECT_FALSE(host_exists("d/work/FILES.BBS"));  // read-only as well
@@ -139,7 +139,7 @@ TEST_F(Unwanted, ThePackerDeletesOnceMoreOnlyWhatWasFoundInAnArchiveNotPackedAne
         c.Pk.Repack = k.repack;
         Checker().run.upload.old_ext = k.old_ext;
         Checker().run.upload.av_secured = k.secured;
-        KILLINDIR("D:\\WORK\\", c);
+        KILLINDIR(Checker().run.upload, "D:\\WORK\\", c);
         EXPECT_EQ(c.UnwDone, k.done);
         EXPECT_FALSE(host_exists("d/work/BBSLIST.TXT"));
     }
@@ -147,7 +147,7 @@ TEST_F(Unwanted, ThePackerDeletesOnceMoreOnlyWhatWasFoundInAnArchiveNotPackedAne
     write_host("d/work/BBSLIST.TXT", "x");
     Checker().run.upload.verdict.judge_bad();
     CheckState c;
-    KILLINDIR("D:\\WORK\\", c);
+    KILLINDIR(Checker().run.upload, "D:\\WORK\\", c);
     EXPECT_TRUE(host_exists("d/work/BBSLIST.TXT"));
     EXPECT_FALSE(c.UnwDone);
 }
@@ -182,7 +182,7 @@ TEST_F(Unwanted, TheInsertGoesOnlyIntoAnArchivePackedAnew) {
         CheckState c;
         c.Pk = config.packers.rows[std::string(k.ext) == ".ZIP" ? 2 : 1];
         c.Pk.Repack = k.repack;
-        INSERTINDIR("D:\\WORK\\", c);
+        INSERTINDIR(Checker().run.upload, "D:\\WORK\\", c);
         EXPECT_EQ(host_exists("d/work/MYBOARD.NFO"), k.inserted);
         EXPECT_EQ(c.InsDone, k.inserted);
     }
@@ -192,7 +192,7 @@ TEST_F(Unwanted, TheInsertGoesOnlyIntoAnArchivePackedAnew) {
     run.upload.av_secured = run.upload.password_protected = false;
     config.CvtPack = config.packers.rows[2];
     CheckState c;
-    INSERTINDIR("D:\\WORK\\", c);
+    INSERTINDIR(Checker().run.upload, "D:\\WORK\\", c);
     EXPECT_TRUE(c.InsDone);
     EXPECT_NE(log().find("    ! Insert file C:\\MRV\\NONE.NFO not copied (DOS error 2)\r\n"), std::string::npos) << log();
 }

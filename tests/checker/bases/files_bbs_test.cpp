@@ -47,7 +47,7 @@ const char kList[] =
 
 TEST_F(FilesBbs, ConversionChangesOnlyTheExtension) {
     write_host("c/up/FILES.BBS", kList);
-    CHANGE_FBBS1();
+    CHANGE_FBBS1(Checker().run.upload);
     std::string expected = kList;
     expected.replace(expected.find("foo.arj") + 3, 4, ".ZIP");
     EXPECT_EQ(read_host("c/up/FILES.BBS"), expected);
@@ -60,14 +60,14 @@ TEST_F(FilesBbs, UnchangedArchiveLeavesTheBytesAlone) {
     Checker().run.upload.ext = ".ARJ";
     Checker().config.CvtPack = PackerEntry{};  // no conversion packer
     write_host("c/up/FILES.BBS", kList);
-    CHANGE_FBBS1();
+    CHANGE_FBBS1(Checker().run.upload);
     EXPECT_EQ(read_host("c/up/FILES.BBS"), kList);
 }
 
 TEST_F(FilesBbs, DescriptionFromTheArchiveReplacesTheEntry) {
     write_host("c/up/FILES.BBS", kList);
     write_host("c/mrv/MRVDIZ.001", "FOO.ZIP\r\nThe new description\r\nsecond line\r\n\r\nThis DIZ was inserted by Morvante :)\r\n");
-    CHANGE_FBBS1();
+    CHANGE_FBBS1(Checker().run.upload);
     EXPECT_EQ(read_host("c/up/FILES.BBS"),
               "; uploads of the week\r\n"
               "BAR.LZH      Another upload\r\n"
@@ -80,26 +80,26 @@ TEST_F(FilesBbs, DescriptionFromTheArchiveReplacesTheEntry) {
 
 TEST_F(FilesBbs, UnlistedArchiveGoesToThePrivateList) {
     write_host("c/up/FILES.BBS", "BAR.LZH      Another upload\r\n");
-    CHANGE_FBBS1();
+    CHANGE_FBBS1(Checker().run.upload);
     EXPECT_EQ(read_host("c/up/FILES.BBS"), "BAR.LZH      Another upload\r\n");
     EXPECT_EQ(read_host("c/up/PFILES.BBS"), "FOO.ZIP      Keine Beschreibung verf\x81gbar\r\n");
     // Without a private list, FILES.BBS gets it.
     Checker().config.cfg.PFilesBbsName = "";
     Checker().run.upload.name = "NEW";
-    CHANGE_FBBS1();
+    CHANGE_FBBS1(Checker().run.upload);
     EXPECT_EQ(read_host("c/up/FILES.BBS"), "BAR.LZH      Another upload\r\nNEW.ZIP      Keine Beschreibung verf\x81gbar\r\n");
 }
 
 TEST_F(FilesBbs, CountersAndPictureDescriptions) {
     write_host("c/up/FILES.BBS", "FOO.ARJ      [x1] text\r\nPIC.GIF      [07] old words\r\n");
     Checker().run.upload.pic_desc = "[ new ]";  // a description for the archive: the line is written anew
-    CHANGE_FBBS1();
+    CHANGE_FBBS1(Checker().run.upload);
     EXPECT_EQ(read_host("c/up/FILES.BBS"), "FOO.ZIP      [ new ]\r\nPIC.GIF      [07] old words\r\n");
     RunState& run = Checker().run;
     run.upload.name = "PIC";
     run.upload.old_ext = run.upload.ext = ".GIF";
     run.upload.pic_desc = "[640x480x256]";
-    CHANGE_FBBS1();
+    CHANGE_FBBS1(Checker().run.upload);
     EXPECT_EQ(read_host("c/up/FILES.BBS"), "FOO.ZIP      [ new ]\r\nPIC.GIF      [07] [640x480x256] old words\r\n");
 }
 
@@ -107,7 +107,7 @@ TEST_F(FilesBbs, ExtensionOfAnotherLengthIsWrittenAnew) {
     Checker().config.CvtPack.Extension = "GZ";
     Checker().run.upload.ext = ".GZ";
     write_host("c/up/FILES.BBS", "FOO.ARJ      [3] Text stays\r\nNEXT.ZIP     x\r\n");
-    CHANGE_FBBS1();
+    CHANGE_FBBS1(Checker().run.upload);
     // The padding counts from the old name, as for every rewritten entry.
     EXPECT_EQ(read_host("c/up/FILES.BBS"), "FOO.GZ      [3] Text stays\r\nNEXT.ZIP     x\r\n");
 }
@@ -126,7 +126,7 @@ TEST_F(FilesBbs, ListHeldByAnotherNodeIsNeverLost) {
     char ok = 0;
     ASSERT_EQ(read(ready[0], &ok, 1), 1);
     ASSERT_EQ(ok, 'y');
-    CHANGE_FBBS1();  // MultiLine off: no waiting
+    CHANGE_FBBS1(Checker().run.upload);  // MultiLine off: no waiting
     kill(other, SIGKILL);
     waitpid(other, nullptr, 0);
     EXPECT_EQ(read_host("c/up/FILES.BBS"), kList);
@@ -177,7 +177,7 @@ TEST_F(FilesBbs, AReaderIsWaitedForUpToTheLimit) {
         {
             test::ManualClockScope time;
             if (c.hold_ms) time.clock().at(std::chrono::milliseconds(c.hold_ms), end_reader);
-            EXPECT_EQ(CHANGE_FBBS1(), c.changed);
+            EXPECT_EQ(CHANGE_FBBS1(Checker().run.upload), c.changed);
             EXPECT_GE(time.clock().elapsed(), std::chrono::milliseconds(c.changed ? c.hold_ms : 2000));
         }
         end_reader();

@@ -22,7 +22,7 @@ TEST_F(PictureChecks, AFileLockedByAnotherNodeIsNotChecked) {
     auto writer = fs().open("C:\\UP\\PIC.GIF", OpenMode::WriteOnly);  // another node writes it
     ASSERT_TRUE(writer);
     BeginCheck();
-    CHK_GIF("C:\\UP\\PIC.GIF");
+    CHK_GIF(Checker().run.upload, "C:\\UP\\PIC.GIF");
     EXPECT_TRUE(UploadNotChecked());
     EXPECT_FALSE(run.upload.verdict.judged_bad());
     EXPECT_TRUE(host_exists("c/up/PIC.GIF"));
@@ -31,7 +31,7 @@ TEST_F(PictureChecks, AFileLockedByAnotherNodeIsNotChecked) {
         << log();
     writer->close();
     BeginCheck();
-    CHK_GIF("C:\\UP\\PIC.GIF");
+    CHK_GIF(Checker().run.upload, "C:\\UP\\PIC.GIF");
     EXPECT_FALSE(IsNotChecked());
     EXPECT_NE(log().find(".....(640x480x256)\r\n"), std::string::npos) << log();
 }
