@@ -256,38 +256,37 @@ std::optional<std::uint16_t> RunChecked(std::string_view program, std::string_vi
     return code;
 }
 
-void JudgeTestOrUnpack(std::uint16_t code, const PackerEntry& row, bool test, Enciphered enciphered) {
-    RunState& run = Checker().run;
+void JudgeTestOrUnpack(Upload& upload, std::uint16_t code, const PackerEntry& row, bool test, Enciphered enciphered) {
     if (code == 0) {
         if (test) LogLine(".......CRC Test okay");
     } else if (code == row.LevelDiskFull) {
         LogLine("........Disk full !!");
     } else if (code == row.LevelSecured) {
         LogLine("...Security envelope");
-        run.upload.av_secured = true;
+        upload.av_secured = true;
     } else if (code == row.LevelPassword || enciphered == Enciphered::Yes) {
-        run.upload.password_protected = true;
+        upload.password_protected = true;
         EmitDebugLine(test ? "CRCCHECK : PWD" : "UNPACK : PWD");
         if (test) LogLine("Password protected !");
     } else {
-        run.upload.verdict.judge_bad();
+        upload.verdict.judge_bad();
         LogLine("......Archive is bad");
     }
 }
 
 }  // namespace
 
-void CRCCHECK(std::string_view path, const PackerEntry& row, Enciphered enciphered) {
+void CRCCHECK(Upload& upload, std::string_view path, const PackerEntry& row, Enciphered enciphered) {
     EmitDebugLine("CHKFILE : CRC");
     Screen().SetAction(action::kUnpack);
     if (const auto code = RunChecked(row.UnpackProgram.view(), row.TestParams.str() + " " + std::string(path))) {
-        JudgeTestOrUnpack(*code, row, true, enciphered);
+        JudgeTestOrUnpack(upload, *code, row, true, enciphered);
     }
 }
 
 bool UnpacksFlat(const PackerEntry& cvt_pack) { return cvt_pack.PackParams == cvt_pack.PackDirParams; }
 
-void UNPACKFILE(std::string_view path, const PackerEntry& row, const PackerEntry& cvt_pack, Enciphered enciphered) {
+void UNPACKFILE(Upload& upload, std::string_view path, const PackerEntry& row, const PackerEntry& cvt_pack, Enciphered enciphered) {
     EmitDebugLine("UNPACKFILE : " + std::string(path));
     const bool flat = UnpacksFlat(cvt_pack);
     const std::string params = flat ? row.UnpackParams.str() : row.UnpackDirParams.str();
@@ -307,7 +306,7 @@ void UNPACKFILE(std::string_view path, const PackerEntry& row, const PackerEntry
     const bool within_limits = watch.settle();
     EmitDebugLine("UNPACKEXIT : " + std::to_string(exit.exit_code));
     EmitDebugLine("UNPACKERROR: " + std::to_string(exit.start_error));
-    if (code && within_limits) JudgeTestOrUnpack(*code, row, false, enciphered);
+    if (code && within_limits) JudgeTestOrUnpack(upload, *code, row, false, enciphered);
 }
 
 PackerExit RunPacker(std::string_view program, std::string_view arguments) {

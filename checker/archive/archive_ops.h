@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checker/state/upload.h"
 #include "config/packer_entry.h"
 
 namespace mrv {
@@ -74,13 +75,13 @@ struct PackerExit {
 bool UnpacksFlat(const PackerEntry& cvt_pack);
 
 // Tests the archive in place / unpacks it into the current directory, and
-// turns the exit code into the run-state flags and log lines. With
+// turns the exit code into the upload's facts and log lines. With
 // enciphered (its headers say a member needs a password), a failure that
 // the row names no code for is the password's, as the row's password code
 // would be: many rows name none.
 enum class Enciphered { No, Yes };
-void CRCCHECK(std::string_view path, const PackerEntry& row, Enciphered enciphered = Enciphered::No);
-void UNPACKFILE(std::string_view path, const PackerEntry& row, const PackerEntry& cvt_pack,
+void CRCCHECK(Upload& upload, std::string_view path, const PackerEntry& row, Enciphered enciphered = Enciphered::No);
+void UNPACKFILE(Upload& upload, std::string_view path, const PackerEntry& row, const PackerEntry& cvt_pack,
                 Enciphered enciphered = Enciphered::No);
 
 // Runs a command that changes an archive, with the cancel checks around it.

@@ -390,13 +390,13 @@ void CHKFILE(const PackerEntry& row, Upload& upload, std::string& path) {
         } else if (!upload.sfx_unpacked && c.Pk.UnpackProgram.empty()) {
             MarkNotChecked("unpacker for " + c.Pk.Extension.str() + " not found");
         } else if (!upload.sfx_unpacked && !c.NeedUnpack) {
-            CRCCHECK(path, c.Pk, inspection.enciphered ? Enciphered::Yes : Enciphered::No);
+            CRCCHECK(upload, path, c.Pk, inspection.enciphered ? Enciphered::Yes : Enciphered::No);
         }
         if (inspected && !c.Pk.UnpackProgram.empty() && c.NeedUnpack) {
             if (!upload.sfx_unpacked) {
                 Screen().SetAction(action::kUnpack);
                 PrepareWorkDir();
-                UNPACKFILE(path, c.Pk, config.CvtPack, inspection.enciphered ? Enciphered::Yes : Enciphered::No);
+                UNPACKFILE(upload, path, c.Pk, config.CvtPack, inspection.enciphered ? Enciphered::Yes : Enciphered::No);
                 // Whatever the packer let through: no link may lead out of
                 // the work directory.
                 if (const int links = Dos().remove_links_below(WorkDir()); links > 0) {
@@ -442,9 +442,9 @@ void CHKFILE(const PackerEntry& row, Upload& upload, std::string& path) {
                     if (!upload.verdict.refused()) {
                         // Not checked on the upload's own line: that line said it.
                         if (!IsNotChecked()) {
-                            FinishUploadLine(c, verdict);
+                            FinishUploadLine(upload, c, verdict);
                         } else if (c.InnerLines && !upload.verdict.reason_own_line()) {
-                            FinishUploadLine(c, "Not checked: " + upload.verdict.reason());
+                            FinishUploadLine(upload, c, "Not checked: " + upload.verdict.reason());
                         }
                         verdict_written = true;
                     }
@@ -452,13 +452,13 @@ void CHKFILE(const PackerEntry& row, Upload& upload, std::string& path) {
                 SelectDrive(TmpDrive()[0]);
                 if (upload.verdict.infected()) {
                     Screen().SetMessie("Found Virus !");
-                    FinishUploadLine(c, ".........Found Virus");
+                    FinishUploadLine(upload, c, ".........Found Virus");
                     Alarm();
                 } else if (upload.verdict.judged_bad()) {
                     if (c.LowRes) {
-                        FinishUploadLine(c, "......Low Resolution!");
+                        FinishUploadLine(upload, c, "......Low Resolution!");
                     } else if (!verdict_written && c.InnerLines) {
-                        FinishUploadLine(c, "......Archive is bad");
+                        FinishUploadLine(upload, c, "......Archive is bad");
                     }
                     Alarm();
                 }
@@ -567,7 +567,7 @@ MaybeRunEnd NormalCvt(Upload& upload, const std::string& path_in) {
     if (FileExists(DizWorkFile())) (void)Dos().remove_file(DizWorkFile());
     // An archive set aside by a run that was killed comes back first.
     if (!FileExists(path_in) && FileExists(SetAsidePath(upload))) (void)Dos().rename(SetAsidePath(upload), path_in);
-    if (HackListCheck()) {  // a known-bad release, disposed of
+    if (HackListCheck(upload)) {  // a known-bad release, disposed of
         EndCheck();
         return std::nullopt;
     }

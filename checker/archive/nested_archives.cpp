@@ -162,7 +162,7 @@ void OpenOne(Upload& upload, CheckState& c, const std::string& dir, const std::s
         Screen().ShowDiskLabel(name, ext, ShownArchiveOf(upload, run));
         Screen().SetMessie("Inserted archive");
         ++run.InnerArchiveCount;
-        OpenInnerLine(c, display_name);
+        OpenInnerLine(upload, c, display_name);
         Screen().ShowArcName("[" + upload.dir + upload.name + upload.ext + "]" + display + "\\");
     };
     const std::string oia_wanted = dir + name + ".$";
@@ -318,7 +318,7 @@ void OPENINARC(Upload& upload, CheckState& c, const std::string& dir, const std:
             // something else.
             if (const std::string two = TwoFormats(ReadArchiveContent(path)); !two.empty()) {
                 c.Reported = true;
-                OpenInnerLine(c, display + "\\" + e.name);
+                OpenInnerLine(upload, c, display + "\\" + e.name);
                 LogLine("......Archive is bad");
                 LogLine("    ! " + display + "\\" + e.name + " holds two archives at once (" + two + "): refused");
                 upload.verdict.judge_bad();

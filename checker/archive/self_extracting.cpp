@@ -113,7 +113,7 @@ void SlowMode(Upload& upload, std::string path, int row) {
     LogFileHead(upload.name + upload.ext, "");
     PrepareWorkDir();
     const ArchiveInspection inspection = InspectArchive(path, pk.Extension.view());
-    if (AcceptInspection(upload, inspection, path)) UNPACKFILE(path, pk, Config().CvtPack);
+    if (AcceptInspection(upload, inspection, path)) UNPACKFILE(upload, path, pk, Config().CvtPack);
     if (!upload.verdict.judged_bad() && !IsNotChecked()) {
         if (const int links = Dos().remove_links_below(WorkDirPath()); links > 0) {
             LogLine("......Archive is bad");

@@ -1,6 +1,6 @@
 #include "checker/archive/upload_log_lines.h"
 
-#include "checker/state/run_state.h"
+#include "checker/state/upload.h"
 #include "common/log/log_file.h"
 
 namespace mrv {
@@ -9,14 +9,11 @@ namespace {
 
 constexpr std::size_t kIndentPerLevel = 2;
 
-std::string UploadName() {
-    const RunState& run = Checker().run;
-    return run.upload.name + run.upload.ext;
-}
+std::string UploadName(const Upload& upload) { return upload.name + upload.ext; }
 
 }  // namespace
 
-void OpenInnerLine(CheckState& c, std::string_view display) {
+void OpenInnerLine(const Upload& upload, CheckState& c, std::string_view display) {
     if (!c.InnerLines) {
         if (Log().LineOpen) LogLine("Archives inside:");
         c.InnerLines = true;
@@ -24,13 +21,13 @@ void OpenInnerLine(CheckState& c, std::string_view display) {
     if (Log().LineOpen) LogLine("");  // a line an earlier inner archive left open
     // The upload is level 1; an archive directly in it is level 2.
     const std::size_t level = c.Depth > 1 ? c.Depth - 1u : 1u;
-    LogFileHead(UploadName(), display, level * kIndentPerLevel);
+    LogFileHead(UploadName(upload), display, level * kIndentPerLevel);
 }
 
-void FinishUploadLine(CheckState& c, std::string_view verdict) {
+void FinishUploadLine(const Upload& upload, CheckState& c, std::string_view verdict) {
     if (c.InnerLines || !Log().LineOpen) {
         if (Log().LineOpen) LogLine("");
-        LogFileHead(UploadName(), "");
+        LogFileHead(UploadName(upload), "");
     }
     LogLine(verdict);
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "checker/archive/archive_pipeline.h"
+#include "checker/state/upload.h"
 
 namespace mrv {
 
@@ -19,10 +20,10 @@ namespace mrv {
 
 // Opens the line of an inner archive (display is its path below the
 // upload, "\INNER.ZIP"); the first one ends the upload's open line.
-void OpenInnerLine(CheckState& c, std::string_view display);
+void OpenInnerLine(const Upload& upload, CheckState& c, std::string_view display);
 
 // Writes the upload's verdict: it completes the upload's line when no inner
 // line came between, else it stands on a line of its own below them.
-void FinishUploadLine(CheckState& c, std::string_view verdict);
+void FinishUploadLine(const Upload& upload, CheckState& c, std::string_view verdict);
 
 }  // namespace mrv

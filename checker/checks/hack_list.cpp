@@ -36,8 +36,7 @@ bool HackFlagRejected(std::string_view flags) {
     return false;
 }
 
-bool HackListCheck() {
-    RunState& run = Checker().run;
+bool HackListCheck(Upload& upload) {
     const std::string path = Checker().config.cfg.HackListPath.str();
     if (path.empty()) return false;
     auto list = LineFile::OpenForRead(path);
@@ -47,7 +46,7 @@ bool HackListCheck() {
         return false;
     }
     Screen().SetMessie("Comparing with HACKLIST...");
-    const std::string wanted = UpperCase(run.upload.name);
+    const std::string wanted = UpperCase(upload.name);
     HackLine last;
     bool listed = false;
     while (!listed && !list->eof()) {
@@ -62,14 +61,14 @@ bool HackListCheck() {
     EmitDebugLine("HackList = " + last.name + " [" + last.flags + "]");
     if (!listed) return false;
 
-    LogFileHead(run.upload.name + run.upload.ext, "");
+    LogFileHead(upload.name + upload.ext, "");
     const std::string reason = last.flags.empty() ? std::string("in HackList") : "in HackList [" + last.flags + "]";
     Screen().SetMessie("file listed " + reason);
     LogLine(std::string(reason.size() < kReasonWidth ? kReasonWidth - reason.size() : 0, '.') + reason);
     if (!HackFlagRejected(last.flags)) return false;
-    run.upload.verdict.judge_bad();
-    P_B_ARC(run.upload);
-    ++run.ProcessedCount;
+    upload.verdict.judge_bad();
+    P_B_ARC(upload);
+    ++Checker().run.ProcessedCount;
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "checker/state/upload.h"
+
 namespace mrv {
 
 // The hack list: uploads known bad by their base name alone (hacked,
@@ -28,6 +30,6 @@ bool HackFlagRejected(std::string_view flags);
 // log ("in HackList [flags]"); one whose flags are refused is disposed of
 // as bad (and counted), and the result is true. A missing list is reported
 // and refuses nothing.
-bool HackListCheck();
+bool HackListCheck(Upload& upload);
 
 }  // namespace mrv

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view text(reinterpret_cast<const char*>(data), size);
         (void)mrv::ParseHackLine(text);
         mrv::Checker().run.upload.verdict.clear_bad();
-        (void)mrv::HackListCheck();
+        (void)mrv::HackListCheck(mrv::Checker().run.upload);
     } else {
         drive.put("UNWANTED.LST", data, size);
         mrv::CU2tmp();

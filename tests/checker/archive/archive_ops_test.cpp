@@ -87,18 +87,18 @@ TEST_F(ArchiveOps, TestAndUnpackJudgeTheExitCode) {
     make({"/usr/bin/zip", "-q", "-r", host("c/up/GOOD.ZIP"), "README.TXT", "BIN"});
     const std::string whole = read_host("c/up/GOOD.ZIP");
     write_host("c/up/BAD.ZIP", whole.substr(0, whole.size() / 2));
-    CRCCHECK("C:\\UP\\GOOD.ZIP", row(2));
+    CRCCHECK(Checker().run.upload, "C:\\UP\\GOOD.ZIP", row(2));
     EXPECT_FALSE(Checker().run.upload.verdict.judged_bad());
-    CRCCHECK("C:\\UP\\BAD.ZIP", row(2));
+    CRCCHECK(Checker().run.upload, "C:\\UP\\BAD.ZIP", row(2));
     EXPECT_TRUE(Checker().run.upload.verdict.judged_bad());
     EXPECT_EQ(log(), ".......CRC Test okay\r\n......Archive is bad\r\n");
 
     // Unpacking follows the conversion packer: flat when it keeps no directories.
     Checker().run.upload.verdict.clear_bad();
     ASSERT_TRUE(fs().change_dir("C:\\WORK"));
-    UNPACKFILE("C:\\UP\\GOOD.ZIP", row(2), row(5));  // ARC: "a" packs and packs with directories alike
+    UNPACKFILE(Checker().run.upload, "C:\\UP\\GOOD.ZIP", row(2), row(5));  // ARC: "a" packs and packs with directories alike
     EXPECT_TRUE(host_exists("c/work/SETUP.EXE"));
-    UNPACKFILE("C:\\UP\\GOOD.ZIP", row(2), row(1));
+    UNPACKFILE(Checker().run.upload, "C:\\UP\\GOOD.ZIP", row(2), row(1));
     EXPECT_TRUE(host_exists("c/work/BIN/SETUP.EXE"));
     EXPECT_FALSE(Checker().run.upload.verdict.judged_bad());
 }
@@ -128,7 +128,7 @@ TEST_F(ArchiveOps, AToolThatCannotDoItsJobGivesNoVerdict) {
         BeginCheck();
         PackerEntry broken = row(2);
         broken.UnpackProgram = c.program;
-        CRCCHECK("C:\\UP\\ANY.ZIP", broken);
+        CRCCHECK(Checker().run.upload, "C:\\UP\\ANY.ZIP", broken);
         EXPECT_FALSE(Checker().run.upload.verdict.judged_bad());
         EXPECT_TRUE(UploadNotChecked());
         EXPECT_EQ(log(), std::string("  \x10 ") + std::string(54, '.') + c.reason);
@@ -147,7 +147,7 @@ TEST_F(ArchiveOps, TheTimeLimitGivesNoVerdict) {
     BeginCheck();
     PackerEntry slow = row(2);
     slow.UnpackProgram = "C:\\BIN\\SLOW";
-    CRCCHECK("C:\\UP\\ANY.ZIP", slow);
+    CRCCHECK(Checker().run.upload, "C:\\UP\\ANY.ZIP", slow);
     EXPECT_FALSE(Checker().run.upload.verdict.judged_bad());
     EXPECT_NE(log().find("Not checked: SLOW reached the time limit of 1 s\r\n"), std::string::npos);
     // The scanner likewise.
