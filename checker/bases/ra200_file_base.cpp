@@ -129,7 +129,9 @@ FdbListing ReadFdbListing(FdbFiles& files, std::size_t first) {
         entry.attrib = record.u8();
         record.seek(FdbHdrRecord::Offset::LongDescPtr);
         entry.desc = record.i32();
-        if (record.ok()) listing.entries.push_back(std::move(entry));
+        if (record.ok() && !entry.name.empty() && (entry.attrib & kFdbNotToCheck) == 0) {
+            listing.entries.push_back(std::move(entry));
+        }
     }
     // A file cut short ends the listing: the records that follow are gone.
     listing.more = whole == count && first + count < layout.entries;

@@ -48,9 +48,13 @@ enum class FdbAccess { Read, Update };
 // message after a second; the cancel key ends the wait.
 std::optional<FdbFiles> OpenFdbFiles(const FdbPaths& paths, FdbAccess access, FdbOpenError& failed);
 
+// Headers so marked name no file to check.
+constexpr std::uint8_t kFdbNotToCheck = FdbHdrRecord::kDeleted | FdbHdrRecord::kMissing;
+
 // An area's listing as the new-file walk reads it, one block of records at
-// a time, so that the memory used does not grow with the area.
-constexpr std::size_t kFdbListingBlock = 1024;  // records per block
+// a time, so that the memory used does not grow with the area. Only the
+// entries the walk may check are kept: a name, and no kFdbNotToCheck mark.
+constexpr std::size_t kFdbListingBlock = 8192;  // records per block (1.5 MiB of headers)
 struct FdbEntry {
     std::size_t record = 0;  // from 0, the record's place in HDR and IDX
     std::string name;

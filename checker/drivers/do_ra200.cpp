@@ -33,7 +33,7 @@ namespace {
 constexpr std::size_t kMaxName = 8;
 constexpr std::size_t kMaxExt = 4;  // with the dot
 constexpr std::size_t kDescWidth = 70;
-constexpr std::uint8_t kNotToCheck = FdbHdrRecord::kDeleted | FdbHdrRecord::kMissing;
+constexpr std::uint8_t kNotToCheck = kFdbNotToCheck;
 
 void LogAreaOnce(const std::string& area_name, bool& logged) {
     if (logged) return;

@@ -81,12 +81,21 @@ class Ra200Listing : public test::WithChecker<test::TempDrives> {
 protected:
     const FdbPaths paths_ = FdbPathsOf("C:\\FDB\\", 1);
 
+    // Every third record is marked deleted or missing, every fifth has no
+    // name: neither is listed.
+    static std::uint8_t Attrib(std::size_t k) {
+        if (k % 3 == 1) return FdbHdrRecord::kDeleted | 0x02;
+        if (k % 3 == 2) return 0x02;
+        return k % 2 ? FdbHdrRecord::kMissing : 0x40;
+    }
+    static bool Listed(std::size_t k) { return k % 5 != 4 && (Attrib(k) & kFdbNotToCheck) == 0; }
+
     void write_area(std::size_t entries, std::size_t torn_header_bytes = 0) {
         std::string idx, hdr;
         for (std::size_t k = 0; k < entries; ++k) {
             const std::string name = "F" + std::to_string(k) + ".ZIP";
             idx += ra::IdxRecord({name});
-            hdr += ra::HdrRecord({.name = name, .attrib = static_cast<std::uint8_t>(k), .desc = static_cast<std::int32_t>(k)});
+            hdr += ra::HdrRecord({.name = k % 5 == 4 ? "" : name, .attrib = Attrib(k), .desc = static_cast<std::int32_t>(k)});
         }
         write_host("c/FDB/IDX/FDB1.IDX", idx);
         write_host("c/FDB/HDR/FDB1.HDR", hdr + std::string(torn_header_bytes, 'x'));
@@ -98,21 +107,25 @@ protected:
         EXPECT_TRUE(files.has_value()) << failed.path;
         return files ? ReadFdbListing(*files, first) : FdbListing{};
     }
-    // Every entry of the walk from the first block on, checked against the
-    // record it came from.
+    // The walk from the first block on: each listed record once, in order,
+    // checked against the record it came from; the records past the last.
     std::size_t walk() {
-        std::size_t seen = 0;
+        std::size_t k = 0;
         for (FdbListing listing = read(0);; listing = read(listing.next)) {
             EXPECT_EQ(listing.damage, "");
-            EXPECT_LE(listing.entries.size(), kFdbListingBlock);
             for (const FdbEntry& entry : listing.entries) {
-                EXPECT_EQ(entry.record, seen);
-                EXPECT_EQ(entry.name, "F" + std::to_string(seen) + ".ZIP");
-                EXPECT_EQ(entry.attrib, static_cast<std::uint8_t>(seen));
-                EXPECT_EQ(entry.desc, static_cast<std::int32_t>(seen));
-                ++seen;
+                while (!Listed(k)) ++k;
+                EXPECT_EQ(entry.record, k);
+                EXPECT_EQ(entry.name, "F" + std::to_string(k) + ".ZIP");
+                EXPECT_EQ(entry.attrib, Attrib(k));
+                EXPECT_EQ(entry.desc, static_cast<std::int32_t>(k));
+                ++k;
             }
-            if (!listing.more) return seen;
+            if (!listing.more) {
+                while (k < listing.next && !Listed(k)) ++k;
+                return k;
+            }
+            EXPECT_LE(k, listing.next);
         }
     }
 };
@@ -136,7 +149,8 @@ TEST_F(Ra200Listing, AnAreaCutShortBetweenBlocksEndsThere) {
     // Another program packs the database before the second block is read.
     write_area(kFdbListingBlock + 3);
     FdbListing second = read(first.next);
-    EXPECT_EQ(second.entries.size(), 3u);
+    ASSERT_EQ(second.entries.size(), 2u);  // records 1024 to 1026, the first deleted
+    EXPECT_EQ(second.entries[0].record, kFdbListingBlock + 1);
     EXPECT_FALSE(second.more);
     write_area(kFdbListingBlock - 3);
     second = read(first.next);
