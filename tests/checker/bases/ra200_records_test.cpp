@@ -149,8 +149,13 @@ TEST_F(Ra200Listing, AnAreaCutShortBetweenBlocksEndsThere) {
     // Another program packs the database before the second block is read.
     write_area(kFdbListingBlock + 3);
     FdbListing second = read(first.next);
-    ASSERT_EQ(second.entries.size(), 2u);  // records 1024 to 1026, the first deleted
-    EXPECT_EQ(second.entries[0].record, kFdbListingBlock + 1);
+    std::vector<std::size_t> listed, want;
+    for (const FdbEntry& entry : second.entries) listed.push_back(entry.record);
+    for (std::size_t k = kFdbListingBlock; k < kFdbListingBlock + 3; ++k) {
+        if (Listed(k)) want.push_back(k);
+    }
+    EXPECT_EQ(listed, want);
+    EXPECT_FALSE(want.empty());
     EXPECT_FALSE(second.more);
     write_area(kFdbListingBlock - 3);
     second = read(first.next);
