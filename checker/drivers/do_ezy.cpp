@@ -263,17 +263,18 @@ MaybeRunEnd EZY_UPD_FIDX(EzyBoard& board, const std::string& old_ext) {
     const std::size_t records = *size / FfidxRecord::kSize;
     // The record where the area's table puts the key, while it still holds
     // it; otherwise the first that does, looked for in one pass, which also
-    // renews the area's table.
+    // renews the area's table, so that the area's next conversions find
+    // their records at once.
     std::optional<FfidxTable::Hit> found;
     if (board.index && board.index->knows(key)) found = board.index->find(key);
     auto record = found && found->record < records ? IndexRecordWithKey(*file, found->record, key) : std::nullopt;
     if (!record) {
-        std::vector<std::string> keys = board.index ? board.index_keys : std::vector<std::string>{};
+        std::vector<std::string> keys = board.index_keys;
         if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
         FfidxTable table(keys);
         if (!ScanIndex(*file, records, table)) return not_read();
         found = table.find(key);
-        if (board.index) board.index.emplace(std::move(table));
+        board.index.emplace(std::move(table));
         if (!found) {
             EmitDebugLine("EZY_UPD_FIDX : " + key + " not in the index");
             return std::nullopt;
