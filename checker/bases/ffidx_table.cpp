@@ -50,7 +50,18 @@ void FfidxTable::scan(std::span<const std::uint8_t> records, std::size_t first) 
     }
 }
 
-bool FfidxTable::knows(std::string_view key) const { return slots_[slot_of(WithoutFill(key))].used; }
+bool FfidxTable::knows(std::string_view key) const {
+    const Slot& slot = slots_[slot_of(WithoutFill(key))];
+    return slot.used && !slot.stale;
+}
+
+void FfidxTable::rekey(Hit changed, std::string_view old_key, std::string_view new_key) {
+    if (WithoutFill(old_key) == WithoutFill(new_key)) return;
+    Slot& old_slot = slots_[slot_of(WithoutFill(old_key))];
+    if (old_slot.used && (!old_slot.hit || old_slot.hit->record >= changed.record)) old_slot.stale = true;
+    Slot& new_slot = slots_[slot_of(WithoutFill(new_key))];
+    if (new_slot.used && (!new_slot.hit || new_slot.hit->record > changed.record)) new_slot.hit = changed;
+}
 
 std::optional<FfidxTable::Hit> FfidxTable::find(std::string_view key) const {
     return slots_[slot_of(WithoutFill(key))].hit;

@@ -32,10 +32,16 @@ public:
     bool knows(std::string_view key) const;
     std::optional<Hit> find(std::string_view key) const;
 
+    // The record `changed` names, which held old_key, now holds new_key:
+    // new_key's answer follows it, and old_key, whose next record may not
+    // be known, is no longer answered for unless an earlier record has it.
+    void rekey(Hit changed, std::string_view old_key, std::string_view new_key);
+
 private:
     struct Slot {
         std::string key;  // without its fill; empty slot: no entry
         bool used = false;
+        bool stale = false;  // the answer is not known any more
         std::optional<Hit> hit;
     };
     std::size_t slot_of(std::string_view key) const;

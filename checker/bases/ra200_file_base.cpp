@@ -4,12 +4,12 @@
 #include <array>
 #include <chrono>
 
+#include "base/byte_reader.h"
 #include "base/string_helpers.h"
 #include "checker/screens/checker_screen.h"
 #include "checker/services/list_update.h"
 #include "checker/services/run_end.h"
 #include "common/debug_hook.h"
-#include "common/files/read_rest.h"
 #include "common/log/log_file.h"
 #include "platform/dos_filesystem.h"
 #include "platform/time_source.h"
@@ -90,7 +90,7 @@ std::optional<FdbFiles> OpenFdbFiles(const FdbPaths& paths, FdbAccess access, Fd
     }
 }
 
-FdbListing ReadFdbListing(FdbFiles& files) {
+FdbListing ReadFdbListing(FdbFiles& files, std::size_t first) {
     FdbListing listing;
     const auto idx_size = files.idx.size();
     const auto hdr_size = files.hdr.size();
@@ -103,19 +103,39 @@ FdbListing ReadFdbListing(FdbFiles& files) {
         listing.damage = layout.damage;
         return listing;
     }
-    std::string bytes;
-    if (!files.hdr.seek(0) || !ReadRest(files.hdr, bytes)) {
+    listing.next = layout.entries;
+    if (first >= layout.entries) return listing;
+    const std::size_t count = std::min(kFdbListingBlock, layout.entries - first);
+    std::vector<std::uint8_t> block(count * FdbHdrRecord::kSize);
+    const auto at = files.hdr.seek(static_cast<std::int64_t>(first * FdbHdrRecord::kSize));
+    const auto got = at ? files.hdr.read(block) : Result<std::size_t>(at.error());
+    if (!got) {
         listing.damage = "HDR cannot be read";
         return listing;
     }
-    const std::size_t whole = std::min(layout.entries, bytes.size() / FdbHdrRecord::kSize);
+    // Only the fields the walk needs are taken from each whole record.
+    const std::size_t whole = std::min(count, *got / FdbHdrRecord::kSize);
     listing.entries.reserve(whole);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    for (std::size_t k = 0; k < whole; ++k) {
-        const auto record = FdbHdrRecord::Decode({data + k * FdbHdrRecord::kSize, FdbHdrRecord::kSize});
-        if (!record) continue;
-        listing.entries.push_back({record->Name.str(), record->Attrib, record->LongDescPtr});
+    for (std::size_t i = 0; i < whole; ++i) {
+        ByteReader record(std::span<const std::uint8_t>(block).subspan(i * FdbHdrRecord::kSize, FdbHdrRecord::kSize));
+        FdbEntry entry;
+        entry.record = first + i;
+        record.seek(FdbHdrRecord::Offset::Name);
+        const std::size_t length = std::min<std::size_t>(record.u8(), ShortStr<12>::kCapacity);
+        std::array<std::uint8_t, ShortStr<12>::kCapacity> name{};
+        record.bytes(std::span<std::uint8_t>(name).first(length));
+        entry.name.assign(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(length));
+        record.seek(FdbHdrRecord::Offset::Attrib);
+        entry.attrib = record.u8();
+        record.seek(FdbHdrRecord::Offset::LongDescPtr);
+        entry.desc = record.i32();
+        if (record.ok() && !entry.name.empty() && (entry.attrib & kFdbNotToCheck) == 0) {
+            listing.entries.push_back(std::move(entry));
+        }
     }
+    // A file cut short ends the listing: the records that follow are gone.
+    listing.more = whole == count && first + count < layout.entries;
+    if (listing.more) listing.next = first + count;
     return listing;
 }
 

@@ -48,18 +48,29 @@ enum class FdbAccess { Read, Update };
 // message after a second; the cancel key ends the wait.
 std::optional<FdbFiles> OpenFdbFiles(const FdbPaths& paths, FdbAccess access, FdbOpenError& failed);
 
-// An area's listing as the new-file walk reads it.
+// Headers so marked name no file to check.
+constexpr std::uint8_t kFdbNotToCheck = FdbHdrRecord::kDeleted | FdbHdrRecord::kMissing;
+
+// An area's listing as the new-file walk reads it, one block of records at
+// a time, so that the memory used does not grow with the area. Only the
+// entries the walk may check are kept: a name, and no kFdbNotToCheck mark.
+constexpr std::size_t kFdbListingBlock = 8192;  // records per block (1.5 MiB of headers)
 struct FdbEntry {
+    std::size_t record = 0;  // from 0, the record's place in HDR and IDX
     std::string name;
     std::uint8_t attrib = 0;
     std::int32_t desc = kNoDescription;
 };
 struct FdbListing {
     std::vector<FdbEntry> entries;
-    std::string damage;  // not empty: the area is not read
+    std::size_t next = 0;  // the first record after the block; the area's entries when it is the last
+    bool more = false;     // further records follow the block
+    std::string damage;    // not empty: the area is not read
 };
-// Reads the headers of the area's entries (at most FdbLayout::entries).
-FdbListing ReadFdbListing(FdbFiles& files);
+// Reads the headers of the block of at most kFdbListingBlock records from
+// record `first` on, of the area's entries (FdbLayout::entries). A file that
+// ends early ends the listing there.
+FdbListing ReadFdbListing(FdbFiles& files, std::size_t first = 0);
 
 // The first of the area's first `entries` index records whose name,
 // upper-cased, is keys[0]; when none is, the first that is keys[1], and so

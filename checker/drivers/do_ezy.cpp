@@ -23,7 +23,6 @@
 #include "checker/state/upload_claim.h"
 #include "common/debug_hook.h"
 #include "common/files/file_queries.h"
-#include "common/files/read_rest.h"
 #include "common/log/log_file.h"
 #include "config/board_files.h"
 #include "config/constant_ezy.h"
@@ -174,11 +173,39 @@ bool IndexUsable(EzyBoard& board, const std::string& path, std::size_t size) {
     return false;
 }
 
+// Hands the first `records` records of the open index to the table, read
+// in blocks from the start; false when the file could not be read. A file
+// cut meanwhile ends the pass where it ends.
+bool ScanIndex(DosFile& file, std::size_t records, FfidxTable& table) {
+    constexpr std::size_t kBlockRecords = 4096;
+    std::vector<std::uint8_t> block(kBlockRecords * FfidxRecord::kSize);
+    if (!file.seek(0)) return false;
+    for (std::size_t first = 0; first < records;) {
+        const std::size_t want = std::min(kBlockRecords, records - first) * FfidxRecord::kSize;
+        const auto got = file.read(std::span(block).first(want));
+        if (!got) return false;
+        table.scan(std::span(block).first(*got), first);
+        if (*got < want) break;
+        first += *got / FfidxRecord::kSize;
+    }
+    return true;
+}
+
+// Record `at` of the open index when it is a valid entry whose key is key.
+std::optional<FfidxRecord> IndexRecordWithKey(DosFile& file, std::size_t at, const std::string& key) {
+    std::array<std::uint8_t, FfidxRecord::kSize> bytes{};
+    if (!file.seek(static_cast<std::int64_t>(at * FfidxRecord::kSize))) return std::nullopt;
+    const auto got = file.read(bytes);
+    if (!got || *got != bytes.size()) return std::nullopt;
+    auto record = FfidxRecord::Decode(bytes);
+    if (!record || record->Status != 0 || !FfidxKeyMatches(record->Key, key)) return std::nullopt;
+    return record;
+}
+
 // One pass over FFIDX.EZY, in blocks, finds the records of the area's keys
 // and of key. A torn index is not used for the rest of the area; one that
 // cannot be opened or read ends the run.
 MaybeRunEnd ReadIndexFor(EzyBoard& board, const std::string& key) {
-    constexpr std::size_t kBlockRecords = 4096;
     board.index.reset();
     if (board.index_unusable) return std::nullopt;
     if (std::find(board.index_keys.begin(), board.index_keys.end(), key) == board.index_keys.end()) {
@@ -194,15 +221,7 @@ MaybeRunEnd ReadIndexFor(EzyBoard& board, const std::string& key) {
         return std::nullopt;
     }
     FfidxTable table(board.index_keys);
-    std::vector<std::uint8_t> block(kBlockRecords * FfidxRecord::kSize);
-    for (std::size_t first = 0; first < *size / FfidxRecord::kSize;) {
-        const std::size_t want = std::min(block.size(), *size - first * FfidxRecord::kSize);
-        const auto got = file->read(std::span(block).first(want));
-        if (!got) return EzyOpenFailed(DosError::ReadFault, path);
-        table.scan(std::span(block).first(*got), first);
-        if (*got < want) break;  // the index was cut meanwhile
-        first += *got / FfidxRecord::kSize;
-    }
+    if (!ScanIndex(*file, *size / FfidxRecord::kSize, table)) return EzyOpenFailed(DosError::ReadFault, path);
     board.index.emplace(std::move(table));
     return std::nullopt;
 }
@@ -234,33 +253,43 @@ MaybeRunEnd EZY_UPD_FIDX(EzyBoard& board, const std::string& old_ext) {
     const std::string path = IndexPath(board);
     auto file = OpenWithRetry(path, OpenMode::ReadWrite);
     if (!file) return EzyOpenFailed(file.error(), path);
-    std::string index;
-    if (!ReadRest(*file, index)) {
+    const auto not_read = [&] {
         TellDamage(path + " could not be read: " + run.upload.name + old_ext + " not renamed in it");
         return std::nullopt;
+    };
+    const auto size = file->size();
+    if (!size) return not_read();
+    if (!IndexUsable(board, path, *size)) return std::nullopt;
+    const std::size_t records = *size / FfidxRecord::kSize;
+    // The record where the area's table puts the key, while it still holds
+    // it; otherwise the first that does, looked for in one pass, which also
+    // renews the area's table, so that the area's next conversions find
+    // their records at once.
+    std::optional<FfidxTable::Hit> found;
+    if (board.index && board.index->knows(key)) found = board.index->find(key);
+    auto record = found && found->record < records ? IndexRecordWithKey(*file, found->record, key) : std::nullopt;
+    if (!record) {
+        std::vector<std::string> keys = board.index_keys;
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+        FfidxTable table(keys);
+        if (!ScanIndex(*file, records, table)) return not_read();
+        found = table.find(key);
+        board.index.emplace(std::move(table));
+        if (!found) {
+            EmitDebugLine("EZY_UPD_FIDX : " + key + " not in the index");
+            return std::nullopt;
+        }
+        record = IndexRecordWithKey(*file, found->record, key);
+        if (!record) return not_read();
     }
-    if (!IndexUsable(board, path, index.size())) return std::nullopt;
-    const auto found = FindFfidxEntry(AsBytes(index), key);
-    if (!found) {
-        EmitDebugLine("EZY_UPD_FIDX : " + key + " not in the index");
-        return std::nullopt;
-    }
-    auto record = *FfidxRecord::Decode(AsBytes(index).subspan(*found * FfidxRecord::kSize, FfidxRecord::kSize));
-    SetFfidxExtension(record.Key, run.upload.ext);
-    const auto bytes = record.Encode();
-    if (!WriteInPlace(*file, static_cast<std::uint32_t>(*found * FfidxRecord::kSize), bytes)) {
+    SetFfidxExtension(record->Key, run.upload.ext);
+    if (!WriteInPlace(*file, static_cast<std::uint32_t>(found->record * FfidxRecord::kSize), record->Encode())) {
         TellDamage(path + " could not be written: " + run.upload.name + old_ext + " not renamed in it");
         board.index.reset();
         return std::nullopt;
     }
-    // The index just read, with the new key, serves the area's further
-    // lookups.
-    if (board.index) {
-        std::copy(bytes.begin(), bytes.end(), index.begin() + static_cast<std::ptrdiff_t>(*found * FfidxRecord::kSize));
-        FfidxTable table(board.index_keys);
-        table.scan(AsBytes(index), 0);
-        board.index.emplace(std::move(table));
-    }
+    // The area's further lookups see the new key.
+    if (board.index) board.index->rekey({found->record, record->Area}, key, FfidxKey(run.upload.name, run.upload.ext));
     return std::nullopt;
 }
 

@@ -33,7 +33,7 @@ namespace {
 constexpr std::size_t kMaxName = 8;
 constexpr std::size_t kMaxExt = 4;  // with the dot
 constexpr std::size_t kDescWidth = 70;
-constexpr std::uint8_t kNotToCheck = FdbHdrRecord::kDeleted | FdbHdrRecord::kMissing;
+constexpr std::uint8_t kNotToCheck = kFdbNotToCheck;
 
 void LogAreaOnce(const std::string& area_name, bool& logged) {
     if (logged) return;
@@ -93,6 +93,26 @@ bool StillListed(const FdbPaths& paths, std::size_t k, const std::string& name) 
     if (!files) return false;
     const auto hdr = ReadFdbRecord<FdbHdrRecord>(files->hdr, k);
     return hdr && hdr->Name.str() == name && (hdr->Attrib & kNotToCheck) == 0;
+}
+
+// Whether the listing has an entry i, reading its next block when the one
+// read is walked: i then starts again at 0. Each block is read under a
+// shared lock of its own, the files closed again before any archive is
+// checked. A block that cannot be read leaves the area unfinished, to be
+// read again by the next run.
+bool NextFdbEntry(const FdbPaths& paths, FdbListing& listing, std::size_t& i, bool& all_checked) {
+    while (i >= listing.entries.size()) {
+        if (!listing.more) return false;
+        FdbOpenError failed;
+        auto files = OpenFdbFiles(paths, FdbAccess::Read, failed);
+        if (files) listing = ReadFdbListing(*files, listing.next);
+        if (!files || !listing.damage.empty()) {
+            all_checked = false;
+            return false;
+        }
+        i = 0;
+    }
+    return true;
 }
 
 struct AreaResult {
@@ -165,8 +185,9 @@ AreaResult ScanArea(const Ra200Area& area, const std::array<int, ConfigRaRecord:
         result.end = GETDAT();
         if (result.end) return result;
         BeginAreaWalk();
-        for (std::size_t k = 0; k < listing.entries.size(); ++k) {
-            const FdbEntry& entry = listing.entries[k];
+        for (std::size_t i = 0; NextFdbEntry(paths, listing, i, all_checked); ++i) {
+            const FdbEntry& entry = listing.entries[i];
+            const std::size_t k = entry.record;
             run.upload.verdict.clear_bad();
             std::string path = entry.name;
             if (!entry.name.empty() && (entry.attrib & kNotToCheck) == 0 && RA200_CHKFRA(path, area.name, logged)) {

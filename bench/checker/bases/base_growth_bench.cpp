@@ -4,6 +4,10 @@
 //    download path, so each is looked up in FFIDX.EZY (10,000 and 100,000
 //    index entries; 100 and 1,000 such archives). Per upload: the run's time
 //    divided by the archives looked up.
+//  - RemoteAccess 2.00 "/BASE": an area database of 50,000 and of 500,000
+//    entries, all marked deleted but the last, a new ZIP upload in the
+//    area's directory: the walk reads every header and checks the one
+//    upload. Per upload: the run's time.
 //  - RemoteAccess 2.00: the check of one new upload (morvante <archive>),
 //    which appends its entry to an area database of 50,000 and of 500,000
 //    entries. The database is cut back to its size before each run.
@@ -116,8 +120,10 @@ Board EzycomBoard(const std::string& root, std::size_t entries, std::size_t miss
 }
 
 // RemoteAccess 2.00: area 1 of `entries` entries; a new ZIP upload in its
-// directory is checked and appended.
-Board Ra200Board(const std::string& root, std::size_t entries, const std::string& upload) {
+// directory is checked and appended (upload mode), or, with `base_scan`, the
+// database lists it as its last entry, behind entries marked deleted, and
+// the walk of "/BASE" finds it.
+Board Ra200Board(const std::string& root, std::size_t entries, const std::string& upload, bool base_scan = false) {
     namespace ra = mrv::test::ra200;
     auto env = CommonBoard(root, 2);
     env["RA"] = "C:\\RA";
@@ -133,7 +139,9 @@ Board Ra200Board(const std::string& root, std::size_t entries, const std::string
         const auto ib = i.Encode();
         idx.append(ib.begin(), ib.end());
         mrv::FdbHdrRecord h;
+        if (base_scan && e + 1 == entries) i.Name = "NEWUP.ZIP";
         h.Name = i.Name;
+        if (base_scan && e + 1 < entries) h.Attrib = mrv::FdbHdrRecord::kDeleted;
         h.Size = 1234;
         h.Uploader = "Sysop";
         h.UploadDate = h.FileDate = 0x5A210000;
@@ -147,6 +155,18 @@ Board Ra200Board(const std::string& root, std::size_t entries, const std::string
     const auto idx_size = idx.size(), hdr_size = hdr.size();
     const std::string up = root + "/c/files/up/NEWUP.ZIP";
     fs::create_directories(root + "/c/files/up");
+    if (base_scan) {
+        return {"RA 2.00 /BASE " + std::to_string(entries) + " entries",
+                {g_morvante, "/BASE", "/N:1"},
+                env,
+                [=] {
+                    // The area's new upload again, not yet checked.
+                    fs::remove_all(root + "/c/files/up");
+                    fs::create_directories(root + "/c/files/up");
+                    fs::copy_file(upload, up);
+                    fs::remove(root + "/c/MRV/MRVHK001.LOG");
+                }};
+    }
     return {"RA 2.00 " + std::to_string(entries) + " entries",
             {g_morvante, "C:\\FILES\\UP\\NEWUP.ZIP", "/N:1"},
             env,
@@ -225,6 +245,9 @@ int main(int argc, char** argv) {
         ok = ok && Row(title.c_str(), EzycomBoard(root + "/ezy10k-" + std::to_string(missing), 10000, missing),
                        EzycomBoard(root + "/ezy100k-" + std::to_string(missing), 100000, missing), pairs);
     }
+    ok = ok && Row("RemoteAccess 2.00 /BASE, one new upload behind the other entries",
+                   Ra200Board(root + "/ra50k-base", 50000, upload, true),
+                   Ra200Board(root + "/ra500k-base", 500000, upload, true), pairs);
     ok = ok && Row("RemoteAccess 2.00, one new upload appended", Ra200Board(root + "/ra50k", 50000, upload),
                    Ra200Board(root + "/ra500k", 500000, upload), pairs);
     return ok ? 0 : 1;

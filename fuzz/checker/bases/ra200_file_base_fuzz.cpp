@@ -40,17 +40,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const mrv::FdbPaths paths = mrv::FdbPathsOf("C:\\", 1);
     mrv::FdbOpenError failed;
     if (auto files = mrv::OpenFdbFiles(paths, mrv::FdbAccess::Read, failed)) {
-        const mrv::FdbListing listing = mrv::ReadFdbListing(*files);
-        if (!listing.damage.empty() && !listing.entries.empty()) std::abort();
-        for (const auto& entry : listing.entries) {
-            if (entry.name.size() > 12) std::abort();
-            for (const int fill : {0, 45}) {
-                const auto lines = mrv::ReadFdbDescription(files->txt, entry.desc, static_cast<std::uint8_t>(fill), 70);
-                if (lines.size() > 20) std::abort();
-                for (const auto& line : lines) {
-                    if (line.size() > 70) std::abort();
+        for (mrv::FdbListing listing = mrv::ReadFdbListing(*files);;
+             listing = mrv::ReadFdbListing(*files, listing.next)) {
+            if (!listing.damage.empty() && !listing.entries.empty()) std::abort();
+            for (const auto& entry : listing.entries) {
+                if (entry.name.size() > 12 || entry.record >= listing.next) std::abort();
+                for (const int fill : {0, 45}) {
+                    const auto lines =
+                        mrv::ReadFdbDescription(files->txt, entry.desc, static_cast<std::uint8_t>(fill), 70);
+                    if (lines.size() > 20) std::abort();
+                    for (const auto& line : lines) {
+                        if (line.size() > 70) std::abort();
+                    }
                 }
             }
+            if (!listing.more) break;
         }
     }
 

@@ -105,6 +105,49 @@ TEST(EzyRecords, TheIndexTableAnswersAsTheSearchFromTheStart) {
     }
 }
 
+// After a record is renamed in place, the table answers as a search of the
+// changed index does, or no longer claims to know the key.
+TEST(EzyRecords, ARenamedRecordKeepsTheTableTrue) {
+    struct Case {
+        std::size_t renamed;  // record of old_key given new_key
+        const char* old_key;
+        const char* new_key;
+    };
+    const Case cases[] = {
+        {1, "FOO     .ARJ", "FOO     .ZIP"},  // new key already at a later record
+        {4, "FOO     .ARJ", "FOO     .ZIP"},  // an earlier old key stays first
+        {2, "BAR     .LZH", "BAR     .ZIP"},  // new key nowhere yet
+        {2, "BAR     .LZH", "BAR     .LZH"},  // the same key again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.renamed) + " " + c.new_key);
+        std::string index = test::Ffidx("FOO     .ARJ", 1);
+        index += test::Ffidx("FOO     .ARJ", 2);
+        index += test::Ffidx("BAR     .LZH", 3);
+        index += test::Ffidx("FOO     .ZIP", 4);
+        index += test::Ffidx("FOO     .ARJ", 5);
+        const std::vector<std::string> keys = {"FOO     .ARJ", "FOO     .ZIP", "BAR     .LZH", "BAR     .ZIP"};
+        FfidxTable table(keys);
+        table.scan(Bytes(index), 0);
+        auto record = *FfidxRecord::Decode(Bytes(index.substr(c.renamed * 16, 16)));
+        ASSERT_TRUE(FfidxKeyMatches(record.Key, c.old_key));
+        record.Key = ShortStr<12>(c.new_key);
+        const auto bytes = record.Encode();
+        index.replace(c.renamed * 16, 16, std::string(bytes.begin(), bytes.end()));
+        table.rekey({c.renamed, record.Area}, c.old_key, c.new_key);
+        for (const std::string& key : keys) {
+            SCOPED_TRACE(key);
+            if (!table.knows(key)) continue;
+            const auto want = FindFfidxEntry(Bytes(index), key);
+            const auto got = table.find(key);
+            ASSERT_EQ(got.has_value(), want.has_value());
+            if (want) EXPECT_EQ(got->record, *want);
+            if (want) EXPECT_EQ(got->area, static_cast<unsigned char>(index[*want * 16 + 13]));
+        }
+        EXPECT_TRUE(table.knows(c.new_key));
+    }
+}
+
 TEST(EzyRecords, ANewExtensionLeavesNoStaleCharacter) {
     struct Case {
         std::string stored;  // the key field: length byte and 12 bytes

@@ -151,6 +151,24 @@ TEST_F(EzycomBoard, NewFilesAreCheckedAndTheirRecordsWrittenBack) {
     EXPECT_EQ(read_host("c/ezy/index/FFIDX.EZY"), want_index);
 }
 
+// Two conversions in one area: each renames the first valid index record of
+// its key, the second found where the area's table put it; a later record of
+// the same key keeps its extension.
+TEST_F(EzycomBoard, EachConversionRenamesItsOwnIndexRecord) {
+    pack("c/files/new/TWO.ARJ");
+    area1_ = EzyFile("NEW.ARJ", "eins", 1, 0) + EzyFile("TWO.ARJ", "zwei", 2, 0);
+    write_host("c/ezy/filebase/AREA1/FILE001.BBS", area1_);
+    index_ = Ffidx("TWO     .ARJ", 1) + Ffidx("NEW     .ARJ", 1) + Ffidx("TWO     .ARJ", 2);
+    write_host("c/ezy/index/FFIDX.EZY", index_);
+    const auto r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.output << log();
+    ASSERT_TRUE(host_exists("c/files/new/TWO.ZIP"));
+    std::string want_index = index_;
+    want_index.replace(9, 4, ".ZIP");
+    want_index.replace(16 + 9, 4, ".ZIP");
+    EXPECT_EQ(read_host("c/ezy/index/FFIDX.EZY"), want_index);
+}
+
 TEST_F(EzycomBoard, DamagedFilesAreReportedAndLeftAsTheyAre) {
     // A list with a torn last record: its area is not checked.
     const std::string torn = area2_ + "torn";

@@ -1,12 +1,14 @@
 // The records of a RemoteAccess 2.00 file database against bytes made from
 // the layouts (tests/support/ra200_board.h), the layout judgement after a
-// crash, and the description texts.
+// crash, the listing read in blocks, and the description texts.
 #include <gtest/gtest.h>
 
 #include "checker/bases/ra200_file_base.h"
 #include "checker/bases/ra200_records.h"
 #include "checker/drivers/do_ra200.h"
+#include "tests/support/checker_fixture.h"
 #include "tests/support/ra200_board.h"
+#include "tests/support/temp_drives.h"
 
 namespace mrv {
 namespace {
@@ -72,6 +74,100 @@ TEST(Ra200Records, LayoutAfterACrash) {
         EXPECT_EQ(layout.entries, c.entries);
         EXPECT_EQ(layout.damage.empty(), c.understood);
     }
+}
+
+// The listing of an area read block by block from files on a drive.
+class Ra200Listing : public test::WithChecker<test::TempDrives> {
+protected:
+    const FdbPaths paths_ = FdbPathsOf("C:\\FDB\\", 1);
+
+    // Every third record is marked deleted or missing, every fifth has no
+    // name: neither is listed.
+    static std::uint8_t Attrib(std::size_t k) {
+        if (k % 3 == 1) return FdbHdrRecord::kDeleted | 0x02;
+        if (k % 3 == 2) return 0x02;
+        return k % 2 ? FdbHdrRecord::kMissing : 0x40;
+    }
+    static bool Listed(std::size_t k) { return k % 5 != 4 && (Attrib(k) & kFdbNotToCheck) == 0; }
+
+    void write_area(std::size_t entries, std::size_t torn_header_bytes = 0) {
+        std::string idx, hdr;
+        for (std::size_t k = 0; k < entries; ++k) {
+            const std::string name = "F" + std::to_string(k) + ".ZIP";
+            idx += ra::IdxRecord({name});
+            hdr += ra::HdrRecord({.name = k % 5 == 4 ? "" : name, .attrib = Attrib(k), .desc = static_cast<std::int32_t>(k)});
+        }
+        write_host("c/FDB/IDX/FDB1.IDX", idx);
+        write_host("c/FDB/HDR/FDB1.HDR", hdr + std::string(torn_header_bytes, 'x'));
+        write_host("c/FDB/TXT/FDB1.TXT", "");
+    }
+    FdbListing read(std::size_t first) {
+        FdbOpenError failed;
+        auto files = OpenFdbFiles(paths_, FdbAccess::Read, failed);
+        EXPECT_TRUE(files.has_value()) << failed.path;
+        return files ? ReadFdbListing(*files, first) : FdbListing{};
+    }
+    // The walk from the first block on: each listed record once, in order,
+    // checked against the record it came from; the records past the last.
+    std::size_t walk() {
+        std::size_t k = 0;
+        for (FdbListing listing = read(0);; listing = read(listing.next)) {
+            EXPECT_EQ(listing.damage, "");
+            for (const FdbEntry& entry : listing.entries) {
+                while (!Listed(k)) ++k;
+                EXPECT_EQ(entry.record, k);
+                EXPECT_EQ(entry.name, "F" + std::to_string(k) + ".ZIP");
+                EXPECT_EQ(entry.attrib, Attrib(k));
+                EXPECT_EQ(entry.desc, static_cast<std::int32_t>(k));
+                ++k;
+            }
+            if (!listing.more) {
+                while (k < listing.next && !Listed(k)) ++k;
+                return k;
+            }
+            EXPECT_LE(k, listing.next);
+        }
+    }
+};
+
+TEST_F(Ra200Listing, EveryRecordOnceAcrossTheBlocks) {
+    for (const std::size_t entries : {std::size_t{0}, std::size_t{1}, kFdbListingBlock - 1, kFdbListingBlock,
+                                      kFdbListingBlock + 1, 2 * kFdbListingBlock + 5}) {
+        SCOPED_TRACE(entries);
+        write_area(entries);
+        EXPECT_EQ(walk(), entries);
+    }
+    // A header whose index record a crash left unwritten is not listed.
+    write_area(kFdbListingBlock + 1, 100);
+    EXPECT_EQ(walk(), kFdbListingBlock + 1);
+}
+
+TEST_F(Ra200Listing, AnAreaCutShortBetweenBlocksEndsThere) {
+    write_area(2 * kFdbListingBlock);
+    const FdbListing first = read(0);
+    ASSERT_TRUE(first.more);
+    // Another program packs the database before the second block is read.
+    write_area(kFdbListingBlock + 3);
+    FdbListing second = read(first.next);
+    std::vector<std::size_t> listed, want;
+    for (const FdbEntry& entry : second.entries) listed.push_back(entry.record);
+    for (std::size_t k = kFdbListingBlock; k < kFdbListingBlock + 3; ++k) {
+        if (Listed(k)) want.push_back(k);
+    }
+    EXPECT_EQ(listed, want);
+    EXPECT_FALSE(want.empty());
+    EXPECT_FALSE(second.more);
+    write_area(kFdbListingBlock - 3);
+    second = read(first.next);
+    EXPECT_TRUE(second.entries.empty());
+    EXPECT_FALSE(second.more);
+    EXPECT_EQ(second.damage, "");
+    // A header file shorter than its index is damage, in any block.
+    write_area(2 * kFdbListingBlock);
+    write_host("c/FDB/HDR/FDB1.HDR", std::string(kFdbListingBlock * FdbHdrRecord::kSize + 5, 'x'));
+    second = read(first.next);
+    EXPECT_NE(second.damage, "");
+    EXPECT_TRUE(second.entries.empty());
 }
 
 TEST(Ra200Records, DescriptionTexts) {
