@@ -1,6 +1,8 @@
 // The real morvante with a caller on its line: pyte's terminal emulator on
 // the far end of a pseudo terminal, a socket pair or the door's own
 // standard input and output.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -118,6 +120,13 @@ TEST_F(CallerRun, ACallerWhoGoesAwayChangesNothing) {
     // the door's own terminal (SIGHUP), on a socket; and one that stops
     // reading. The upload is checked and converted as without a caller.
     zip("c/up/BAR.ZIP", {"README.TXT"});
+    // Every upload is scanned, each scan a second late: the caller's end
+    // goes while the checker still has screens to send, however fast the
+    // rest of the check is.
+    write_host("c/bin/latescan", std::string("#!/bin/sh\nsleep 1\nexec ") + TOOLS_DIR + "/scan \"$@\"\n");
+    chmod(host("c/bin/latescan").c_str(), 0755);
+    cfg_.ScannerPath = "C:\\BIN\\LATESCAN";
+    cfg_.ScanAlways = 1;
     struct Case {
         const char* name;
         test::CallerOptions options;
