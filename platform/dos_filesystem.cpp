@@ -287,6 +287,15 @@ void DosFileSystem::take_reports(const std::vector<DirChange>& own) {
     }
 }
 
+void DosFileSystem::note_move(const HostLocation& src, bool src_current, const HostLocation& dst, bool dst_current) {
+    if (src.parent_host == dst.parent_host) {
+        note_change(src.parent_host, src_current, {BaseName(dst.host_path)}, {BaseName(src.host_path)});
+    } else {
+        note_changes({DirChange{src.parent_host, src_current, {}, {BaseName(src.host_path)}},
+                      DirChange{dst.parent_host, dst_current, {BaseName(dst.host_path)}, {}}});
+    }
+}
+
 bool DosFileSystem::listing_current(const std::string& host_dir) {
     const auto it = cache_.find(host_dir);
     if (it == cache_.end()) return false;
@@ -571,12 +580,7 @@ Status DosFileSystem::rename(std::string_view from, std::string_view to) {
             return DosErrorFromErrno(errno, DosError::PathNotFound);
         }
     }
-    if (one_dir) {
-        note_change(src->parent_host, src_current, {BaseName(dst->host_path)}, {BaseName(src->host_path)});
-    } else {
-        note_changes({DirChange{src->parent_host, src_current, {}, {BaseName(src->host_path)}},
-                      DirChange{dst->parent_host, dst_current, {BaseName(dst->host_path)}, {}}});
-    }
+    note_move(*src, src_current, *dst, dst_current);
     forget(src->host_path);
     return Ok();
 }
@@ -606,12 +610,7 @@ Status DosFileSystem::replace(std::string_view from, std::string_view to) {
     if (::rename(src->host_path.c_str(), dst->host_path.c_str()) != 0) {
         return DosErrorFromErrno(errno, DosError::PathNotFound);
     }
-    if (one_dir) {
-        note_change(src->parent_host, src_current, {BaseName(dst->host_path)}, {BaseName(src->host_path)});
-    } else {
-        note_changes({DirChange{src->parent_host, src_current, {}, {BaseName(src->host_path)}},
-                      DirChange{dst->parent_host, dst_current, {BaseName(dst->host_path)}, {}}});
-    }
+    note_move(*src, src_current, *dst, dst_current);
     return Ok();
 }
 

@@ -193,6 +193,8 @@ private:
     void note_change(const std::string& host_dir, bool was_current, const std::vector<std::string>& added,
                      const std::vector<std::string>& removed);
     void note_changes(const std::vector<DirChange>& changes);
+    // A file moved from src to dst (one directory or two), as one change.
+    void note_move(const HostLocation& src, bool src_current, const HostLocation& dst, bool dst_current);
     // Takes the reports of the watched directories: a change not among
     // `own` marks its directory's listing as changed.
     void take_reports(const std::vector<DirChange>& own = {});
